@@ -1,0 +1,451 @@
+#include "SqliteStore.hpp"
+
+#include "SqliteConnection.hpp"
+
+namespace arena::backend {
+namespace {
+
+struct Migration {
+  int version;
+  const char* sql;
+};
+
+// Applied in order, each once, inside one write transaction. Never edit an applied step: add a
+// new one.
+constexpr Migration kMigrations[] = {
+    {1, R"sql(
+CREATE TABLE accounts (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id TEXT NOT NULL UNIQUE,
+  public_key TEXT NOT NULL,
+  name TEXT NOT NULL,
+  name_key TEXT NOT NULL UNIQUE,
+  privilege INTEGER NOT NULL DEFAULT 0,
+  clan_id INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL);
+CREATE TABLE clans (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name TEXT NOT NULL UNIQUE,
+  color INTEGER NOT NULL,
+  created_at INTEGER NOT NULL);
+CREATE TABLE request_nonces (
+  user_id TEXT NOT NULL,
+  nonce TEXT NOT NULL,
+  expires_at INTEGER NOT NULL,
+  PRIMARY KEY (user_id, nonce)) WITHOUT ROWID;
+CREATE INDEX request_nonces_expiry ON request_nonces (expires_at);
+CREATE TABLE daily_claims (
+  user_id TEXT NOT NULL REFERENCES accounts (user_id),
+  day INTEGER NOT NULL,
+  claimed_at INTEGER NOT NULL,
+  PRIMARY KEY (user_id, day)) WITHOUT ROWID;
+CREATE TABLE redeem_codes (
+  code TEXT PRIMARY KEY,
+  kind INTEGER NOT NULL,
+  coin_type INTEGER NOT NULL,
+  amount INTEGER NOT NULL,
+  character_id TEXT NOT NULL,
+  max_uses INTEGER NOT NULL,
+  uses INTEGER NOT NULL DEFAULT 0,
+  expires_at INTEGER NOT NULL,
+  created_at INTEGER NOT NULL);
+CREATE TABLE ranking_scores (
+  board TEXT NOT NULL,
+  period TEXT NOT NULL,
+  period_start INTEGER NOT NULL,
+  user_id TEXT NOT NULL REFERENCES accounts (user_id),
+  score INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  PRIMARY KEY (board, period, period_start, user_id)) WITHOUT ROWID;
+CREATE INDEX ranking_scores_order
+  ON ranking_scores (board, period, period_start, score DESC, updated_at, user_id);
+CREATE TABLE settings (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL);
+)sql"},
+};
+
+constexpr const char* kAccountColumns =
+    "SELECT a.id, a.user_id, a.public_key, a.name, a.privilege, a.clan_id, "
+    "COALESCE(c.name, ''), COALESCE(c.color, 0), a.created_at "
+    "FROM accounts a LEFT JOIN clans c ON c.id = a.clan_id ";
+
+Account ReadAccount(const SqliteStatement& row) {
+  Account account;
+  account.id = row.Int(0);
+  account.userId = row.Text(1);
+  account.publicKey = row.Text(2);
+  account.name = row.Text(3);
+  account.privilege = static_cast<int>(row.Int(4));
+  account.clanId = row.Int(5);
+  account.clanName = row.Text(6);
+  account.clanColor = static_cast<int>(row.Int(7));
+  account.createdAt = row.Int(8);
+  return account;
+}
+
+RedeemCode ReadCode(const SqliteStatement& row) {
+  RedeemCode code;
+  code.code = row.Text(0);
+  code.kind = static_cast<RewardKind>(row.Int(1));
+  code.coinType = static_cast<int>(row.Int(2));
+  code.amount = row.Int(3);
+  code.characterId = row.Text(4);
+  code.maxUses = row.Int(5);
+  code.uses = row.Int(6);
+  code.expiresAt = row.Int(7);
+  code.createdAt = row.Int(8);
+  return code;
+}
+
+constexpr const char* kCodeColumns =
+    "SELECT code, kind, coin_type, amount, character_id, max_uses, uses, expires_at, created_at "
+    "FROM redeem_codes ";
+
+const char* kPeriodNames[] = {"daily", "week", "month"};
+
+}  // namespace
+
+/// A pooled connection borrowed for the length of one store call.
+class SqliteStore::Lease {
+ public:
+  explicit Lease(SqliteStore& store) : store_(store), connection_(store.Acquire()) {}
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  ~Lease() { store_.Release(std::move(connection_)); }
+  SqliteConnection& operator*() { return *connection_; }
+  SqliteConnection* operator->() { return connection_.get(); }
+
+ private:
+  SqliteStore& store_;
+  std::unique_ptr<SqliteConnection> connection_;
+};
+
+SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {
+  if (path_.empty()) throw StoreError("sqlite: empty database path");
+  Migrate();
+}
+
+SqliteStore::~SqliteStore() = default;
+
+std::unique_ptr<SqliteConnection> SqliteStore::Acquire() {
+  {
+    std::lock_guard lock(poolMutex_);
+    if (!idle_.empty()) {
+      auto connection = std::move(idle_.back());
+      idle_.pop_back();
+      return connection;
+    }
+  }
+  return std::make_unique<SqliteConnection>(path_);
+}
+
+void SqliteStore::Release(std::unique_ptr<SqliteConnection> connection) {
+  std::lock_guard lock(poolMutex_);
+  idle_.push_back(std::move(connection));
+}
+
+void SqliteStore::Migrate() {
+  Lease db(*this);
+  db->Exec(
+      "CREATE TABLE IF NOT EXISTS schema_migrations ("
+      "version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
+  SqliteTransaction transaction(*db, true);
+  std::int64_t current = 0;
+  {
+    auto statement = db->Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    if (statement.Step()) current = statement.Int(0);
+  }
+  for (const auto& migration : kMigrations) {
+    if (migration.version <= current) continue;
+    db->Exec(migration.sql);
+    db->Prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?1, strftime('%s'))")
+        .Bind(migration.version)
+        .Run();
+  }
+  transaction.Commit();
+}
+
+std::optional<Account> SqliteStore::FindAccount(const std::string& userId) {
+  Lease db(*this);
+  auto row = db->Prepare(std::string(kAccountColumns) + "WHERE a.user_id = ?1");
+  row.Bind(userId);
+  if (!row.Step()) return std::nullopt;
+  return ReadAccount(row);
+}
+
+std::optional<Account> SqliteStore::FindAccountByName(const std::string& nameKey) {
+  Lease db(*this);
+  auto row = db->Prepare(std::string(kAccountColumns) + "WHERE a.name_key = ?1");
+  row.Bind(nameKey);
+  if (!row.Step()) return std::nullopt;
+  return ReadAccount(row);
+}
+
+CreateAccountResult SqliteStore::CreateAccount(const std::string& userId,
+                                               const std::string& publicKey,
+                                               const std::string& name,
+                                               const std::string& nameKey, std::int64_t now,
+                                               std::int64_t* id) {
+  Lease db(*this);
+  SqliteTransaction transaction(*db, true);
+  const int inserted =
+      db->Prepare(
+            "INSERT INTO accounts (user_id, public_key, name, name_key, created_at) "
+            "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING")
+          .Bind(userId, publicKey, name, nameKey, now)
+          .Run();
+  if (inserted == 0) {
+    auto existing = db->Prepare("SELECT 1 FROM accounts WHERE user_id = ?1");
+    existing.Bind(userId);
+    return existing.Step() ? CreateAccountResult::kIdTaken : CreateAccountResult::kNameTaken;
+  }
+  {
+    auto row = db->Prepare("SELECT id FROM accounts WHERE user_id = ?1");
+    row.Bind(userId);
+    if (row.Step() && id) *id = row.Int(0);
+  }
+  transaction.Commit();
+  return CreateAccountResult::kCreated;
+}
+
+RenameResult SqliteStore::RenameAccount(const std::string& userId, const std::string& name,
+                                        const std::string& nameKey) {
+  Lease db(*this);
+  try {
+    const int changed = db->Prepare("UPDATE accounts SET name = ?2, name_key = ?3 WHERE user_id = ?1")
+                            .Bind(userId, name, nameKey)
+                            .Run();
+    return changed == 0 ? RenameResult::kNoAccount : RenameResult::kRenamed;
+  } catch (const SqliteConstraintError&) {
+    return RenameResult::kNameTaken;
+  }
+}
+
+bool SqliteStore::SetPrivilege(const std::string& userId, int privilege) {
+  Lease db(*this);
+  return db->Prepare("UPDATE accounts SET privilege = ?2 WHERE user_id = ?1")
+             .Bind(userId, privilege)
+             .Run() > 0;
+}
+
+std::vector<Account> SqliteStore::ListAccounts(std::int64_t offset, std::int64_t limit) {
+  Lease db(*this);
+  auto row = db->Prepare(std::string(kAccountColumns) + "ORDER BY a.id LIMIT ?1 OFFSET ?2");
+  row.Bind(limit, offset);
+  std::vector<Account> accounts;
+  while (row.Step()) accounts.push_back(ReadAccount(row));
+  return accounts;
+}
+
+bool SqliteStore::ConsumeNonce(const std::string& userId, const std::string& nonce,
+                               std::int64_t expiresAt) {
+  Lease db(*this);
+  return db->Prepare(
+                 "INSERT INTO request_nonces (user_id, nonce, expires_at) VALUES (?1, ?2, ?3) "
+                 "ON CONFLICT DO NOTHING")
+             .Bind(userId, nonce, expiresAt)
+             .Run() == 1;
+}
+
+void SqliteStore::PurgeNonces(std::int64_t now) {
+  Lease db(*this);
+  db->Prepare("DELETE FROM request_nonces WHERE expires_at < ?1").Bind(now).Run();
+}
+
+std::optional<std::int64_t> SqliteStore::ClaimDaily(const std::string& userId, std::int64_t day,
+                                                    std::int64_t now) {
+  Lease db(*this);
+  SqliteTransaction transaction(*db, true);
+  const int inserted =
+      db->Prepare(
+            "INSERT INTO daily_claims (user_id, day, claimed_at) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT DO NOTHING")
+          .Bind(userId, day, now)
+          .Run();
+  if (inserted == 0) return std::nullopt;
+  std::int64_t earlier = 0;
+  {
+    auto count = db->Prepare("SELECT COUNT(*) - 1 FROM daily_claims WHERE user_id = ?1");
+    count.Bind(userId);
+    if (count.Step()) earlier = count.Int(0);
+  }
+  transaction.Commit();
+  return earlier;
+}
+
+bool SqliteStore::CreateCode(const RedeemCode& code) {
+  Lease db(*this);
+  return db->Prepare(
+                 "INSERT INTO redeem_codes (code, kind, coin_type, amount, character_id, "
+                 "max_uses, uses, expires_at, created_at) "
+                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, ?7, ?8) ON CONFLICT DO NOTHING")
+             .Bind(code.code, static_cast<int>(code.kind), code.coinType, code.amount,
+                   code.characterId, code.maxUses, code.expiresAt, code.createdAt)
+             .Run() == 1;
+}
+
+std::vector<RedeemCode> SqliteStore::ListCodes() {
+  Lease db(*this);
+  auto row = db->Prepare(std::string(kCodeColumns) + "ORDER BY created_at, code");
+  std::vector<RedeemCode> codes;
+  while (row.Step()) codes.push_back(ReadCode(row));
+  return codes;
+}
+
+RedeemOutcome SqliteStore::Redeem(const std::string& code, std::int64_t now) {
+  Lease db(*this);
+  SqliteTransaction transaction(*db, true);
+  RedeemOutcome outcome;
+  {
+    auto row = db->Prepare(std::string(kCodeColumns) + "WHERE code = ?1");
+    row.Bind(code);
+    if (!row.Step()) return outcome;
+    outcome.code = ReadCode(row);
+  }
+  if (outcome.code.expiresAt != 0 && now >= outcome.code.expiresAt) {
+    outcome.result = RedeemResult::kExpired;
+    return outcome;
+  }
+  if (outcome.code.maxUses != 0 && outcome.code.uses >= outcome.code.maxUses) {
+    outcome.result = RedeemResult::kUsedUp;
+    return outcome;
+  }
+  db->Prepare("UPDATE redeem_codes SET uses = uses + 1 WHERE code = ?1").Bind(code).Run();
+  transaction.Commit();
+  outcome.code.uses += 1;
+  outcome.result = RedeemResult::kRedeemed;
+  return outcome;
+}
+
+void SqliteStore::AddScore(const std::string& userId, const std::vector<std::string>& boards,
+                           std::int64_t score, const PeriodStarts& starts, std::int64_t now) {
+  Lease db(*this);
+  SqliteTransaction transaction(*db, true);
+  for (const auto& board : boards) {
+    for (std::size_t period = 0; period < starts.size(); ++period) {
+      db->Prepare(
+            "INSERT INTO ranking_scores (board, period, period_start, user_id, score, updated_at) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+            "ON CONFLICT (board, period, period_start, user_id) "
+            "DO UPDATE SET score = score + excluded.score, updated_at = excluded.updated_at")
+          .Bind(board, kPeriodNames[period], starts[period], userId, score, now)
+          .Run();
+    }
+  }
+  transaction.Commit();
+}
+
+std::vector<RankingEntry> SqliteStore::TopScores(const std::string& board,
+                                                 const std::string& period,
+                                                 std::int64_t periodStart, std::int64_t limit) {
+  Lease db(*this);
+  auto row = db->Prepare(
+      "SELECT r.user_id, r.score, a.name FROM ranking_scores r "
+      "JOIN accounts a ON a.user_id = r.user_id "
+      "WHERE r.board = ?1 AND r.period = ?2 AND r.period_start = ?3 "
+      "ORDER BY r.score DESC, r.updated_at ASC, r.user_id ASC LIMIT ?4");
+  row.Bind(board, period, periodStart, limit);
+  std::vector<RankingEntry> entries;
+  while (row.Step()) entries.push_back({row.Text(0), row.Int(1), row.Text(2)});
+  return entries;
+}
+
+std::int64_t SqliteStore::RankPosition(const std::string& board, const std::string& period,
+                                       std::int64_t periodStart, const std::string& userId) {
+  Lease db(*this);
+  auto row = db->Prepare(
+      "SELECT 1 + (SELECT COUNT(*) FROM ranking_scores o "
+      "  WHERE o.board = me.board AND o.period = me.period AND o.period_start = me.period_start "
+      "  AND (o.score > me.score OR (o.score = me.score AND (o.updated_at < me.updated_at "
+      "  OR (o.updated_at = me.updated_at AND o.user_id < me.user_id))))) "
+      "FROM ranking_scores me "
+      "WHERE me.board = ?1 AND me.period = ?2 AND me.period_start = ?3 AND me.user_id = ?4");
+  row.Bind(board, period, periodStart, userId);
+  return row.Step() ? row.Int(0) : 0;
+}
+
+std::optional<std::int64_t> SqliteStore::CreateClan(const std::string& name, int color,
+                                                    std::int64_t now) {
+  Lease db(*this);
+  SqliteTransaction transaction(*db, true);
+  const int inserted =
+      db->Prepare(
+            "INSERT INTO clans (name, color, created_at) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT DO NOTHING")
+          .Bind(name, color, now)
+          .Run();
+  if (inserted == 0) return std::nullopt;
+  std::optional<std::int64_t> id;
+  {
+    auto row = db->Prepare("SELECT id FROM clans WHERE name = ?1");
+    row.Bind(name);
+    if (row.Step()) id = row.Int(0);
+  }
+  transaction.Commit();
+  return id;
+}
+
+std::vector<Clan> SqliteStore::ListClans() {
+  Lease db(*this);
+  auto row = db->Prepare("SELECT id, name, color FROM clans ORDER BY id");
+  std::vector<Clan> clans;
+  while (row.Step()) clans.push_back({row.Int(0), row.Text(1), static_cast<int>(row.Int(2))});
+  return clans;
+}
+
+bool SqliteStore::SetClan(const std::string& userId, std::int64_t clanId) {
+  Lease db(*this);
+  SqliteTransaction transaction(*db, true);
+  if (clanId != 0) {
+    auto clan = db->Prepare("SELECT 1 FROM clans WHERE id = ?1");
+    clan.Bind(clanId);
+    if (!clan.Step()) return false;
+  }
+  const int changed = db->Prepare("UPDATE accounts SET clan_id = ?2 WHERE user_id = ?1")
+                          .Bind(userId, clanId)
+                          .Run();
+  transaction.Commit();
+  return changed > 0;
+}
+
+LeaveClanResult SqliteStore::LeaveClan(const std::string& userId) {
+  Lease db(*this);
+  SqliteTransaction transaction(*db, true);
+  const int changed =
+      db->Prepare("UPDATE accounts SET clan_id = 0 WHERE user_id = ?1 AND clan_id <> 0")
+          .Bind(userId)
+          .Run();
+  LeaveClanResult result = LeaveClanResult::kLeft;
+  if (changed == 0) {
+    auto exists = db->Prepare("SELECT 1 FROM accounts WHERE user_id = ?1");
+    exists.Bind(userId);
+    result = exists.Step() ? LeaveClanResult::kNotInClan : LeaveClanResult::kNoAccount;
+  }
+  transaction.Commit();
+  return result;
+}
+
+std::optional<std::string> SqliteStore::GetSetting(const std::string& key) {
+  Lease db(*this);
+  auto row = db->Prepare("SELECT value FROM settings WHERE key = ?1");
+  row.Bind(key);
+  if (!row.Step()) return std::nullopt;
+  return row.Text(0);
+}
+
+void SqliteStore::SetSetting(const std::string& key, const std::string& value) {
+  Lease db(*this);
+  db->Prepare(
+        "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+        "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
+      .Bind(key, value)
+      .Run();
+}
+
+void SqliteStore::ClearSetting(const std::string& key) {
+  Lease db(*this);
+  db->Prepare("DELETE FROM settings WHERE key = ?1").Bind(key).Run();
+}
+
+}  // namespace arena::backend

@@ -1,0 +1,34 @@
+#pragma once
+// The two JSON records a client sends with "RespawPlayer": checked, and rewritten in canonical
+// form before they are handed to the other clients of the room.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace arena::server {
+
+/// The fighter record (the client's selection).
+struct FighterRecord {
+    std::string data;       ///< character id, or the JSON text of a custom fighter
+    int form = 0;           ///< "characterTransformation": selected form, also the highest owned
+    int skin = 0;           ///< "characterSkin"
+    int nicknameColor = 0;  ///< "nicknameColor"
+};
+
+/// Bounds of the fighter record's fields.
+inline constexpr std::size_t kMaxFighterDataBytes = 3072;
+inline constexpr int kMaxFormIndex = 15;
+inline constexpr int kMaxSkinIndex = 63;
+inline constexpr int kMaxColourIndex = 63;
+inline constexpr std::size_t kMaxUpgradeEntries = 32;
+
+/// Reads {"data":string,"characterTransformation":int,"characterSkin":int,"nicknameColor":int};
+/// none (with why) when a key is missing, of the wrong type or out of bounds.
+std::optional<FighterRecord> ParseFighterRecord(std::string_view json, std::string& why);
+/// The canonical JSON text of a fighter record (keys in declared order).
+std::string FighterRecordJson(const FighterRecord& record);
+/// Checks an upgrade record (array of {"Type": 0..7, "Value": finite number}) and returns its
+/// canonical JSON text; none (with why) when it is not one.
+std::optional<std::string> CanonicalUpgradeRecord(std::string_view json, std::string& why);
+
+}  // namespace arena::server

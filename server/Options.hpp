@@ -1,0 +1,46 @@
+#pragma once
+// Settings of the game server, from the command line and an optional JSON configuration file.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace arena::server {
+
+/// Everything the server can be told at start.
+struct Settings {
+    std::string bindAddress = "0.0.0.0";  ///< --bind
+    std::uint16_t port = 7777;            ///< --port
+    int maxPlayers = 1000;                ///< --max-players
+    int maxRooms = 200;                   ///< --max-rooms
+    int maxRoomPlayers = 16;              ///< --max-room-players: largest room capacity accepted
+    std::string password;                 ///< read from --password-file: connection password
+    std::string ticketKey;                ///< --ticket-key or --ticket-key-file: backend ticket key
+    int coinRate = 1;                     ///< --coin-rate: announced at login
+    int adminPrivilege = 45;              ///< --admin-privilege: lowest privilege that may set the coin rate
+    double gadgetIntervalSeconds = 15.0;  ///< --gadget-interval
+    int maxGadgets = 3;                   ///< --max-gadgets: alive at once per room
+    double statsIntervalSeconds = 60.0;   ///< --stats-interval (0: off)
+    std::string metricsBind = "127.0.0.1";///< --metrics-bind
+    std::uint16_t metricsPort = 0;        ///< --metrics-port (0: no endpoint)
+    std::uint32_t peerTimeoutMs = 10000;  ///< --peer-timeout-ms
+    std::uint32_t loginTimeoutMs = 5000;  ///< --login-timeout-ms
+    std::uint64_t seed = 0;               ///< --seed (0: from the system)
+};
+
+/// What the command line asked for.
+struct CommandLine {
+    Settings settings;     ///< when running
+    bool help = false;     ///< --help
+    bool version = false;  ///< --version
+    std::string error;     ///< set when the arguments cannot be used
+};
+
+/// Parses arguments (argv without the program name); a --config file is read first, and
+/// command-line settings override it.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+/// The --help text.
+std::string HelpText();
+/// The --version text.
+std::string VersionText();
+
+}  // namespace arena::server

@@ -1,0 +1,96 @@
+#pragma once
+// The authored upgrade catalogue, the per-character levels and the upgrade record sent to the server.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/Attributes.hpp"
+#include "catalogue/ISlot.hpp"
+#include "catalogue/PurchaseData.hpp"
+#include "platform/json/Json.hpp"
+
+namespace arena {
+
+/// One purchasable step of an upgrade.
+class UpgradeInternal : public IGlobalPurchaseData {
+public:
+    /// Price, currency and purchase path of the step.
+    GlobalPurchaseData purchaseSettings;
+
+    const GlobalPurchaseData& PurchaseSettings() const override { return purchaseSettings; }
+};
+
+/// One authored upgrade: the attribute it raises, its steps and the gain per level.
+class Upgrade : public ISlot {
+public:
+    /// Display name (also the slot's description).
+    std::string Name;
+    /// Prefix of the storage key of this upgrade's levels (followed by the character id).
+    std::string Key;
+    /// The attribute raised.
+    AttributeType Type = AttributeType::Power;
+    /// Picture (the slot's icon).
+    std::string icon;
+    /// Entry n holds the price of going from level n to level n + 1.
+    std::vector<UpgradeInternal> Data;
+    /// The attribute gain per level.
+    float factor = 0.0f;
+
+    /// Number of purchasable steps.
+    int Max() const { return static_cast<int>(Data.size()); }
+    /// The gain per level.
+    float Factor() const { return factor; }
+    std::string Icon() const override { return icon; }
+    std::string Description() const override { return Name; }
+};
+
+/// The level of one attribute for the selected character.
+class UpgradeData {
+public:
+    UpgradeData() = default;
+    UpgradeData(AttributeType type, int value) : _type(type), _value(value) {}
+
+    AttributeType Type() const { return _type; }
+    void SetType(AttributeType type) { _type = type; }
+    /// The number of steps bought.
+    int Value() const { return _value; }
+    void SetValue(int value) { _value = value; }
+    /// Sets the level.
+    void OverrideValue(int value) { _value = value; }
+
+private:
+    AttributeType _type = AttributeType::Power;
+    int _value = 0;
+};
+
+/// One element of the gains list or of the upgrade record.
+class UpgradeFactor {
+public:
+    UpgradeFactor() = default;
+    UpgradeFactor(AttributeType type, float value) : _type(type), _value(value) {}
+
+    AttributeType Type() const { return _type; }
+    void SetType(AttributeType type) { _type = type; }
+    float Value() const { return _value; }
+    void SetValue(float value) { _value = value; }
+
+    bool operator==(const UpgradeFactor&) const = default;
+
+private:
+    AttributeType _type = AttributeType::Power;
+    float _value = 0.0f;
+};
+
+/// Most elements an upgrade record received from the network may hold.
+inline constexpr size_t kMaxUpgradeRecordElements = 64;
+
+/// The record's JSON form: [{"Type": <int>, "Value": <float>}, ...] in list order.
+engine::Json UpgradeRecordToJson(const std::vector<UpgradeFactor>& record);
+/// The record's JSON text, e.g. [{"Type":0,"Value":2.0},{"Type":1,"Value":0.0}].
+std::string UpgradeRecordToText(const std::vector<UpgradeFactor>& record);
+/// Reads a received record. Nullopt (with a log line) for anything that is not an array of at most
+/// kMaxUpgradeRecordElements objects with a defined "Type" and a finite, non-negative "Value".
+std::optional<std::vector<UpgradeFactor>> ParseUpgradeRecord(std::string_view text);
+
+}  // namespace arena

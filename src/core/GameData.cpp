@@ -1,0 +1,57 @@
+#include "core/GameData.hpp"
+
+#include <set>
+
+#include "catalogue/CatalogueLoader.hpp"
+#include "core/LocalisationLoader.hpp"
+#include "economy/EconomyLoader.hpp"
+#include "missions/MissionLoader.hpp"
+#include "platform/json/Json.hpp"
+
+namespace arena {
+namespace {
+
+RegistrySettings LoadSettings(const std::filesystem::path& dataDir) {
+    const auto file = dataDir / "settings.json";
+    engine::Json doc = engine::LoadJsonFile(file);
+    engine::JsonReader r(doc, file.string());
+    r.RequireObject();
+    RegistrySettings s;
+    s.version = r.IntInRange("version", 0, 1 << 30);
+    s.customize = r.Bool("Customize", false);
+    s.installKeyMin = r.IntInRange("installKeyMin", 1, 99999);
+    s.installKeyMax = r.IntInRange("installKeyMax", 1, 99999);
+    if (s.installKeyMax < s.installKeyMin)
+        r.At("installKeyMax").Fail("a number not below installKeyMin (" + std::to_string(s.installKeyMin) + ")");
+    return s;
+}
+
+}  // namespace
+
+std::shared_ptr<const GameData> GameData::Load(const std::filesystem::path& dataDir) {
+    if (!std::filesystem::is_directory(dataDir))
+        throw engine::DataError(dataDir.string(), "$", "a data folder");
+    auto d = std::make_shared<GameData>();
+    d->dataDir = dataDir;
+    d->settings = LoadSettings(dataDir);
+    d->catalogue = LoadCatalogueData(dataDir);
+    d->economy = std::make_shared<const EconomyData>(LoadEconomyData(dataDir));
+    auto missions = std::make_shared<const MissionDatabase>(LoadMissionDatabase(dataDir));
+    d->localisation = std::make_shared<const LocalisationData>(LoadLocalisation(dataDir));
+
+    // Cross-references between the files: missions name characters, forms and items; characters
+    // name their missions.
+    const CatalogueData& catalogue = *d->catalogue;
+    MissionReferenceChecks checks;
+    checks.characterExists = [&](const std::string& id) { return catalogue.FindCharacter(id) != nullptr; };
+    checks.formExists = [&](const std::string& id, int form) {
+        const Character* c = catalogue.FindCharacter(id);
+        return c && form >= 0 && form < static_cast<int>(c->Data.size());
+    };
+    CheckMissionReferences(*missions, (dataDir / kMissionsFile).string(), checks);
+    LinkCharacterMissions(catalogue, [&](int id) { return missions->GetData(id); });
+    d->missions = missions;
+    return d;
+}
+
+}  // namespace arena

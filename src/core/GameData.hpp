@@ -1,0 +1,39 @@
+#pragma once
+// Everything authored that the game loads at start: catalogue, upgrades, techniques, currencies,
+// missions, localisation and the registry's own settings. Read-only for the whole run.
+#include <filesystem>
+#include <memory>
+
+namespace arena {
+
+class CatalogueData;
+struct EconomyData;
+class MissionDatabase;
+struct LocalisationData;
+
+/// Settings of the registry (data/settings.json).
+struct RegistrySettings {
+    /// This build's version number, compared with the one the web backend publishes.
+    int version = 1;
+    /// The authored "Customize" flag.
+    bool customize = false;
+    /// The per-installation key is drawn uniformly from [installKeyMin, installKeyMax].
+    int installKeyMin = 10000;
+    int installKeyMax = 99999;
+};
+
+/// The loaded, validated and cross-checked authored data.
+struct GameData {
+    std::filesystem::path dataDir;
+    RegistrySettings settings;
+    std::shared_ptr<const CatalogueData> catalogue;
+    std::shared_ptr<const EconomyData> economy;
+    std::shared_ptr<const MissionDatabase> missions;
+    std::shared_ptr<const LocalisationData> localisation;
+
+    /// Loads every file of `dataDir`; throws engine::DataError naming the file, the JSON path and
+    /// what was expected for the first fault found.
+    static std::shared_ptr<const GameData> Load(const std::filesystem::path& dataDir);
+};
+
+}  // namespace arena

@@ -1,0 +1,10 @@
+#include "fighter/ControllerAnimation.hpp"
+
+namespace arena {
+
+void ControllerAnimation::UpdateAnimation(std::string_view animation) {
+    lastAnimation.assign(animation);
+    ++triggerCount;
+}
+
+}  // namespace arena

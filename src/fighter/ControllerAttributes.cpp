@@ -1,0 +1,78 @@
+#include "fighter/ControllerAttributes.hpp"
+
+#include "catalogue/Character.hpp"
+#include "catalogue/UpgradeManager.hpp"
+#include "core/StaticComponents.hpp"
+#include "fighter/BasePlayerInstance.hpp"
+#include "fighter/ControllerRenderer.hpp"
+#include "platform/core/Log.hpp"
+
+namespace arena {
+namespace {
+
+// The value authored at `position` of the form's block when it has the expected type there, else
+// the first entry of that type; `fallback` when the form has none.
+float FormValue(const CharacterAttribute& block, size_t position, AttributeType type, float fallback) {
+    const auto& list = block.attributeData;
+    if (position < list.size() && list[position].Type == type) return list[position].value;
+    if (const Attribute* a = block.Find(type)) return a->value;
+    return fallback;
+}
+
+const std::vector<float> kNoJumps;
+
+}  // namespace
+
+const std::vector<float>& ControllerAttributes::JumpSpeeds() const { return JumpSpeed ? *JumpSpeed : kNoJumps; }
+
+const TechniqueCharacterSettings* ControllerAttributes::GetTechnique(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= techniqueData.size()) return nullptr;
+    return &techniqueData[static_cast<size_t>(index)];
+}
+
+void ControllerAttributes::OnCombat(bool on) { movementSpeed = on ? AttributeCombatSpeed() : AttributeSpeed(); }
+
+void ControllerAttributes::Configure(const CharacterInternal& form) {
+    internalCharacter = &form;
+    JumpSpeed = &form.Attribute.jumpSpeed;
+    flyEnergyRate = FormValue(form.Attribute, 7, AttributeType::FlyEnergyRate, flyEnergyRate);
+    soulRate = FormValue(form.Attribute, 4, AttributeType::SoulRate, soulRate);
+    canFly_ = form.CanFly.Get();
+    ConfigureAttribute();
+    movementSpeed = AttributeSpeed();
+}
+
+void ControllerAttributes::ConfigureAttribute() {
+    if (internalCharacter) {
+        for (Attribute& a : attributeData)
+            for (const Attribute& f : internalCharacter->Attribute.attributeData)
+                if (f.Type == a.Type) a.value = f.value;
+    }
+    const UpgradeManager* upgrades = StaticComponents::instance ? StaticComponents::instance->upgradeManager : nullptr;
+    for (Attribute& a : attributeData)
+        for (const UpgradeFactor& u : upgradeData)
+            if (u.Type() == a.Type) a.value += u.Value() * (upgrades ? upgrades->GetUpgradeFactor(a.Type) : 0.0f);
+}
+
+bool ControllerAttributes::ConfigureAdditionalAttributes(std::string_view text) {
+    auto record = ParseUpgradeRecord(text);
+    if (!record) return false;
+    return ConfigureAdditionalAttributes(std::move(*record));
+}
+
+bool ControllerAttributes::ConfigureAdditionalAttributes(std::vector<UpgradeFactor> record) {
+    if (record.size() < kMinUpgradeEntries) {
+        engine::Debug::LogWarning("upgrade record refused: it has " + std::to_string(record.size()) +
+                                  " entries, at least 3 are needed");
+        return false;
+    }
+    upgradeData = std::move(record);
+    ControllerRenderer* renderer = _intance ? _intance->Renderer() : nullptr;
+    if (renderer) {
+        if (upgradeData[0].Value() > 0.0f) renderer->EnableSparkObject(true);
+        renderer->ConfigureAura(1.0f + 0.03f * upgradeData[2].Value());
+    }
+    return true;
+}
+
+}  // namespace arena

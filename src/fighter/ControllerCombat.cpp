@@ -1,0 +1,87 @@
+#include "fighter/ControllerCombat.hpp"
+
+#include "fighter/ControllerAnimation.hpp"
+#include "fighter/ControllerAttributes.hpp"
+#include "fighter/ControllerTransform.hpp"
+#include "fighter/ControllerUpdate.hpp"
+#include "fighter/FighterLayers.hpp"
+#include "fighter/FighterServices.hpp"
+#include "fighter/PlayerInstance.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+
+namespace arena {
+namespace {
+constexpr int kSoundBlow1 = 1;
+constexpr int kSoundBlow2 = 2;
+
+void Play(PlayerInstance& p, const char* name) {
+    if (auto* a = p.Animation()) a->UpdateAnimation(name);
+}
+}  // namespace
+
+void ControllerCombat::DoCombat() {
+    if (!_instance) return;
+    if (!_instance->OnCombat)
+        InitializeCombat();
+    else if (comboTime <= comboTimeMax / 2.0f)
+        sequence = true;
+}
+
+void ControllerCombat::InitializeCombat() {
+    _instance->OnCombat = true;
+    if (auto* attributes = _instance->Attributes()) attributes->OnCombat(true);
+    Play(*_instance, anim::kCombo1);
+    ++comboIndex;
+    hitInfo = GetHitInfo();
+    FighterServices::PlayEffect(kSoundBlow1);
+    if (auto* list = _instance->ControllerUpdate()) list->InsertUpdate(this);
+}
+
+void ControllerCombat::EasyUpdate() {
+    comboTime -= engine::Time::deltaTime();
+    if (comboTime <= 0.0f) ComboSequence();
+}
+
+void ControllerCombat::ComboSequence() {
+    if (!sequence) {
+        ResetCombat();
+        return;
+    }
+    if (comboIndex == 1) {
+        FighterServices::PlayEffect(kSoundBlow1);
+        Play(*_instance, anim::kCombo1);
+        ++comboIndex;
+    } else {
+        FighterServices::PlayEffect(kSoundBlow2);
+        Play(*_instance, anim::kCombo2);
+        comboIndex = 1;
+    }
+    hitInfo = GetHitInfo();
+    sequence = false;
+    comboTime = comboTimeMax;
+}
+
+void ControllerCombat::ResetCombat() {
+    if (auto* list = _instance->ControllerUpdate()) list->RemoveUpdate(this);
+    _instance->OnCombat = false;
+    comboTime = comboTimeMax;
+    if (auto* attributes = _instance->Attributes()) attributes->OnCombat(false);
+    Play(*_instance, _instance->DirectionHeld() ? anim::kRun : anim::kIdle);
+}
+
+std::optional<RaycastData> ControllerCombat::GetHitInfo() const {
+    if (!raycastObject || !_instance) return std::nullopt;
+    const int facing = _instance->ControllerTransform() ? _instance->ControllerTransform()->Direction() : 1;
+    const engine::Vector2 origin = raycastObject->transform().position();
+    engine::RaycastHit2D hit =
+        engine::Physics2D::Raycast(origin, {static_cast<float>(facing), 0.0f}, kProbeLength, layer);
+    if (!hit) return std::nullopt;
+    return RaycastData(true, hit.point.x, hit.point.y);
+}
+
+void ControllerCombat::OnDestroy() {
+    if (_instance && _instance->ControllerUpdate()) _instance->ControllerUpdate()->RemoveUpdate(this);
+}
+
+}  // namespace arena

@@ -1,0 +1,62 @@
+#include "fighter/ControllerDeath.hpp"
+
+#include "arena/ArenaConfig.hpp"
+#include "arena/HUD.hpp"
+#include "arena/RankingCharacter.hpp"
+#include "arena/ScoreManager.hpp"
+#include "core/StaticComponents.hpp"
+#include "fighter/CameraEffects.hpp"
+#include "fighter/ControllerAnimation.hpp"
+#include "fighter/ControllerCharging.hpp"
+#include "fighter/ControllerMovement.hpp"
+#include "fighter/ControllerRenderer.hpp"
+#include "fighter/ControllerRigidbody.hpp"
+#include "fighter/FighterLayers.hpp"
+#include "fighter/FighterServices.hpp"
+#include "fighter/NetworkSync.hpp"
+#include "fighter/PlayerCamera.hpp"
+#include "fighter/PlayerInstance.hpp"
+#include "network/RPCS.hpp"
+#include "platform/core/Engine.hpp"
+
+namespace arena {
+
+void ControllerDeath::ExternalDeath(int opponentId) {
+    if (!_instance || _instance->Dead) return;
+    if (auto* m = _instance->ControllerMovement()) m->ExternalStop();
+    if (auto* rb = _instance->ControllerRigidbody()) rb->ForceKinemactic();
+    OnDeath();
+    DeathOnNetwork(opponentId);
+}
+
+void ControllerDeath::OnDeath() {
+    _instance->Dead = true;
+    if (auto* a = _instance->Animation()) a->UpdateAnimation(anim::kDeath);
+    if (auto* arena = FighterServices::Arena()) arena->ShowGameHud(false);
+    if (auto* hud = FighterServices::Hud()) hud->Resetar();
+    StaticComponents* registry = StaticComponents::instance;
+    if (registry && registry->ranking) registry->ranking->IncreaseRank(Rank::Death);
+    _instance->gameObject().SetLayer(layers::kDeadFighter);
+    if (registry && registry->ScoreManager) registry->ScoreManager->IncreaseScore(ScoreType::Defeated, 1);
+    if (auto* c = _instance->ControllerCharging()) c->OnDeath();
+    if (auto* r = _instance->Renderer()) r->EnableSparkObject(false);
+}
+
+void ControllerDeath::DeathOnNetwork(int opponentId) { StartTask(Delay(opponentId)); }
+
+engine::Task ControllerDeath::Delay(int opponentId) {
+    PlayerCamera* camera = FighterServices::Camera();
+    if (camera && camera->cameraEffects) camera->cameraEffects->OnDeathEffect();
+
+    co_await engine::WaitSeconds(kStateSyncRemoval);
+    if (_instance->_networkSync) {
+        engine::Destroy(_instance->_networkSync);
+        _instance->_networkSync = nullptr;
+    }
+
+    co_await engine::WaitSeconds(kDeathReport - kStateSyncRemoval);
+    if (PlayerCamera* cam = FighterServices::Camera()) cam->GoodByeCamera();
+    if (auto* net = _instance->NetworkPlayer()) net->Death(opponentId);
+}
+
+}  // namespace arena

@@ -1,0 +1,184 @@
+#pragma once
+// The server end: accepts connections and logins, keeps the network objects and which clients
+// see them, relays state streams in delta-encoded batches per tick, and reports logins, calls,
+// departures and refused input to the game logic. One thread; Poll() and Tick() drive it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/net/Protocol.hpp"
+#include "platform/net/Value.hpp"
+
+namespace engine::net {
+
+/// Settings of a server host.
+struct ServerOptions {
+    std::string bindAddress = "0.0.0.0";    ///< address to listen on
+    std::uint16_t port = 0;                 ///< UDP port (0: any free port, see Port())
+    std::size_t maxPlayers = 1000;          ///< logged-in players at most
+    std::size_t extraConnections = 32;      ///< transport slots beyond maxPlayers, to refuse politely
+    std::string password;                   ///< connection password; empty accepts any
+    Limits limits = Limits::FromClient();   ///< what clients may send
+    std::size_t maxStateStringBytes = 64;   ///< longest string inside a state
+    std::uint32_t loginTimeoutMs = 5000;    ///< from connection to login
+    std::uint32_t peerTimeoutMs = 10000;    ///< silence after which a client counts as lost
+    double unreliableRate = 60.0;           ///< states, pings and acks per second per client
+    double unreliableBurst = 60.0;          ///< burst allowance for the same
+    std::size_t maxQueuedCommands = 8192;   ///< a client with more unsent commands is slow
+};
+
+/// Kinds of refused client input.
+enum class DropKind {
+    Malformed,     ///< not a valid message
+    Unexpected,    ///< valid message at the wrong time (before login, second login)
+    UnknownView,   ///< addressed to an object that does not exist (may be a harmless race)
+    NotVisible,    ///< addressed to an object this client was never shown
+    NotOwner,      ///< state for an object another player owns
+    BadState,      ///< state that does not fit the object's layout
+    Flood,         ///< over the rate limit of unreliable messages
+    BadAck,        ///< acknowledgement of a batch never sent
+    SlowConsumer,  ///< the client does not take what it is sent
+};
+
+/// English name of a drop kind, for logs and counters.
+std::string_view Describe(DropKind kind);
+
+/// A client asks to log in; answer with Accept or Refuse.
+struct LoginRequest {
+    PlayerId player = 0;   ///< the client's id (its network player id once accepted)
+    std::string address;   ///< "ip:port"
+    Values loginValues;    ///< as sent, decoded under the limits
+};
+
+/// A client is gone (it left, timed out, or was disconnected by the server).
+struct PeerLeft {
+    PlayerId player = 0;    ///< the client
+    bool loggedIn = false;  ///< it had been accepted
+    bool byServer = false;  ///< the server closed it (refusal, kick, time-out of the login)
+};
+
+/// A logged-in client called a method on an object it sees (or a built-in view).
+struct PeerCall {
+    PlayerId player = 0;  ///< caller
+    ViewId viewId = 0;    ///< target
+    std::string method;   ///< method name
+    Values args;          ///< arguments (unchecked: apply the method's signature)
+};
+
+/// Input of a client was refused.
+struct PeerDrop {
+    PlayerId player = 0;  ///< the client
+    DropKind kind{};      ///< what kind of input
+    std::string detail;   ///< short English description
+};
+
+/// Any event of a server host.
+using ServerEvent = std::variant<LoginRequest, PeerLeft, PeerCall, PeerDrop>;
+
+/// Whole-server traffic counters.
+struct ServerCounters {
+    std::uint64_t connections = 0;   ///< transport connections accepted
+    std::uint64_t logins = 0;        ///< logins accepted
+    std::uint64_t refusals = 0;      ///< logins refused
+    std::uint64_t messagesIn = 0;    ///< messages decoded
+    std::uint64_t messagesOut = 0;   ///< messages sent (one per receiving client)
+    std::uint64_t bytesIn = 0;       ///< payload bytes received
+    std::uint64_t bytesOut = 0;      ///< payload bytes sent
+    std::uint64_t dropped = 0;       ///< refused client input
+    std::uint64_t statesIn = 0;      ///< state messages accepted
+    std::uint64_t batchesOut = 0;    ///< state batches sent
+    std::uint64_t batchBytesOut = 0; ///< payload bytes of those batches
+};
+
+/// Per-client traffic counters.
+struct PeerCounters {
+    std::uint64_t messagesIn = 0;  ///< decoded messages
+    std::uint64_t bytesIn = 0;     ///< payload bytes in
+    std::uint64_t bytesOut = 0;    ///< payload bytes out
+    std::uint64_t dropped = 0;     ///< refused input
+};
+
+/// A listening game-server endpoint.
+class ServerHost {
+public:
+    ServerHost();
+    /// Stops at once if still running.
+    ~ServerHost();
+    ServerHost(const ServerHost&) = delete;
+    ServerHost& operator=(const ServerHost&) = delete;
+
+    /// Starts listening; false with a reason when the port cannot be opened.
+    bool Start(const ServerOptions& options, std::string& error);
+    /// Disconnects every client with code and waits up to graceMs for them to confirm.
+    void Stop(DisconnectCode code = DisconnectCode::ServerShutdown, std::uint32_t graceMs = 1000);
+    /// True between Start and Stop.
+    bool Running() const;
+    /// The UDP port listened on.
+    std::uint16_t Port() const;
+
+    /// Waits up to timeoutMs for input, handles all that arrived and appends its events.
+    void Poll(int timeoutMs, std::vector<ServerEvent>& out);
+    /// Runs one state tick: commits the newest states, sends each client its batch, and checks
+    /// for late logins and slow clients (appending their events).
+    void Tick(std::vector<ServerEvent>& out);
+    /// The last tick run (0 before the first).
+    std::uint32_t CurrentTick() const;
+    /// Server clock in milliseconds since Start.
+    std::int64_t NowMs() const;
+    /// Server clock time at which the next tick is due.
+    std::int64_t NextTickDueMs() const;
+
+    /// Accepts a pending login: the client gets its player id and the built-in views.
+    void Accept(PlayerId player);
+    /// Refuses a pending login; the connection closes after the refusal is delivered.
+    void Refuse(PlayerId player, FailCode code, std::string text);
+    /// Closes a client's connection with a code; it sees nothing more from the server.
+    void Disconnect(PlayerId player, DisconnectCode code);
+    /// True when the client is logged in and not being disconnected.
+    bool IsLoggedIn(PlayerId player) const;
+    /// Number of logged-in clients.
+    std::size_t PlayerCount() const;
+    /// "ip:port" of a client, or empty.
+    std::string AddressOf(PlayerId player) const;
+    /// Traffic of a client, or null.
+    const PeerCounters* CountersOf(PlayerId player) const;
+
+    /// Sends a call to one logged-in client; false when it is not one.
+    bool SendCall(PlayerId player, ViewId viewId, std::string_view method, const Values& args);
+    /// Sends one call to several clients (encoded once).
+    void SendCall(const std::vector<PlayerId>& players, ViewId viewId, std::string_view method, const Values& args);
+
+    /// Creates an object seen by nobody yet. ownerTemplate (if not empty) is the template its
+    /// owner gets instead of templateName. stateLayout must parse (letters b i f s y v) or be empty.
+    ViewId CreateObject(PlayerId owner, std::string templateName, std::string ownerTemplate, Values initialData,
+                        std::string stateLayout);
+    /// Shows an object to a logged-in client (sends the creation); false if it already sees it.
+    bool Show(ViewId viewId, PlayerId player);
+    /// Removes an object from a client (sends the removal); false if it did not see it.
+    bool Hide(ViewId viewId, PlayerId player);
+    /// Removes an object from everyone and forgets it.
+    void DestroyObject(ViewId viewId);
+    /// True when the object exists.
+    bool Exists(ViewId viewId) const;
+    /// The owner of an object (0 for the server or an unknown object).
+    PlayerId OwnerOf(ViewId viewId) const;
+    /// The clients that see an object (empty for an unknown one).
+    const std::vector<PlayerId>& Observers(ViewId viewId) const;
+    /// Replaces an object's initial data for clients it is shown to from now on.
+    void SetInitialData(ViewId viewId, Values initialData);
+    /// Number of objects.
+    std::size_t ObjectCount() const;
+
+    /// Whole-server counters.
+    const ServerCounters& Counters() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::net

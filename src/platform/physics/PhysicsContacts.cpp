@@ -1,0 +1,252 @@
+// Contact callbacks: solid contacts from Box2D's listener, and our own trigger overlap pass.
+#include <algorithm>
+
+#include "platform/core/Engine.hpp"
+#include "platform/physics/Collider2D.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
+#include "platform/physics/detail/Box2DConvert.hpp"
+
+namespace engine {
+
+using physics::FromB2;
+using physics::ToB2;
+
+namespace {
+Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+}  // namespace
+
+GameObject* PhysicsWorld::BodyObjectOf(const Collider2D& c) {
+    Rigidbody2D* rb = c.attached_;
+    return rb && &rb->gameObject() != &c.gameObject() ? &rb->gameObject() : nullptr;
+}
+
+// ---------------------------------------------------------------- solid contacts
+
+bool PhysicsWorld::ShouldCollide(b2Fixture* fa, b2Fixture* fb) const {
+    // Triggers never make Box2D contacts: the overlap pass handles them between any body kinds.
+    if (fa->IsSensor() || fb->IsSensor()) return false;
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    if (!a || !b) return false;
+    return settings_.layers.Collides(a->layer_, b->layer_);
+}
+
+void PhysicsWorld::OnBeginContact(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    if (fa->IsSensor() || fb->IsSensor()) return;
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    if (!a || !b || !a->serial_ || !b->serial_) return;
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    CollisionRecord r;
+    r.a = a;
+    r.b = b;
+    r.ha = Handle<Collider2D>(a);
+    r.hb = Handle<Collider2D>(b);
+    r.sa = a->serial_;
+    r.sb = b->serial_;
+    r.normal = FromB2(wm.normal);
+    r.count = std::clamp(contact->GetManifold()->pointCount, 0, 2);
+    for (int i = 0; i < r.count; ++i) {
+        r.points[i] = FromB2(wm.points[i]);
+        r.separations[i] = wm.separations[i];
+    }
+    b2Vec2 at = r.count > 0 ? wm.points[0] : fa->GetBody()->GetPosition();
+    r.velA = FromB2(fa->GetBody()->GetLinearVelocityFromWorldPoint(at));
+    r.velB = FromB2(fb->GetBody()->GetLinearVelocityFromWorldPoint(at));
+    collisions_.push_back(r);
+}
+
+void PhysicsWorld::DispatchCollisions() {
+    // Box2D only appends during its step, so the list is stable while handlers run.
+    for (size_t i = 0; i < collisions_.size(); ++i) {
+        const CollisionRecord r = collisions_[i];
+        DeliverCollision(r, true);
+        DeliverCollision(r, false);
+    }
+    collisions_.clear();
+}
+
+void PhysicsWorld::DeliverCollision(const CollisionRecord& r, bool sideA) {
+    auto valid = [&r] { return r.ha && r.hb && r.a->serial_ == r.sa && r.b->serial_ == r.sb; };
+    if (!valid()) return;
+    Collider2D* self = sideA ? r.a : r.b;
+    Handle<GameObject> targets[2] = {Handle<GameObject>(&self->gameObject()), Handle<GameObject>(BodyObjectOf(*self))};
+    for (const Handle<GameObject>& target : targets) {
+        for (size_t i = 0;; ++i) {
+            if (!valid()) return;  // a handler removed one of the two colliders
+            GameObject* go = target.get();
+            if (!go || go->destroyed()) break;
+            const auto& comps = go->components();
+            if (i >= comps.size()) break;
+            Component* comp = comps[i].get();
+            if (comp->destroyed() || !comp->isActiveAndEnabled()) continue;
+            Collider2D* other = sideA ? r.b : r.a;
+            Collision2D col;
+            col.collider = other;
+            col.otherCollider = self;
+            col.rigidbody = other->attached_;
+            col.otherRigidbody = self->attached_;
+            col.gameObject = &other->gameObject();
+            col.normal = sideA ? -r.normal : r.normal;
+            col.relativeVelocity = sideA ? r.velB - r.velA : r.velA - r.velB;
+            col.contactCount = r.count;
+            for (int k = 0; k < r.count; ++k) col.contacts[k] = {r.points[k], col.normal, r.separations[k]};
+            comp->OnCollisionEnter2D(col);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the trigger pass
+
+void PhysicsWorld::FindTriggerPairs() {
+    newPairs_.clear();
+    for (Collider2D* c : colliders_) {
+        if (!c->isTrigger_ || !Participates(*c)) continue;
+        QueryBroadPhase(c->shape_.lo, c->shape_.hi, passCandidates_);
+        for (b2Fixture* f : passCandidates_) {
+            Collider2D* o = ColliderOf(f);
+            if (!o || o == c || !Participates(*o)) continue;
+            if (o->isTrigger_ && o->serial_ < c->serial_) continue;  // found by o's own query
+            if (!c->attached_ && !o->attached_) continue;            // two static colliders
+            if (c->attached_ == o->attached_) continue;              // parts of one body
+            if (!settings_.layers.Collides(c->gameObject().layer(), o->gameObject().layer())) continue;
+            if (!physics::Overlaps(c->shape_, o->shape_)) continue;
+            TriggerPair p;
+            if (c->serial_ < o->serial_) {
+                p = {c->serial_, o->serial_, c, o};
+            } else {
+                p = {o->serial_, c->serial_, o, c};
+            }
+            newPairs_.push_back(p);
+        }
+    }
+    std::sort(newPairs_.begin(), newPairs_.end());
+    newPairs_.erase(std::unique(newPairs_.begin(), newPairs_.end(),
+                                [](const TriggerPair& x, const TriggerPair& y) { return x.sa == y.sa && x.sb == y.sb; }),
+                    newPairs_.end());
+}
+
+void PhysicsWorld::QueueSide(Collider2D& self, GameObject* bodyObject, Collider2D& other, TriggerPhase phase,
+                             bool skipCancelledEnters) {
+    GameObject* objects[2] = {&self.gameObject(), bodyObject};
+    Handle<Collider2D> selfHandle(&self), otherHandle(&other);
+    for (GameObject* go : objects) {
+        if (!go || go->destroyed()) continue;
+        for (const auto& cp : go->components()) {
+            Component* comp = cp.get();
+            if (comp->destroyed() || !comp->isActiveAndEnabled()) continue;
+            TriggerEntry e;
+            e.recipient = comp;
+            e.recipientHandle = Handle<Component>(comp);
+            if (skipCancelledEnters && EnterWasCancelled(e.recipientHandle, otherHandle)) continue;
+            e.self = &self;
+            e.other = &other;
+            e.selfHandle = selfHandle;
+            e.otherHandle = otherHandle;
+            e.phase = phase;
+            queue_.push_back(e);
+        }
+    }
+}
+
+void PhysicsWorld::QueueTriggerEvents() {
+    // Both lists are sorted by serials: one merge gives every pair's event in a stable order.
+    size_t i = 0, j = 0;
+    auto both = [this](const TriggerPair& p, TriggerPhase phase) {
+        QueueSide(*p.a, BodyObjectOf(*p.a), *p.b, phase, false);
+        QueueSide(*p.b, BodyObjectOf(*p.b), *p.a, phase, false);
+    };
+    while (i < pairs_.size() || j < newPairs_.size()) {
+        if (j == newPairs_.size() || (i < pairs_.size() && pairs_[i] < newPairs_[j])) {
+            both(pairs_[i++], TriggerPhase::Exit);
+        } else if (i == pairs_.size() || newPairs_[j] < pairs_[i]) {
+            both(newPairs_[j++], TriggerPhase::Enter);
+        } else {
+            both(newPairs_[j++], TriggerPhase::Stay);
+            ++i;
+        }
+    }
+    pairs_.swap(newPairs_);
+}
+
+void PhysicsWorld::RunSession(size_t begin) {
+    size_t end = queue_.size();
+    if (begin >= end) return;
+    size_t s = sessions_.size();
+    sessions_.push_back({begin, end, begin});
+    for (size_t i = begin; i < end; ++i) {
+        sessions_[s].cursor = i;
+        if (queue_[i].cancelled) continue;
+        const TriggerEntry e = queue_[i];  // the queue may grow while handlers run
+        Deliver(e);
+    }
+    sessions_.pop_back();
+    queue_.resize(begin);
+}
+
+void PhysicsWorld::Deliver(const TriggerEntry& e) {
+    if (!e.recipientHandle || !e.selfHandle || !e.otherHandle) return;
+    Component* comp = e.recipient;
+    if (comp->destroyed() || comp->gameObject().destroyed() || !comp->isActiveAndEnabled()) return;
+    // An Enter or Stay whose collider has left meanwhile is void (its Exit went out already).
+    if (e.phase != TriggerPhase::Exit && (!e.self->serial_ || !e.other->serial_)) return;
+    switch (e.phase) {
+        case TriggerPhase::Enter: comp->OnTriggerEnter2D(*e.other); break;
+        case TriggerPhase::Stay: comp->OnTriggerStay2D(*e.other); break;
+        case TriggerPhase::Exit: comp->OnTriggerExit2D(*e.other); break;
+    }
+}
+
+bool PhysicsWorld::EnterWasCancelled(const Handle<Component>& recipient, const Handle<Collider2D>& other) const {
+    for (const Session& s : sessions_)
+        for (size_t i = s.begin; i < s.end; ++i) {
+            const TriggerEntry& e = queue_[i];
+            if (e.enterCancelled && e.recipientHandle == recipient && e.otherHandle == other) return true;
+        }
+    return false;
+}
+
+void PhysicsWorld::LeavePairs(Collider2D& c, uint64_t serial, GameObject* bodyObject, bool notify) {
+    Handle<Collider2D> hc(&c);
+    size_t begin = queue_.size();
+    // Callbacks about `c` still waiting in a dispatch under way: an Exit is made now, while `c`
+    // still exists; an Enter not yet heard is dropped together with its Exit; a Stay is dropped.
+    for (const Session& s : sessions_) {
+        for (size_t i = s.cursor + 1; i < s.end; ++i) {
+            TriggerEntry& e = queue_[i];
+            if (e.cancelled || !(e.selfHandle == hc || e.otherHandle == hc)) continue;
+            e.cancelled = true;
+            if (e.phase == TriggerPhase::Enter) {
+                e.enterCancelled = true;
+            } else if (e.phase == TriggerPhase::Exit && notify) {
+                TriggerEntry again = e;
+                again.cancelled = false;
+                queue_.push_back(again);  // `e` is not used after this
+            }
+        }
+    }
+    for (size_t i = 0; i < pairs_.size();) {
+        const TriggerPair p = pairs_[i];
+        if (p.sa != serial && p.sb != serial) {
+            ++i;
+            continue;
+        }
+        pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!notify) continue;
+        Collider2D* o = p.sa == serial ? p.b : p.a;
+        if (p.a == &c) {
+            QueueSide(c, bodyObject, *o, TriggerPhase::Exit, true);
+            QueueSide(*o, BodyObjectOf(*o), c, TriggerPhase::Exit, true);
+        } else {
+            QueueSide(*o, BodyObjectOf(*o), c, TriggerPhase::Exit, true);
+            QueueSide(c, bodyObject, *o, TriggerPhase::Exit, true);
+        }
+    }
+    RunSession(begin);
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+// Overlap tests and ray casts: Box2D's broad phase finds candidates, our shape tests decide.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.hpp"
+#include "platform/physics/Collider2D.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
+#include "platform/physics/detail/Box2DConvert.hpp"
+
+namespace engine {
+
+using physics::ToB2;
+
+namespace {
+// Longest ray of an unbounded cast.
+constexpr float kUnboundedRay = 100000.0f;
+
+// Collects the fixtures of the broad-phase proxies a query or a ray touches.
+struct Collector {
+    const b2BroadPhase* broadPhase;
+    std::vector<b2Fixture*>* out;
+    bool QueryCallback(int32 proxyId) {
+        out->push_back(static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId))->fixture);
+        return true;
+    }
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+        out->push_back(static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId))->fixture);
+        return input.maxFraction;  // keep going: the exact test picks the nearest
+    }
+};
+
+Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+}  // namespace
+
+void PhysicsWorld::QueryBroadPhase(Vector2 lo, Vector2 hi, std::vector<b2Fixture*>& out) const {
+    out.clear();
+    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
+    Collector collector{&bp, &out};
+    b2AABB box;
+    box.lowerBound = ToB2(lo);
+    box.upperBound = ToB2(hi);
+    bp.Query(&collector, box);
+}
+
+bool PhysicsWorld::AcceptedByQuery(const Collider2D& c, LayerMask mask) const {
+    if (!Participates(c) || !mask.Contains(c.gameObject().layer())) return false;
+    return settings_.queriesHitTriggers || !c.isTrigger_;
+}
+
+Collider2D* PhysicsWorld::OverlapCircle(Vector2 point, float radius, LayerMask layerMask) {
+    SyncTransforms();
+    physics::WorldShape probe = physics::MakeCircle(point, radius);
+    QueryBroadPhase(probe.lo, probe.hi, queryCandidates_);
+    Collider2D* best = nullptr;
+    for (b2Fixture* f : queryCandidates_) {
+        Collider2D* c = ColliderOf(f);
+        if (!c || !AcceptedByQuery(*c, layerMask) || !physics::Overlaps(probe, c->shape_)) continue;
+        if (!best || c->serial_ < best->serial_) best = c;
+    }
+    return best;
+}
+
+size_t PhysicsWorld::OverlapCircleNonAlloc(Vector2 point, float radius, std::vector<Collider2D*>& results,
+                                           LayerMask layerMask) {
+    results.clear();
+    SyncTransforms();
+    physics::WorldShape probe = physics::MakeCircle(point, radius);
+    QueryBroadPhase(probe.lo, probe.hi, queryCandidates_);
+    for (b2Fixture* f : queryCandidates_) {
+        Collider2D* c = ColliderOf(f);
+        if (c && AcceptedByQuery(*c, layerMask) && physics::Overlaps(probe, c->shape_)) results.push_back(c);
+    }
+    std::sort(results.begin(), results.end(),
+              [](const Collider2D* a, const Collider2D* b) { return a->serial_ < b->serial_; });
+    return results.size();
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 point, float radius, LayerMask layerMask) {
+    std::vector<Collider2D*> out;
+    OverlapCircleNonAlloc(point, radius, out, layerMask);
+    return out;
+}
+
+RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float distance, LayerMask layerMask) {
+    Vector2 dir = direction.normalized();
+    if (dir == Vector2::zero() || std::isnan(distance) || distance < 0.0f) return {};
+    bool unbounded = !std::isfinite(distance);
+    float length = std::max(unbounded ? kUnboundedRay : distance, 1e-6f);
+    SyncTransforms();
+    queryCandidates_.clear();
+    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
+    Collector collector{&bp, &queryCandidates_};
+    b2RayCastInput input;
+    input.p1 = ToB2(origin);
+    input.p2 = ToB2(origin + dir * length);
+    input.maxFraction = 1.0f;
+    bp.RayCast(&collector, input);
+
+    RaycastHit2D hit;
+    for (b2Fixture* f : queryCandidates_) {
+        Collider2D* c = ColliderOf(f);
+        if (!c || !AcceptedByQuery(*c, layerMask)) continue;
+        physics::RayResult r;
+        if (!physics::RayCast(c->shape_, origin, dir, length, settings_.queriesStartInColliders, r)) continue;
+        bool better = !hit.collider || r.distance < hit.distance ||
+                      (r.distance == hit.distance && c->serial_ < hit.collider->serial_);
+        if (!better) continue;
+        hit.collider = c;
+        hit.rigidbody = c->attached_;
+        hit.distance = r.distance;
+        hit.normal = r.normal;
+        hit.point = origin + dir * r.distance;
+    }
+    if (hit.collider) hit.fraction = unbounded ? 0.0f : hit.distance / length;
+    return hit;
+}
+
+}  // namespace engine

@@ -1,0 +1,195 @@
+#pragma once
+// The 2D physics of one engine: bodies, colliders, the step, contact callbacks and queries.
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Subsystem.hpp"
+#include "platform/physics/LayerMask.hpp"
+#include "platform/physics/PhysicsSettings.hpp"
+#include "platform/physics/PhysicsTypes.hpp"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+class b2Contact;
+
+namespace engine {
+
+class Collider2D;
+class Component;
+class Rigidbody2D;
+class GameObject;
+
+/// The physics subsystem of an engine (add it before creating physics components).
+///
+/// Each fixed step: transforms moved by code are pushed to their bodies, Box2D steps, body poses
+/// are written back to the transforms, then the contact callbacks run: OnCollisionEnter2D for
+/// solid contacts that began (Box2D's listener), then OnTriggerEnter2D / Stay / Exit from our own
+/// overlap pass. Triggers therefore work between bodies of any kind (kinematic with kinematic,
+/// static with kinematic); at least one of the two colliders must belong to a Rigidbody2D. Every
+/// callback goes to the enabled components of the collider's object and, for a collider on a
+/// child, of the body's object too. Events are collected first and dispatched afterwards, so
+/// handlers may destroy, disable or deactivate anything. A collider that leaves the world while
+/// touching (disabled, deactivated, destroyed) delivers OnTriggerExit2D to both sides at once.
+class PhysicsWorld : public Subsystem {
+public:
+    explicit PhysicsWorld(PhysicsSettings settings = {});
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// One physics step of `dt` seconds with its contact callbacks (called by the engine).
+    void FixedStep(float dt) override;
+
+    /// World gravity.
+    Vector2 gravity() const { return settings_.gravity; }
+    void SetGravity(Vector2 g);
+    /// The layer-collision matrix.
+    const LayerMatrix& layers() const { return settings_.layers; }
+    /// Changes whether two layers touch; existing contacts are filtered again.
+    void SetLayerCollision(int a, int b, bool collide);
+    /// Whether overlap tests and ray casts report triggers.
+    bool queriesHitTriggers() const { return settings_.queriesHitTriggers; }
+    void SetQueriesHitTriggers(bool v) { settings_.queriesHitTriggers = v; }
+    /// Whether ray casts report colliders they start in.
+    bool queriesStartInColliders() const { return settings_.queriesStartInColliders; }
+    void SetQueriesStartInColliders(bool v) { settings_.queriesStartInColliders = v; }
+
+    /// Pushes transforms changed by code into the physics world (queries do it themselves).
+    void SyncTransforms();
+
+    /// The collider that overlaps the circle, on a layer of the mask (the earliest registered of
+    /// several), or null.
+    Collider2D* OverlapCircle(Vector2 point, float radius, LayerMask layerMask = LayerMask::Everything());
+    /// Every collider that overlaps the circle, in registration order.
+    std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius,
+                                              LayerMask layerMask = LayerMask::Everything());
+    /// As OverlapCircleAll into `results` (cleared first; no allocation once it has capacity).
+    size_t OverlapCircleNonAlloc(Vector2 point, float radius, std::vector<Collider2D*>& results,
+                                 LayerMask layerMask = LayerMask::Everything());
+    /// The first collider on a layer of the mask that a ray from `origin` along `direction`
+    /// meets within `distance`; an empty hit when none.
+    RaycastHit2D Raycast(Vector2 origin, Vector2 direction,
+                         float distance = std::numeric_limits<float>::infinity(),
+                         LayerMask layerMask = LayerMask::Everything());
+
+    /// Bodies in the world.
+    size_t bodyCount() const { return bodies_.size(); }
+    /// Colliders in the world.
+    size_t colliderCount() const { return colliders_.size(); }
+    /// Trigger pairs touching after the last step.
+    size_t triggerPairCount() const { return pairs_.size(); }
+    /// Steps run so far.
+    uint64_t stepCount() const { return stepCount_; }
+
+private:
+    friend class Collider2D;
+    friend class Rigidbody2D;
+    struct Hooks;  // Box2D's contact filter and listener
+
+    enum class TriggerPhase : uint8_t { Enter, Stay, Exit };
+    struct TriggerPair {
+        uint64_t sa = 0, sb = 0;  // serials, sa < sb
+        Collider2D* a = nullptr;
+        Collider2D* b = nullptr;
+        bool operator<(const TriggerPair& o) const { return sa != o.sa ? sa < o.sa : sb < o.sb; }
+    };
+    // One trigger callback to make: `recipient` (on `self`'s side) hears about `other`.
+    struct TriggerEntry {
+        Component* recipient = nullptr;
+        Handle<Component> recipientHandle;
+        Collider2D* self = nullptr;
+        Collider2D* other = nullptr;
+        Handle<Collider2D> selfHandle, otherHandle;
+        TriggerPhase phase = TriggerPhase::Enter;
+        bool cancelled = false;
+        bool enterCancelled = false;  // an Enter dropped before delivery: its Exit is dropped too
+    };
+    // A run of queue entries being delivered; sessions nest when a handler makes a collider leave.
+    struct Session {
+        size_t begin = 0, end = 0, cursor = 0;
+    };
+    struct CollisionRecord {
+        Collider2D* a = nullptr;
+        Collider2D* b = nullptr;
+        Handle<Collider2D> ha, hb;
+        uint64_t sa = 0, sb = 0;
+        Vector2 normal;  // from a towards b
+        int count = 0;
+        Vector2 points[2];
+        float separations[2] = {0, 0};
+        Vector2 velA, velB;
+    };
+
+    // registration (called by the components)
+    void Register(Rigidbody2D& rb);
+    void Unregister(Rigidbody2D& rb);
+    void Register(Collider2D& c);
+    void Unregister(Collider2D& c, bool notify = true);  // notify: deliver the Exits
+
+    // synchronisation
+    Rigidbody2D* FindBodyFor(const Collider2D& c) const;
+    void SyncBody(Rigidbody2D& rb);
+    void RefreshCollider(Collider2D& c);
+    void CreateFixture(Collider2D& c);
+    void UpdateFixtureShape(Collider2D& c);
+    void DetachFixture(Collider2D& c);
+    void ApplyMass(Rigidbody2D& rb);
+    void ApplyMovesBeforeStep(float dt);
+    void WriteBack();
+    bool Participates(const Collider2D& c) const;
+    bool AcceptedByQuery(const Collider2D& c, LayerMask mask) const;
+    void QueryBroadPhase(Vector2 lo, Vector2 hi, std::vector<b2Fixture*>& out) const;
+
+    // contacts
+    void OnBeginContact(b2Contact* contact);
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) const;
+    void DispatchCollisions();
+    void DeliverCollision(const CollisionRecord& r, bool sideA);
+    void FindTriggerPairs();
+    void QueueTriggerEvents();
+    static GameObject* BodyObjectOf(const Collider2D& c);  // the body's object when not c's own
+    void QueueSide(Collider2D& self, GameObject* bodyObject, Collider2D& other, TriggerPhase phase,
+                   bool skipCancelledEnters);
+    void RunSession(size_t begin);
+    void Deliver(const TriggerEntry& e);
+    void LeavePairs(Collider2D& c, uint64_t serial, GameObject* bodyObject, bool notify);
+    bool EnterWasCancelled(const Handle<Component>& recipient, const Handle<Collider2D>& other) const;
+
+    PhysicsSettings settings_;
+    std::unique_ptr<Hooks> hooks_;
+    std::unique_ptr<b2World> world_;
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<GameObject*> bodyObjects_;  // bodies_[i]'s object, for the attachment search
+    std::vector<Collider2D*> colliders_;
+    uint64_t nextSerial_ = 0;
+    uint64_t stepCount_ = 0;
+
+    std::vector<TriggerPair> pairs_, newPairs_;
+    std::vector<TriggerEntry> queue_;
+    std::vector<Session> sessions_;
+    std::vector<CollisionRecord> collisions_;
+    std::vector<b2Fixture*> passCandidates_, queryCandidates_;
+    std::vector<Collider2D*> queryHits_;
+};
+
+/// Static access to the current engine's physics world, in the style of an engine's physics class.
+struct Physics2D {
+    /// The current engine's physics world, or null.
+    static PhysicsWorld* World();
+    /// PhysicsWorld::OverlapCircle on the current engine (null without a world).
+    static Collider2D* OverlapCircle(Vector2 point, float radius, LayerMask layerMask = LayerMask::Everything());
+    /// PhysicsWorld::OverlapCircleAll on the current engine (empty without a world).
+    static std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius,
+                                                     LayerMask layerMask = LayerMask::Everything());
+    /// PhysicsWorld::Raycast on the current engine (no hit without a world).
+    static RaycastHit2D Raycast(Vector2 origin, Vector2 direction,
+                                float distance = std::numeric_limits<float>::infinity(),
+                                LayerMask layerMask = LayerMask::Everything());
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// Conversions between the engine's maths types and Box2D's (physics sources only).
+#include <box2d/box2d.h>
+
+#include "platform/core/Math.hpp"
+
+namespace engine::physics {
+
+constexpr float kDegToRad = Mathf::PI / 180.0f;
+constexpr float kRadToDeg = 180.0f / Mathf::PI;
+
+inline b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
+inline Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+
+}  // namespace engine::physics

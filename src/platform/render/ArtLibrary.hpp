@@ -1,0 +1,112 @@
+#pragma once
+// The authored art of the game (data/art/*.json): sprites, palettes, materials, animator controllers
+// and character looks; composes a fighter for any "sprite:<character>/<form>/<skin>" name.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/ArtTypes.hpp"
+
+namespace engine {
+
+/// A sprite as authored: every part with its variant tags, colours still as palette keys.
+struct SpriteTemplate {
+    std::string name;
+    std::string file;  ///< where it was read, for messages
+    std::string palette;
+    std::string controller;
+    std::vector<SpritePart> parts;
+};
+
+/// An authored look of one character: hair style and palette overrides for the base, per form and
+/// per skin (all optional).
+struct CharacterLook {
+    struct Layer {
+        std::string hair;
+        Palette palette;
+    };
+    Layer base;
+    std::map<int, Layer> forms;
+    std::map<int, Layer> skins;
+};
+
+/// Every art record, loaded from JSON and validated. Thread-safe to read; lookups of composed
+/// sprites are cached.
+class ArtLibrary {
+public:
+    /// The rig that composed fighters are made from.
+    static constexpr std::string_view kFighterRig = "fighter";
+    /// Prefix of composed whole-body fighter names: "sprite:<character>/<form>/<skin>".
+    static constexpr std::string_view kFighterPrefix = "sprite:";
+    /// Prefix of composed head-and-shoulders pictures: "portrait:<character>/<form>/<skin>".
+    static constexpr std::string_view kPortraitPrefix = "portrait:";
+
+    /// Reads every *.json file of `folder` in name order, then checks references between them.
+    /// Throws DataError naming the file, the JSON path and what was expected.
+    void LoadFolder(const std::filesystem::path& folder);
+    /// Reads one file (without the cross-file check; call Validate() when done).
+    void LoadFile(const std::filesystem::path& file);
+    /// Reads JSON text as if it were the file `fileName` (tests, tools).
+    void LoadText(std::string_view json, const std::string& fileName);
+    /// Checks that every palette, controller and sprite named somewhere exists; throws DataError.
+    void Validate() const;
+
+    /// The sprite of that name, composing fighters and portraits; null when unknown.
+    std::shared_ptr<const SpriteDescriptor> FindSprite(std::string_view name) const;
+    /// True when FindSprite would give a sprite.
+    bool HasSprite(std::string_view name) const { return FindSprite(name) != nullptr; }
+    /// The controller of that name, or null.
+    std::shared_ptr<const AnimatorController> FindController(std::string_view name) const;
+    /// The material of that name, or null.
+    const Material* FindMaterial(std::string_view name) const;
+    /// The palette of that name, or null.
+    const Palette* FindPalette(std::string_view name) const;
+    /// The authored sprite template of that name, or null.
+    const SpriteTemplate* FindTemplate(std::string_view name) const;
+    /// Names of the authored sprites, sorted.
+    std::vector<std::string> SpriteNames() const;
+    /// Names of the controllers, sorted.
+    std::vector<std::string> ControllerNames() const;
+
+    /// The palette a composed fighter uses (generated from the names, then authored looks applied).
+    Palette FighterPalette(std::string_view character, int form, int skin) const;
+    /// The hair option a composed fighter uses.
+    std::string FighterHair(std::string_view character, int form) const;
+
+    /// The library every engine draws with. On first use it loads DefaultFolder(); a broken file
+    /// there is logged and an empty library is used (call LoadShared at start to fail loudly).
+    static std::shared_ptr<const ArtLibrary> Shared();
+    /// Replaces the shared library.
+    static void SetShared(std::shared_ptr<const ArtLibrary> library);
+    /// Loads `folder` and makes it the shared library; throws DataError.
+    static void LoadShared(const std::filesystem::path& folder);
+    /// data/art of the source tree this build was configured with.
+    static std::filesystem::path DefaultFolder();
+
+private:
+    struct Reference {
+        std::string file, path, kind, name;
+    };
+    std::shared_ptr<const SpriteDescriptor> Build(const SpriteTemplate& t, const Palette& palette,
+                                                  const std::map<std::string, std::string>& choice,
+                                                  bool portraitOnly, std::string name) const;
+    std::shared_ptr<const SpriteDescriptor> Compose(std::string_view name, bool portrait) const;
+    friend class ArtLoader;
+
+    std::map<std::string, SpriteTemplate, std::less<>> templates_;
+    std::map<std::string, Palette, std::less<>> palettes_;
+    std::map<std::string, Material, std::less<>> materials_;
+    std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
+    std::map<std::string, CharacterLook, std::less<>> looks_;
+    std::vector<Reference> references_;
+    mutable std::mutex cacheMutex_;
+    mutable std::map<std::string, std::shared_ptr<const SpriteDescriptor>, std::less<>> cache_;
+    mutable std::set<std::string, std::less<>> missing_;
+};
+
+}  // namespace engine

@@ -1,0 +1,281 @@
+#include "platform/render/SdlRenderBackend.hpp"
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <mutex>
+
+#include "platform/core/Log.hpp"
+#include "platform/render/SdlText.hpp"
+
+namespace engine {
+namespace {
+struct FontFiles {
+    std::mutex mutex;
+    std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+FontFiles& Fonts() {
+    static FontFiles f;
+    return f;
+}
+constexpr size_t kMaxBatchVertices = 30000;
+}  // namespace
+
+void SdlRenderBackend::SetFontFiles(std::string regular, std::string bold) {
+    std::lock_guard lock(Fonts().mutex);
+    Fonts().regular = std::move(regular);
+    Fonts().bold = std::move(bold);
+}
+
+bool SdlRenderBackend::InitCommon(std::string* error) {
+    static_assert(sizeof(BatchVertex) == sizeof(SDL_Vertex));
+    static_assert(offsetof(BatchVertex, r) == offsetof(SDL_Vertex, color));
+    static_assert(offsetof(BatchVertex, u) == offsetof(SDL_Vertex, tex_coord));
+    if (!renderer_) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    std::string regular, bold;
+    {
+        std::lock_guard lock(Fonts().mutex);
+        regular = Fonts().regular;
+        bold = Fonts().bold;
+    }
+    text_ = std::make_unique<SdlTextCache>(renderer_, regular, bold);
+    batch_.reserve(kMaxBatchVertices + 1024);
+    batchIndices_.reserve(kMaxBatchVertices * 2);
+    return true;
+}
+
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateOffscreen(int width, int height, std::string* error) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+        if (error) *error = "offscreen size out of range";
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderBackend> b(new SdlRenderBackend());
+    b->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!b->surface_) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    b->renderer_ = SDL_CreateSoftwareRenderer(b->surface_);
+    b->width_ = width;
+    b->height_ = height;
+    if (!b->InitCommon(error)) return nullptr;
+    return b;
+}
+
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::OpenWindow(const SdlWindowSpec& spec, std::string* error) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderBackend> b(new SdlRenderBackend());
+    b->ownsVideo_ = true;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (spec.resizable ? SDL_WINDOW_RESIZABLE : 0u) |
+                   (spec.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    b->window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(spec.width, 64), std::max(spec.height, 64), flags);
+    if (!b->window_) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (spec.vsync ? SDL_RENDERER_PRESENTVSYNC : 0u);
+    if (!spec.softwareRenderer) b->renderer_ = SDL_CreateRenderer(b->window_, -1, rflags | SDL_RENDERER_ACCELERATED);
+    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, rflags | SDL_RENDERER_SOFTWARE);
+    if (!b->InitCommon(error)) return nullptr;
+    b->RefreshSize();
+    return b;
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+    text_.reset();
+    if (target_) SDL_DestroyTexture(target_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlRenderBackend::RefreshSize() {
+    if (!window_) return;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    if (w != width_ || h != height_) {
+        width_ = w;
+        height_ = h;
+        if (target_) {
+            SDL_DestroyTexture(target_);
+            target_ = nullptr;
+        }
+    }
+}
+
+bool SdlRenderBackend::EnsureTarget() {
+    if (!window_) return true;
+    if (target_) return true;
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (!target_) {
+        Debug::LogWarning(std::string("no render target, screenshots unavailable: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+Vector2 SdlRenderBackend::WindowToPixelScale() const {
+    if (!window_) return {1, 1};
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return {1, 1};
+    return {static_cast<float>(width_) / ww, static_cast<float>(height_) / wh};
+}
+
+std::string SdlRenderBackend::rendererName() const {
+    SDL_RendererInfo info{};
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) return info.name;
+    return "unknown";
+}
+
+void SdlRenderBackend::SetVSync(bool on) {
+    if (window_) SDL_RenderSetVSync(renderer_, on ? 1 : 0);
+}
+
+void SdlRenderBackend::BeginFrame(Color clear) {
+    stats_ = {};
+    if (window_) {
+        RefreshSize();
+        if (EnsureTarget()) SDL_SetRenderTarget(renderer_, target_);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    Color32 c = ToColor32(clear);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderBackend::Clear(Color color) {
+    Flush();
+    Color32 c = ToColor32(color);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_RenderIsClipEnabled(renderer_))
+        SDL_RenderFillRect(renderer_, &clip);
+    else
+        SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderBackend::EndFrame() {
+    Flush();
+    text_->EndFrame();
+    ++frame_;
+    if (window_) {
+        if (target_) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+        }
+        SDL_RenderPresent(renderer_);
+    } else {
+        SDL_RenderFlush(renderer_);
+    }
+}
+
+void SdlRenderBackend::DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
+                                     BlendMode blend) {
+    if (vertices.empty()) return;
+    int mode = SDL_BLENDMODE_ADD;
+    if (blend == BlendMode::Alpha) {
+        bool opaque = true;
+        for (const Vertex& v : vertices)
+            if (v.color.a != 255) {
+                opaque = false;
+                break;
+            }
+        mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    }
+    if (mode != batchMode_ || batch_.size() + vertices.size() > kMaxBatchVertices) Flush();
+    batchMode_ = mode;
+    const int base = static_cast<int>(batch_.size());
+    for (const Vertex& v : vertices)
+        batch_.push_back({v.position.x, v.position.y, v.color.r, v.color.g, v.color.b, v.color.a, 0.0f, 0.0f});
+    const int n = static_cast<int>(vertices.size());
+    if (indices.empty()) {
+        for (int i = 0; i + 2 < n; i += 3) batchIndices_.insert(batchIndices_.end(), {base + i, base + i + 1, base + i + 2});
+        stats_.triangles += static_cast<size_t>(n / 3);
+    } else {
+        size_t usable = indices.size() - indices.size() % 3;
+        for (size_t i = 0; i < usable; ++i) {
+            int k = indices[i];
+            batchIndices_.push_back(base + ((k >= 0 && k < n) ? k : 0));
+        }
+        stats_.triangles += usable / 3;
+    }
+}
+
+void SdlRenderBackend::Flush() {
+    if (batch_.empty()) return;
+    if (!batchIndices_.empty()) {
+        SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(batchMode_));
+        SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(batch_.data()),
+                           static_cast<int>(batch_.size()), batchIndices_.data(),
+                           static_cast<int>(batchIndices_.size()));
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        ++stats_.batches;
+    }
+    batch_.clear();
+    batchIndices_.clear();
+    batchMode_ = -1;
+}
+
+void SdlRenderBackend::SetClip(const std::optional<RectI>& clip) {
+    Flush();
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_Rect r{clip->x, clip->y, std::max(clip->w, 0), std::max(clip->h, 0)};
+    if (r.w == 0 || r.h == 0) r = {-2, -2, 1, 1};  // nothing visible
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+Vector2 SdlRenderBackend::MeasureText(std::string_view utf8, const FontSpec& font) {
+    return text_->Measure(utf8, font);
+}
+
+float SdlRenderBackend::LineHeight(const FontSpec& font) { return text_->LineHeight(font); }
+
+void SdlRenderBackend::DrawText(std::string_view utf8, const FontSpec& font, Vector2 topLeft, Color32 color) {
+    Flush();
+    text_->Draw(utf8, font, topLeft, color);
+    ++stats_.textDraws;
+}
+
+bool SdlRenderBackend::ReadPixels(Image& out) {
+    Flush();
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (window_) {
+        if (!target_) return false;
+        SDL_SetRenderTarget(renderer_, target_);
+    }
+    out.Resize(width_, height_);
+    SDL_Rect clip;
+    bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), width_ * 4);
+    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    if (window_) SDL_SetRenderTarget(renderer_, previous);
+    if (rc != 0) {
+        Debug::LogWarning(std::string("reading the frame failed: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+// The SDL2 drawing back end: a window with its renderer, or an offscreen software surface.
+#include <memory>
+#include <string>
+
+#include "platform/render/RenderBackend.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace engine {
+
+class SdlTextCache;
+
+/// How to open a window for drawing.
+struct SdlWindowSpec {
+    std::string title = "arena";
+    int width = 1280;
+    int height = 720;
+    bool resizable = true;
+    bool softwareRenderer = false;  ///< use SDL's software renderer even when a GPU one exists
+    bool vsync = false;
+    bool hidden = false;  ///< create the window without showing it
+};
+
+/// Draws with SDL_RenderGeometry and SDL_ttf, into a window (through a render target, so the frame
+/// can be read back at any time) or into an offscreen surface with the software renderer.
+class SdlRenderBackend : public RenderBackend {
+public:
+    /// An offscreen software target of `width`×`height` pixels; needs no display. Null on failure.
+    static std::unique_ptr<SdlRenderBackend> CreateOffscreen(int width, int height, std::string* error = nullptr);
+    /// Opens a window; null (with the reason in `error`) when none can be opened.
+    static std::unique_ptr<SdlRenderBackend> OpenWindow(const SdlWindowSpec& spec, std::string* error = nullptr);
+    ~SdlRenderBackend() override;
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void BeginFrame(Color clear) override;
+    void Clear(Color color) override;
+    void EndFrame() override;
+    void DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices, BlendMode blend) override;
+    void SetClip(const std::optional<RectI>& clip) override;
+    Vector2 MeasureText(std::string_view utf8, const FontSpec& font) override;
+    float LineHeight(const FontSpec& font) override;
+    void DrawText(std::string_view utf8, const FontSpec& font, Vector2 topLeft, Color32 color) override;
+    bool ReadPixels(Image& out) override;
+
+    /// True when drawing goes to a window.
+    bool windowed() const { return window_ != nullptr; }
+    /// The SDL window, or null offscreen.
+    SDL_Window* sdlWindow() const { return window_; }
+    /// Turns vertical synchronisation on or off (windowed only).
+    void SetVSync(bool on);
+    /// Re-reads the drawable size after the window changed size.
+    void RefreshSize();
+    /// Factor from window coordinates (events) to target pixels (differs on high-density screens).
+    Vector2 WindowToPixelScale() const;
+    /// The SDL renderer's name ("software", "opengl", ...).
+    std::string rendererName() const;
+
+    /// Font files used by every SDL back end created afterwards (defaults: DejaVu Sans and Bold).
+    static void SetFontFiles(std::string regular, std::string bold);
+
+private:
+    SdlRenderBackend() = default;
+    bool InitCommon(std::string* error);
+    void Flush();
+    bool EnsureTarget();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen target
+    SDL_Texture* target_ = nullptr;   // windowed frame target
+    bool ownsVideo_ = false;
+    int width_ = 0, height_ = 0;
+    std::unique_ptr<SdlTextCache> text_;
+    // Batched geometry waiting to be handed to SDL (kept as raw floats/bytes of SDL_Vertex).
+    struct BatchVertex {
+        float x, y;
+        uint8_t r, g, b, a;
+        float u, v;
+    };
+    std::vector<BatchVertex> batch_;
+    std::vector<int> batchIndices_;
+    int batchMode_ = -1;
+    uint64_t frame_ = 0;
+};
+
+}  // namespace engine

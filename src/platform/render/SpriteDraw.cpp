@@ -1,0 +1,82 @@
+#include "platform/render/SpriteDraw.hpp"
+
+#include <algorithm>
+
+#include "platform/render/Animator.hpp"
+
+namespace engine {
+
+void PartBinding::Refresh(const SpriteDescriptor* s, const AnimatorController* c) {
+    if (s == sprite && c == controller) return;
+    sprite = s;
+    controller = c;
+    controllerPart.clear();
+    root = -1;
+    if (!s || !c) return;
+    controllerPart.reserve(s->parts.size());
+    for (const SpritePart& p : s->parts) controllerPart.push_back(p.name.empty() ? -1 : c->FindPart(p.name));
+    root = c->FindPart("*");
+}
+
+void DrawSprite(RenderBackend& backend, const SpriteDescriptor& sprite, const Affine2& map, Color tint,
+                const Animator* animator, const PartBinding* binding) {
+    const size_t n = sprite.parts.size();
+    // Part matrices and alphas, parents first (loading guarantees parents come earlier).
+    thread_local std::vector<Affine2> world;
+    thread_local std::vector<float> alpha;
+    world.resize(n);
+    alpha.resize(n);
+    const bool posed = animator && binding && binding->controller && binding->sprite == &sprite;
+    Affine2 base = map;
+    float rootAlpha = 1.0f;
+    if (posed && binding->root >= 0) {
+        PartPose r = animator->Sample(binding->root);
+        base = map * Affine2::TRS(r.offset, r.rotation, r.scale);
+        rootAlpha = r.alpha;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const SpritePart& p = sprite.parts[i];
+        Vector2 pos = p.position;
+        float rot = p.rotation;
+        Vector2 scale = p.scale;
+        float a = 1.0f;
+        if (posed) {
+            int cp = binding->controllerPart[i];
+            if (cp >= 0) {
+                PartPose pose = animator->Sample(cp);
+                pos += pose.offset;
+                rot += pose.rotation;
+                scale = Vector2::Scale(scale, pose.scale);
+                a = pose.alpha;
+            }
+        }
+        Affine2 local = Affine2::TRS(pos, rot, scale);
+        if (p.parent >= 0) {
+            world[i] = world[p.parent] * local;
+            alpha[i] = alpha[p.parent] * a;
+        } else {
+            world[i] = base * local;
+            alpha[i] = rootAlpha * a;
+        }
+        const float k = alpha[i];
+        if (k <= 0.002f) continue;
+        if (p.outline) {
+            Color oc = FadeAlpha(Multiply(sprite.outline[i], tint), k);
+            backend.DrawMesh(*p.outline, world[i], oc, oc, p.blend);
+        }
+        backend.DrawMesh(*p.mesh, world[i], FadeAlpha(Multiply(sprite.fill[i], tint), k),
+                         FadeAlpha(Multiply(sprite.fill2[i], tint), k), p.blend);
+    }
+}
+
+Affine2 FitSpriteToRect(const SpriteDescriptor& sprite, const RectF& px, bool preserveAspect) {
+    const RectF& b = sprite.bounds;
+    float sx = px.w / b.w, sy = px.h / b.h;
+    if (preserveAspect) sx = sy = std::min(sx, sy);
+    // Sprite space is y up: its top (b.yMax) goes to the top of the centred box.
+    Vector2 centre = px.center();
+    Vector2 bc = b.center();
+    return {sx, 0, 0, -sy, centre.x - bc.x * sx, centre.y + bc.y * sy};
+}
+
+}  // namespace engine

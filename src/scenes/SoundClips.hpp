@@ -1,0 +1,21 @@
+#pragma once
+// The game's sound clips, synthesised from the authored descriptors.
+#include <vector>
+
+#include "platform/core/Audio.hpp"
+
+namespace arena {
+
+struct GameData;
+
+/// Music and the effect list in the order the game's effect indices use.
+struct SoundClips {
+    engine::AudioClipPtr menu;
+    engine::AudioClipPtr battle;
+    std::vector<engine::AudioClipPtr> effects;
+};
+
+/// The clips of `data` (synthesised once per data set and shared by every client using it).
+SoundClips LoadSoundClips(const GameData& data);
+
+}  // namespace arena

@@ -1,0 +1,65 @@
+// The "Static Components" template: the registry object with every long-lived service, and the
+// references between them, as the editor would have set them.
+#include "catalogue/CatalogueLoader.hpp"
+#include "catalogue/Database.hpp"
+#include "catalogue/UpgradeManager.hpp"
+#include "core/AntiTamper.hpp"
+#include "core/GameData.hpp"
+#include "core/SoundManager.hpp"
+#include "core/StaticComponents.hpp"
+#include "core/UserData.hpp"
+#include "economy/CoinManager.hpp"
+#include "economy/EconomyLoader.hpp"
+#include "missions/GlobalMissionManager.hpp"
+#include "missions/MissionLoader.hpp"
+#include "scenes/GameTemplates.hpp"
+#include "scenes/SoundClips.hpp"
+
+namespace arena {
+
+engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData& data) {
+    engine::GameObject* root = engine.CreateObject(StaticComponents::kTemplateName);
+    // The anti-tamper handler comes first so that it hears reports from every later service.
+    root->AddComponent<AntiTamperHandler>();
+    auto* registry = root->AddComponent<StaticComponents>();
+    auto* database = root->AddComponent<Database>();
+    auto* upgrades = root->AddComponent<UpgradeManager>();
+    auto* coins = root->AddComponent<CoinManager>();
+    auto* profile = root->AddComponent<UserData>();
+    auto* missions = root->AddComponent<GlobalMissionManager>();
+    auto* sound = root->AddComponent<SoundManager>();
+    auto* music = root->AddComponent<engine::AudioSource>();
+
+    database->SetDatabases(data.catalogue->characterDatabases);
+    upgrades->SetDatabase(data.catalogue->upgrades);
+    coins->Configure(*data.economy);
+    missions->database = data.missions.get();
+    profile->database = database;
+    profile->upgradeManager = upgrades;
+
+    SoundClips clips = LoadSoundClips(data);
+    music->loop = true;
+    music->clip = clips.menu;
+    sound->audioSourceLoop = music;
+    sound->menuSound = clips.menu;
+    sound->battleSound = clips.battle;
+    sound->audioClips = clips.effects;
+
+    registry->version = data.settings.version;
+    registry->Customize = data.settings.customize;
+    registry->gameData = &data;
+    registry->upgradeManager = upgrades;
+    registry->UserData = profile;
+    registry->Database = database;
+    registry->Mission = missions;
+    registry->soundManager = sound;
+    registry->coinManager = coins;
+    return root;
+}
+
+void RegisterGameTemplates(engine::Engine& engine, std::shared_ptr<const GameData> data) {
+    engine.RegisterTemplate(StaticComponents::kTemplateName,
+                            [data](engine::Engine& e) { return BuildStaticComponents(e, *data); });
+}
+
+}  // namespace arena
