@@ -38,10 +38,14 @@ inline constexpr std::array<AttributeType, kAttributeTypeCount> kAttributePositi
 /// One authored attribute value.
 class Attribute {
 public:
+    /// Which attribute.
     AttributeType Type = AttributeType::Power;
+    /// Its authored value.
     float value = 0.0f;
 
+    /// Power 0.
     Attribute() = default;
+    /// An attribute of `type` with value `v`.
     Attribute(AttributeType type, float v) : Type(type), value(v) {}
 };
 
@@ -62,15 +66,24 @@ public:
     std::vector<float> jumpSpeed;
 
     // The named accessors read fixed positions; a short list throws std::out_of_range.
+    /// Position 0: attacking strength.
     float Power() const { return attributeData.at(0).value; }
+    /// Position 1: defence.
     float Defense() const { return attributeData.at(1).value; }
+    /// Position 2: energy gained per second of charging.
     float Energy() const { return attributeData.at(2).value; }
+    /// Position 3: ground speed in world units per second.
     float MoveSpeed() const { return attributeData.at(3).value; }
+    /// Position 4: soul points gained per second of charging.
     float SoulRate() const { return attributeData.at(4).value; }
+    /// Position 5: speed while in melee combat.
     float ComboSpeed() const { return attributeData.at(5).value; }
+    /// Position 6: flying speed.
     float FlySpeed() const { return attributeData.at(6).value; }
+    /// Position 7: energy spent per second of flight.
     float FlyEnergyRate() const { return attributeData.at(7).value; }
 
+    /// The attribute list.
     const std::vector<Attribute>& AttributeData() const override { return attributeData; }
     /// The `index`-th jump speed (throws std::out_of_range past the end).
     float GetJump(int index) const { return jumpSpeed.at(static_cast<size_t>(index)); }
@@ -81,12 +94,17 @@ public:
 /// A named attribute value kept tamper-resistant.
 class AttributeProperty {
 public:
+    /// No name, Power, 0.
     AttributeProperty() = default;
+    /// A named value of `type`.
     AttributeProperty(std::string name, AttributeType type, float value)
         : name_(std::move(name)), type_(type), value_(value) {}
 
+    /// The display name.
     const std::string& Name() const { return name_; }
+    /// Which attribute.
     AttributeType Type() const { return type_; }
+    /// The value.
     float Value() const { return value_.Get(); }
 
 private:
@@ -98,11 +116,15 @@ private:
 /// A named, tamper-resistant attribute block with soul points.
 class CharacterAttributes {
 public:
+    /// No soul points and no properties.
     CharacterAttributes() = default;
+    /// A block with `soulPoints` and the properties `data`.
     CharacterAttributes(float soulPoints, std::vector<AttributeProperty> data)
         : soulPoints_(soulPoints), data_(std::move(data)) {}
 
+    /// The soul points.
     float SoulPoints() const { return soulPoints_; }
+    /// The properties, in order.
     const std::vector<AttributeProperty>& Data() const { return data_; }
     /// The first property of `type` in list order; an empty property (no name, type 0, value 0) if none.
     AttributeProperty GetAttribute(AttributeType type) const;

@@ -24,25 +24,35 @@ public:
     /// One axis.
     class SingleStart {
     public:
+        /// Amount 0.
         SingleStart() = default;
+        /// Holds `amount`.
         explicit SingleStart(int amount) : stat(amount) {}
 
+        /// The amount.
         int GetStatAmount() const { return stat; }
+        /// Sets the amount.
         void SetStartStatAmount(int amount) { stat = amount; }
+        /// Adds 1.
         void IncreaseStatAmount() { ++stat; }
+        /// Subtracts 1.
         void DecreaseStatAmount() { --stat; }
         /// The amount divided by STAT_MAX (not clamped).
         float GetStatStatusNormalized() const { return static_cast<float>(stat) / static_cast<float>(STAT_MAX); }
 
+        /// The amount (not clamped to STAT_MIN..STAT_MAX).
         int stat = 0;
     };
 
     /// A change listener, called with the record that changed.
     using ChangedHandler = std::function<void(const Stats& sender)>;
 
+    /// Lowest amount of the chart's scale.
     static constexpr int STAT_MIN = 0;
+    /// Amount that reaches the chart's full radius.
     static constexpr int STAT_MAX = 20;
 
+    /// A record with the five amounts.
     Stats(int attackAmount, int defenseAmount, int speedAmount, int rangeAmount, int rarityAmount);
     Stats(const Stats&) = delete;
     Stats& operator=(const Stats&) = delete;
@@ -66,6 +76,7 @@ public:
     /// The axis's normalised value.
     float GetStatStatusNormalized(Type type) const { return GetSingleStat(type).GetStatStatusNormalized(); }
 
+    /// The five axes.
     SingleStart attackStat, defenseStat, speedStat, rangeStat, rarityStat;
 
 private:
@@ -81,8 +92,11 @@ private:
 
 /// The radar chart's mesh: the centre and one rim vertex per axis, texture coordinates and triangles.
 struct RadarChartMesh {
+    /// The centre (0, 0), then one rim vertex per axis (z is 0 for every vertex).
     std::array<engine::Vector2, 6> vertices{};
+    /// (0, 0) for the centre, (1, 1) for the rim.
     std::array<engine::Vector2, 6> uv{};
+    /// Five triangles, centre first.
     std::array<int, 15> triangles{};
 };
 

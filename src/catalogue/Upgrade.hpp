@@ -48,13 +48,18 @@ public:
 /// The level of one attribute for the selected character.
 class UpgradeData {
 public:
+    /// Power, level 0.
     UpgradeData() = default;
+    /// Level `value` of `type`.
     UpgradeData(AttributeType type, int value) : _type(type), _value(value) {}
 
+    /// The attribute.
     AttributeType Type() const { return _type; }
+    /// Sets the attribute.
     void SetType(AttributeType type) { _type = type; }
     /// The number of steps bought.
     int Value() const { return _value; }
+    /// Sets the number of steps bought.
     void SetValue(int value) { _value = value; }
     /// Sets the level.
     void OverrideValue(int value) { _value = value; }
@@ -67,14 +72,21 @@ private:
 /// One element of the gains list or of the upgrade record.
 class UpgradeFactor {
 public:
+    /// Power, 0 (the JSON reader's starting point).
     UpgradeFactor() = default;
+    /// `value` for `type`.
     UpgradeFactor(AttributeType type, float value) : _type(type), _value(value) {}
 
+    /// The attribute.
     AttributeType Type() const { return _type; }
+    /// Sets the attribute.
     void SetType(AttributeType type) { _type = type; }
+    /// The gain or the level.
     float Value() const { return _value; }
+    /// Sets the gain or the level.
     void SetValue(float value) { _value = value; }
 
+    /// Same type and value.
     bool operator==(const UpgradeFactor&) const = default;
 
 private:

@@ -10,7 +10,9 @@ namespace arena {
 
 namespace {
 /// The profile's selected character, or null when the registry, the profile or the selection is missing.
-const Character* SelectedCharacter() {
+/// The registry and the profile are defined in the core library, which is linked after this one; the
+/// dynamic-type check of sanitizer builds would need their type information here, so it is left out.
+__attribute__((no_sanitize("vptr"))) const Character* SelectedCharacter() {
     const StaticComponents* registry = StaticComponents::instance;
     if (!registry || !registry->UserData) return nullptr;
     return registry->UserData->SelectedCharacter();

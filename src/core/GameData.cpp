@@ -42,12 +42,7 @@ std::shared_ptr<const GameData> GameData::Load(const std::filesystem::path& data
     // Cross-references between the files: missions name characters, forms and items; characters
     // name their missions.
     const CatalogueData& catalogue = *d->catalogue;
-    MissionReferenceChecks checks;
-    checks.characterExists = [&](const std::string& id) { return catalogue.FindCharacter(id) != nullptr; };
-    checks.formExists = [&](const std::string& id, int form) {
-        const Character* c = catalogue.FindCharacter(id);
-        return c && form >= 0 && form < static_cast<int>(c->Data.size());
-    };
+    MissionReferenceChecks checks = CatalogueChecks(catalogue);
     CheckMissionReferences(*missions, (dataDir / kMissionsFile).string(), checks);
     LinkCharacterMissions(catalogue, [&](int id) { return missions->GetData(id); });
     d->missions = missions;

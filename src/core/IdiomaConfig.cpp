@@ -11,7 +11,8 @@ const std::string kNoText;
 
 void IdiomaConfig::Configure(const SceneLocalisation& tables) {
     traducaoFeedback.clear();
-    for (const LocalisedText& message : tables.feedback) traducaoFeedback.push_back({message.ref, message.texts});
+    for (const LocalisedText& message : tables.feedback)
+        traducaoFeedback.push_back({message.ref, message.texts});
     traducao.clear();
     for (const LocalisedText& label : tables.labels) traducao.push_back({label.ref, {}, label.texts});
 }

@@ -18,7 +18,9 @@ enum class Idioma : int {
 inline constexpr int kIdiomaCount = 3;
 
 /// True for a stored or chosen language number the game knows.
-inline bool IsValidIdioma(int value) { return value >= 0 && value < kIdiomaCount; }
+inline bool IsValidIdioma(int value) {
+    return value >= 0 && value < kIdiomaCount;
+}
 
 /// A text object a label drives: the view binds its control's text setter here.
 using TextTarget = std::function<void(const std::string&)>;

@@ -67,7 +67,9 @@ public:
     bool Compare(bool& isShort, int price) const;
 
     /// Called after every change of the balance (the manager's change notification).
-    void SetChangeCallback(std::function<void(const CoinData&)> callback) { onChanged_ = std::move(callback); }
+    void SetChangeCallback(std::function<void(const CoinData&)> callback) {
+        onChanged_ = std::move(callback);
+    }
 
 private:
     void Changed();

@@ -52,7 +52,8 @@ EconomyData ParseEconomyData(const engine::Json& document, const std::string& fi
         c.property.icon = property.String("icon");
         if (c.property.icon.empty()) property.At("icon").Fail("an icon (art descriptor name)");
         c.property.Color = ReadColor(property.At("Color"));
-        c.startingBalance = entry.Has("startingBalance") ? entry.IntInRange("startingBalance", 0, 1000000000) : 0;
+        c.startingBalance =
+            entry.Has("startingBalance") ? entry.IntInRange("startingBalance", 0, 1000000000) : 0;
         economy.currencies.push_back(std::move(c));
     }
     if (types.size() != 4) list.Fail("the four currencies Yellow (1), Red (2), Blue (3) and Green (4)");

@@ -9,7 +9,9 @@ void CoinUI::SetText(std::string value) {
     if (value_text) value_text(text);
 }
 
-CoinManager* LojaHUD::Coins() const { return coinManager ? coinManager : CoinManager::Registered(); }
+CoinManager* LojaHUD::Coins() const {
+    return coinManager ? coinManager : CoinManager::Registered();
+}
 
 void LojaHUD::UpdateGUI() {
     CoinManager* coins = Coins();

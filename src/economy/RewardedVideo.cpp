@@ -7,11 +7,17 @@ namespace {
 thread_local IRewardedVideo* g_service = nullptr;
 }
 
-void RewardedVideo::SetService(IRewardedVideo* service) { g_service = service; }
+void RewardedVideo::SetService(IRewardedVideo* service) {
+    g_service = service;
+}
 
-IRewardedVideo* RewardedVideo::Service() { return g_service; }
+IRewardedVideo* RewardedVideo::Service() {
+    return g_service;
+}
 
-bool RewardedVideo::IsRewardLoaded() { return g_service && g_service->IsRewardLoaded(); }
+bool RewardedVideo::IsRewardLoaded() {
+    return g_service && g_service->IsRewardLoaded();
+}
 
 bool RewardedVideo::ShowRewarded(std::function<void()> finishEvent) {
     if (!IsRewardLoaded()) {

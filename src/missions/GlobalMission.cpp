@@ -10,7 +10,9 @@ const GlobalInternalMission* GlobalMission::GetInternalData(int index) const {
     return &Data[static_cast<size_t>(std::clamp(index, 0, last))];
 }
 
-std::string GlobalMission::Icon() const { return Data.empty() ? std::string() : Data.front().Icon(); }
+std::string GlobalMission::Icon() const {
+    return Data.empty() ? std::string() : Data.front().Icon();
+}
 
 std::string GlobalMission::Description() const {
     return Data.empty() ? std::string() : Data.front().Description();

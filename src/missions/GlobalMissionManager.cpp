@@ -16,7 +16,9 @@ GlobalMissionManager* GlobalMissionManager::Registered() {
     return registry ? registry->Mission : nullptr;
 }
 
-const GlobalMission* GlobalMissionManager::Find(int id) const { return database ? database->GetData(id) : nullptr; }
+const GlobalMission* GlobalMissionManager::Find(int id) const {
+    return database ? database->GetData(id) : nullptr;
+}
 
 GlobalMissionProgress* GlobalMissionManager::FindProgress(int id) {
     for (GlobalMissionProgress& entry : data)
@@ -30,7 +32,9 @@ const GlobalMissionProgress* GlobalMissionManager::GetProgress(int id) const {
     return nullptr;
 }
 
-CoinManager* GlobalMissionManager::Coins() const { return coinManager; }
+CoinManager* GlobalMissionManager::Coins() const {
+    return coinManager;
+}
 
 const Character* GlobalMissionManager::SelectedCharacter() const {
     const arena::UserData* profile = userData;
@@ -49,7 +53,8 @@ void GlobalMissionManager::Load() {
 
     MissionProgressRead read = MissionProgressFromJson(text);
     bool damaged = !read.readable || !read.problems.empty();
-    if (!read.readable) engine::Debug::LogError("missions: the stored list is not a JSON list; no mission is accepted");
+    if (!read.readable)
+        engine::Debug::LogError("missions: the stored list is not a JSON list; no mission is accepted");
     for (const std::string& problem : read.problems) engine::Debug::LogWarning("missions: stored " + problem);
     data = std::move(read.entries);
 
@@ -72,9 +77,11 @@ void GlobalMissionManager::Load() {
         }
         if (entry.index != step) {
             // Only an interrupted completion (or an edited store) leaves the entry on another step than the
-            // stored one: its scores belong to a step already paid, so the acceptance ends as completion does.
-            engine::Debug::LogWarning("missions: mission " + std::to_string(entry.id) + " was stored at step " +
-                                      std::to_string(entry.index) + " but stands at step " + std::to_string(step) +
+            // stored one: its scores belong to a step already paid, so the acceptance ends as completion
+            // does.
+            engine::Debug::LogWarning("missions: mission " + std::to_string(entry.id) +
+                                      " was stored at step " + std::to_string(entry.index) +
+                                      " but stands at step " + std::to_string(step) +
                                       "; its progress was dropped");
             data.erase(data.begin() + static_cast<std::ptrdiff_t>(i));
             damaged = true;
@@ -89,8 +96,9 @@ void GlobalMissionManager::Load() {
     for (size_t i = 0; i < data.size();) {
         const GlobalMissionProgress& entry = data[i];
         if (!ids.insert(entry.id).second || !types.insert(entry.property->Type).second) {
-            engine::Debug::LogWarning("missions: mission " + std::to_string(entry.id) +
-                                      " is stored twice or beside another of its type; the later entry was dropped");
+            engine::Debug::LogWarning(
+                "missions: mission " + std::to_string(entry.id) +
+                " is stored twice or beside another of its type; the later entry was dropped");
             data.erase(data.begin() + static_cast<std::ptrdiff_t>(i));
             damaged = true;
         } else {
@@ -156,7 +164,8 @@ bool GlobalMissionManager::Register(int id) {
 }
 
 void GlobalMissionManager::DeRegister(int id) {
-    auto it = std::find_if(data.begin(), data.end(), [id](const GlobalMissionProgress& e) { return e.id == id; });
+    auto it =
+        std::find_if(data.begin(), data.end(), [id](const GlobalMissionProgress& e) { return e.id == id; });
     if (it == data.end())
         engine::Debug::Log("Progress not found");
     else

@@ -61,8 +61,8 @@ public:
     /// Pays the rewards of a finished mission's step, moves a non-looping mission to its next step and
     /// drops it from the accepted ones. Returns the paid rewards, or null (logged) for a mission that is
     /// not in the catalogue, not accepted or not finished. `callback` is not used.
-    const std::vector<std::shared_ptr<BaseReward>>* CompleteMission(int id,
-                                                                    const std::function<void()>& callback = {});
+    const std::vector<std::shared_ptr<BaseReward>>* CompleteMission(
+        int id, const std::function<void()>& callback = {});
 
     /// The progress of an accepted mission, or null.
     const GlobalMissionProgress* GetProgress(int id) const;

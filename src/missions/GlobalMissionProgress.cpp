@@ -48,7 +48,8 @@ std::string MissionProgressToJson(const std::vector<GlobalMissionProgress>& data
     engine::Json list = engine::Json::array();
     for (const GlobalMissionProgress& entry : data) {
         engine::Json scores = engine::Json::array();
-        for (const GlobalMissionScore& score : entry.scoreData) scores.push_back(engine::Json{{"Score", score.Score}});
+        for (const GlobalMissionScore& score : entry.scoreData)
+            scores.push_back(engine::Json{{"Score", score.Score}});
         engine::Json item = engine::Json::object();
         item["id"] = entry.id;
         item["index"] = entry.index;

@@ -15,15 +15,21 @@ enum class GlobalMissionType : int32_t {
 /// The category's name as used in storage keys ("character", "transformation", "bean", "coin").
 inline const char* GlobalMissionTypeName(GlobalMissionType type) {
     switch (type) {
-        case GlobalMissionType::character: return "character";
-        case GlobalMissionType::transformation: return "transformation";
-        case GlobalMissionType::bean: return "bean";
-        case GlobalMissionType::coin: return "coin";
+        case GlobalMissionType::character:
+            return "character";
+        case GlobalMissionType::transformation:
+            return "transformation";
+        case GlobalMissionType::bean:
+            return "bean";
+        case GlobalMissionType::coin:
+            return "coin";
     }
     return "";
 }
 
 /// True for the four defined categories.
-inline bool IsValidGlobalMissionType(int value) { return value >= 0 && value <= 3; }
+inline bool IsValidGlobalMissionType(int value) {
+    return value >= 0 && value <= 3;
+}
 
 }  // namespace arena

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "catalogue/CatalogueData.hpp"
+
 namespace arena {
 namespace {
 
@@ -35,7 +37,8 @@ GlobalInternalMission ParseStep(const engine::JsonReader& node, bool loopMission
         step.Objetive.push_back(std::move(o));
     }
     // A looping step without objectives would pay at every completion with nothing to do.
-    if (loopMission && step.Objetive.empty()) node.At("Objetive").Fail("at least one objective in a looping mission");
+    if (loopMission && step.Objetive.empty())
+        node.At("Objetive").Fail("at least one objective in a looping mission");
     return step;
 }
 
@@ -64,7 +67,8 @@ std::shared_ptr<BaseReward> ParseReward(const engine::JsonReader& node) {
         r->itemId = node.IntInRange("itemId", 0, 1000);
         out = r;
     } else {
-        node.At("kind").Fail("one of \"CharacterReward\", \"TransformationReward\", \"DiamondReward\", \"BeanReward\"");
+        node.At("kind").Fail(
+            "one of \"CharacterReward\", \"TransformationReward\", \"DiamondReward\", \"BeanReward\"");
     }
     ReadSlotText(node, *out);
     return out;
@@ -87,7 +91,8 @@ MissionDatabase ParseMissionDatabase(const engine::Json& document, const std::st
         if (mission->requireCharacter && mission->characterId.empty())
             node.At("characterId").Fail("a character id (the mission requires a character)");
         const engine::JsonReader steps = node.At("Data");
-        for (const engine::JsonReader& step : steps.AsArray()) mission->Data.push_back(ParseStep(step, mission->Loop));
+        for (const engine::JsonReader& step : steps.AsArray())
+            mission->Data.push_back(ParseStep(step, mission->Loop));
         if (mission->Data.empty()) steps.Fail("at least one step");
         db.database.push_back(std::move(mission));
     }
@@ -107,8 +112,8 @@ void CheckMissionReferences(const MissionDatabase& missions, const std::string& 
     };
     auto form = [&](const std::string& id, int index, const std::string& path) {
         if (checks.formExists && !checks.formExists(id, index))
-            throw engine::DataError(fileName, path,
-                                    "a form of character \"" + id + "\" (found " + std::to_string(index) + ")");
+            throw engine::DataError(
+                fileName, path, "a form of character \"" + id + "\" (found " + std::to_string(index) + ")");
     };
     for (size_t m = 0; m < missions.database.size(); ++m) {
         const GlobalMission& mission = *missions.database[m];
@@ -125,9 +130,9 @@ void CheckMissionReferences(const MissionDatabase& missions, const std::string& 
                 const std::string op = sp + ".Objetive[" + std::to_string(o) + "]";
                 character(objective->characterTarget, op + ".characterTarget");
                 if (objective->mapTarget != -1 && checks.mapExists && !checks.mapExists(objective->mapTarget))
-                    throw engine::DataError(fileName, op + ".mapTarget",
-                                            "a map id of the map list (found " +
-                                                std::to_string(objective->mapTarget) + ")");
+                    throw engine::DataError(
+                        fileName, op + ".mapTarget",
+                        "a map id of the map list (found " + std::to_string(objective->mapTarget) + ")");
             }
             for (size_t r = 0; r < step.Reward.size(); ++r) {
                 const BaseReward* reward = step.Reward[r].get();
@@ -145,6 +150,18 @@ void CheckMissionReferences(const MissionDatabase& missions, const std::string& 
             }
         }
     }
+}
+
+MissionReferenceChecks CatalogueChecks(const CatalogueData& catalogue) {
+    MissionReferenceChecks checks;
+    checks.characterExists = [&catalogue](const std::string& id) {
+        return catalogue.FindCharacter(id) != nullptr;
+    };
+    checks.formExists = [&catalogue](const std::string& id, int form) {
+        const Character* character = catalogue.FindCharacter(id);
+        return character && form >= 0 && form < static_cast<int>(character->Data.size());
+    };
+    return checks;
 }
 
 }  // namespace arena

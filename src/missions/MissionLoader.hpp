@@ -10,6 +10,8 @@
 
 namespace arena {
 
+class CatalogueData;
+
 /// Name of the mission catalogue file inside the data folder.
 inline constexpr const char* kMissionsFile = "missions.json";
 
@@ -34,6 +36,9 @@ struct MissionReferenceChecks {
     /// An arena item id.
     std::function<bool(int itemId)> itemExists;
 };
+
+/// Character and form checks answered by the character catalogue (maps and items left unset).
+MissionReferenceChecks CatalogueChecks(const CatalogueData& catalogue);
 
 /// Checks every character, form, map and item a mission, objective or reward names against the other
 /// catalogues; throws engine::DataError at the JSON path of the first unknown one.

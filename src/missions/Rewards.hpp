@@ -35,7 +35,9 @@ public:
     std::string Description() const override { return description; }
 
     /// Grants the reward through the registry's services, then runs `callback` when given.
-    void Reward(const std::function<void()>& callback = {}) const { Reward(callback, RewardServices::FromRegistry()); }
+    void Reward(const std::function<void()>& callback = {}) const {
+        Reward(callback, RewardServices::FromRegistry());
+    }
     /// Grants the reward through `services`, then runs `callback` when given.
     void Reward(const std::function<void()>& callback, const RewardServices& services) const;
 
@@ -51,7 +53,9 @@ public:
     std::string id;
 
     /// Key of the ownership flag of a character.
-    static std::string OwnershipKey(const std::string& characterId) { return "PersonagemLiberado" + characterId; }
+    static std::string OwnershipKey(const std::string& characterId) {
+        return "PersonagemLiberado" + characterId;
+    }
 
 protected:
     bool Grant(const RewardServices& services) const override;

@@ -78,7 +78,9 @@ struct TechniqueArtProperty {
 
 /// Trail widths and head start of a beam.
 struct BlastSettings {
+    /// Trail width at the caster.
     float startWidth = 0.0f;
+    /// Trail width at the head.
     float endWidth = 0.0f;
     /// Initial local x of the blast head.
     float startPositionX = 0.0f;
@@ -109,15 +111,23 @@ class TechniqueProperty {
 public:
     /// The design's name in the technique catalogue; slots refer to it.
     std::string id;
+    /// Which pool and template to use.
     TechniqueType type = TechniqueType::EnergyBall;
+    /// The damage class.
     TechniqueDamageType damageType = TechniqueDamageType::EnergyBall;
+    /// Travel speed and carried damage.
     SpecialAttributesProperty attributes;
+    /// The hit circle.
     ColliderProperties collider;
+    /// Where explosions appear.
     SpecialExplosionSettings explosionSettings;
     /// One entry per visual alternative.
     std::vector<TechniqueArtProperty> artConfig;
+    /// Trail widths and head start of a beam.
     BlastSettings blastSettings;
+    /// Movement, sustain and ground-only flags.
     SpecialSettings settings;
+    /// The object's lifetime.
     SpecialDestroySettings destroySettings;
     /// Sound descriptor played at a local spawn; empty when there is none.
     std::string soundEffect;
@@ -186,16 +196,22 @@ public:
 
     /// The technique design.
     const TechniqueProperty* Property() const { return techniqueProperty; }
+    /// Spawn offset from the caster's body.
     engine::Vector2 Offset() const override { return specialOffset; }
+    /// Delay between the cast and the spawn.
     float Time() const override { return specialTime.Get(); }
+    /// Energy cost.
     engine::GuardedFloat MP() const override { return mp; }
+    /// Which visual alternative to show.
     int Alternative() const override { return techniqueAlternative; }
 };
 
 /// The technique designs of the game, in authored order. Slots point into it, so it is never copied.
 class TechniqueCatalogue {
 public:
+    /// An empty catalogue.
     TechniqueCatalogue() = default;
+    /// Moving keeps the designs where they are, so slots stay valid.
     TechniqueCatalogue(TechniqueCatalogue&&) = default;
     TechniqueCatalogue& operator=(TechniqueCatalogue&&) = default;
     TechniqueCatalogue(const TechniqueCatalogue&) = delete;

@@ -117,8 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, CoinTextAmountTest,
                                            TextAmountCase{"0", true, 100}, TextAmountCase{"007", true, 107},
                                            TextAmountCase{"2147483547", true, INT_MAX},
                                            TextAmountCase{"", false, 100}, TextAmountCase{"abc", false, 100},
-                                           TextAmountCase{"12x", false, 100}, TextAmountCase{" 5", false, 100},
-                                           TextAmountCase{"-5", false, 100}, TextAmountCase{"1.5", false, 100},
+                                           TextAmountCase{"12x", false, 100},
+                                           TextAmountCase{" 5", false, 100}, TextAmountCase{"-5", false, 100},
+                                           TextAmountCase{"1.5", false, 100},
                                            TextAmountCase{"2147483648", false, 100},
                                            TextAmountCase{"99999999999999999999", false, 100}));
 

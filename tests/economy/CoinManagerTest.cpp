@@ -47,7 +47,8 @@ TEST_F(CoinManagerTest, ListenersHearEveryChangeUntilTheirOwnerIsGone) {
     engine::GameObject* listenerObject = engine_.CreateObject("listener");
     std::vector<std::pair<CoinType, int>> heard, heardForever;
     coins_->Subscribe(listenerObject, [&](CoinType t, int v) { heard.emplace_back(t, v); });
-    const int forever = coins_->Subscribe(nullptr, [&](CoinType t, int v) { heardForever.emplace_back(t, v); });
+    const int forever =
+        coins_->Subscribe(nullptr, [&](CoinType t, int v) { heardForever.emplace_back(t, v); });
 
     coins_->Add(CoinType::Red, 3);
     coins_->GetData(CoinType::Green)->SetValue(12);

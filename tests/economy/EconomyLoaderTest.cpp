@@ -22,8 +22,9 @@ TEST(EconomyLoaderTest, ShippedCurrenciesHoldTheFourCurrencies) {
 }
 
 engine::Json Currency(int type, const std::string& prefix) {
-    return engine::Json::parse(R"({"type":)" + std::to_string(type) + R"(,"name":"N","property":{"id":1,"cryptoKey":")" +
-                               prefix + R"(","icon":"i","Color":[1.0,1.0,1.0,1.0]}})");
+    return engine::Json::parse(R"({"type":)" + std::to_string(type) +
+                               R"(,"name":"N","property":{"id":1,"cryptoKey":")" + prefix +
+                               R"(","icon":"i","Color":[1.0,1.0,1.0,1.0]}})");
 }
 
 engine::Json ValidDocument() {
@@ -62,10 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "four currencies"},
         BrokenCase{"TypeTwice", [](engine::Json& d) { d["currencies"][3]["type"] = 1; },
                    "$.currencies[3].type", "not listed before"},
-        BrokenCase{"TypeZero", [](engine::Json& d) { d["currencies"][0]["type"] = 0; }, "$.currencies[0].type",
-                   "from 1 to 4"},
-        BrokenCase{"SharedPrefix",
-                   [](engine::Json& d) { d["currencies"][2]["property"]["cryptoKey"] = "a"; },
+        BrokenCase{"TypeZero", [](engine::Json& d) { d["currencies"][0]["type"] = 0; },
+                   "$.currencies[0].type", "from 1 to 4"},
+        BrokenCase{"SharedPrefix", [](engine::Json& d) { d["currencies"][2]["property"]["cryptoKey"] = "a"; },
                    "$.currencies[2].property.cryptoKey", "no other currency"},
         BrokenCase{"EmptyPrefix", [](engine::Json& d) { d["currencies"][1]["property"]["cryptoKey"] = ""; },
                    "$.currencies[1].property.cryptoKey", "non-empty"},
@@ -75,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"NoIcon", [](engine::Json& d) { d["currencies"][0]["property"]["icon"] = ""; },
                    "$.currencies[0].property.icon", "icon"},
         BrokenCase{"ShortColour",
-                   [](engine::Json& d) { d["currencies"][0]["property"]["Color"] = {1.0, 1.0}; },
+                   [](engine::Json& d) {
+                       d["currencies"][0]["property"]["Color"] = {1.0, 1.0};
+                   },
                    "$.currencies[0].property.Color", "four numbers"},
         BrokenCase{"ColourOutOfRange",
                    [](engine::Json& d) { d["currencies"][0]["property"]["Color"][2] = 2.5; },

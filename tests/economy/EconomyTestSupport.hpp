@@ -2,12 +2,12 @@
 // Shared fixtures of the economy tests: a scratch preference database bound to the test's thread,
 // an engine to host components, and the four currencies.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "economy/CoinManager.hpp"
 #include "platform/core/Engine.hpp"
@@ -36,7 +36,8 @@ public:
     void Reopen() {
         engine::PrefsDatabase::SetCurrent(nullptr);
         db_.reset();
-        engine::PrefsOpenResult opened = engine::PrefsDatabase::Open(folder_, engine::PrefsDurability::Normal);
+        engine::PrefsOpenResult opened =
+            engine::PrefsDatabase::Open(folder_, engine::PrefsDurability::Normal);
         db_ = std::move(opened.database);
         if (!db_) ADD_FAILURE() << "cannot open scratch preferences: " << opened.error;
         engine::PrefsDatabase::SetCurrent(db_.get());
@@ -59,7 +60,9 @@ struct QuietLog {
 };
 
 /// The colour of the test gold currency.
-inline engine::Color Gold() { return {1.0f, 0.8f, 0.2f, 1.0f}; }
+inline engine::Color Gold() {
+    return {1.0f, 0.8f, 0.2f, 1.0f};
+}
 
 /// A coin manager with the four currencies (prefixes "ya", "rb", "bl", "gr"), not loaded.
 inline void AddFourCurrencies(arena::CoinManager& coins) {

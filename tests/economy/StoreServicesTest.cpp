@@ -32,7 +32,8 @@ TEST(GlobalStoreManagerTest, FillsTheListOnceAndRoutesSelectionsWhileTheStoreExi
     int fills = 0;
     std::vector<std::string> shown;
     arena::GlobalAPI::ChoiceSelect select;
-    store->choice = [&](const std::vector<const arena::ISlot*>& data, arena::GlobalAPI::ChoiceSelect onSelect) {
+    store->choice = [&](const std::vector<const arena::ISlot*>& data,
+                        arena::GlobalAPI::ChoiceSelect onSelect) {
         ++fills;
         shown.clear();
         for (const arena::ISlot* s : data) shown.push_back(s->Description());

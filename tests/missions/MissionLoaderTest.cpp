@@ -5,6 +5,7 @@
 #include <set>
 
 #include "MissionTestSupport.hpp"
+#include "catalogue/CatalogueData.hpp"
 
 namespace {
 using namespace mission_test;
@@ -14,8 +15,8 @@ TEST(MissionLoaderTest, ShippedCatalogueCoversEveryKindOfMission) {
     const arena::MissionDatabase db = arena::LoadMissionDatabase(ARENA_SOURCE_DIR "/data");
     EXPECT_GE(db.database.size(), 8u);
     std::set<GlobalMissionType> types;
-    bool multiStep = false, loop = false, mapBound = false, characterBound = false, objectiveCharacter = false,
-         formGated = false;
+    bool multiStep = false, loop = false, mapBound = false, characterBound = false,
+         objectiveCharacter = false, formGated = false;
     std::set<std::string> rewardKinds;
     for (const auto& m : db.database) {
         types.insert(m->Type);
@@ -47,9 +48,11 @@ TEST(MissionLoaderTest, ShippedCatalogueNamesOnlyKnownCharactersFormsMapsAndItem
     // Character ids and their form counts, read from the character files themselves.
     std::map<std::string, int> forms;
     for (const auto& file : std::filesystem::directory_iterator(ARENA_SOURCE_DIR "/data/catalogue")) {
+        if (file.path().extension() != ".json") continue;
         const engine::Json doc = engine::LoadJsonFile(file.path());
         if (!doc.contains("characters")) continue;
-        for (const auto& c : doc["characters"]) forms[c["id"].get<std::string>()] = static_cast<int>(c["Data"].size());
+        for (const auto& c : doc["characters"])
+            forms[c["id"].get<std::string>()] = static_cast<int>(c["Data"].size());
     }
     ASSERT_FALSE(forms.empty());
     const arena::MissionDatabase db = arena::LoadMissionDatabase(ARENA_SOURCE_DIR "/data");
@@ -89,6 +92,23 @@ TEST(MissionLoaderTest, UnknownReferencesAreReportedWhereTheyAreWritten) {
     EXPECT_NO_THROW(arena::CheckMissionReferences(db, "missions.json", {}));
 }
 
+TEST(MissionLoaderTest, CatalogueChecksAnswerFromTheCharacterCatalogue) {
+    const arena::MissionDatabase db = ParseCatalogue(kTestCatalogue);
+    auto vessa = MakeCharacter("02");
+    auto brakk = MakeCharacter("08");
+    vessa->Data.resize(2);  // forms 0 and 1: the reward's form 2 does not exist
+    arena::CatalogueData catalogue;
+    catalogue.characterSources = {{vessa.get(), "vessa.json", "$"}, {brakk.get(), "brakk.json", "$"}};
+    try {
+        arena::CheckMissionReferences(db, "missions.json", arena::CatalogueChecks(catalogue));
+        ADD_FAILURE() << "accepted a form the character does not have";
+    } catch (const engine::DataError& e) {
+        EXPECT_EQ(e.path(), "$.missions[4].Data[0].Reward[0].transformation");
+    }
+    vessa->Data.resize(3);
+    EXPECT_NO_THROW(arena::CheckMissionReferences(db, "missions.json", arena::CatalogueChecks(catalogue)));
+}
+
 struct BrokenCase {
     const char* name;
     std::function<void(engine::Json&)> edit;
@@ -111,7 +131,9 @@ TEST_P(MissionLoaderBrokenTest, ReportsFilePathAndExpectation) {
     }
 }
 
-engine::Json& Step0(engine::Json& d, int mission) { return d["missions"][mission]["Data"][0]; }
+engine::Json& Step0(engine::Json& d, int mission) {
+    return d["missions"][mission]["Data"][0];
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, MissionLoaderBrokenTest,
@@ -122,15 +144,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "from 0 to 3"},
         BrokenCase{"NoSteps", [](engine::Json& d) { d["missions"][0]["Data"] = engine::Json::array(); },
                    "$.missions[0].Data", "at least one step"},
-        BrokenCase{"RequiredCharacterWithoutId", [](engine::Json& d) { d["missions"][3]["characterId"] = ""; },
-                   "$.missions[3].characterId", "character id"},
+        BrokenCase{"RequiredCharacterWithoutId",
+                   [](engine::Json& d) { d["missions"][3]["characterId"] = ""; }, "$.missions[3].characterId",
+                   "character id"},
         BrokenCase{"NoRewards", [](engine::Json& d) { Step0(d, 0)["Reward"] = engine::Json::array(); },
                    "$.missions[0].Data[0].Reward", "at least one reward"},
         BrokenCase{"ZeroTarget", [](engine::Json& d) { Step0(d, 0)["Objetive"][0]["target"] = 0; },
                    "$.missions[0].Data[0].Objetive[0].target", "from 1"},
         BrokenCase{"MapBelowAny", [](engine::Json& d) { Step0(d, 4)["Objetive"][0]["mapTarget"] = -2; },
                    "$.missions[4].Data[0].Objetive[0].mapTarget", "from -1"},
-        BrokenCase{"LoopWithoutObjectives", [](engine::Json& d) { Step0(d, 2)["Objetive"] = engine::Json::array(); },
+        BrokenCase{"LoopWithoutObjectives",
+                   [](engine::Json& d) { Step0(d, 2)["Objetive"] = engine::Json::array(); },
                    "$.missions[2].Data[0].Objetive", "looping"},
         BrokenCase{"UnknownRewardKind", [](engine::Json& d) { Step0(d, 0)["Reward"][0]["kind"] = "Hat"; },
                    "$.missions[0].Data[0].Reward[0].kind", "DiamondReward"},

@@ -56,8 +56,9 @@ TEST_F(MissionProgressTest, ProgressIsStoredInItsJsonForm) {
     ASSERT_TRUE(missions_->Register(40));
     ASSERT_TRUE(missions_->Register(20));
     Defeat(1, kairo_.get(), 3);
-    EXPECT_EQ(GuardedPrefs::GetString("missionData"),
-              R"([{"id":40,"index":0,"scoreData":[{"Score":1},{"Score":1}]},{"id":20,"index":0,"scoreData":[{"Score":1}]}])");
+    EXPECT_EQ(
+        GuardedPrefs::GetString("missionData"),
+        R"([{"id":40,"index":0,"scoreData":[{"Score":1},{"Score":1}]},{"id":20,"index":0,"scoreData":[{"Score":1}]}])");
 }
 
 TEST_F(MissionProgressTest, ADefeatWithNoAcceptedMissionStoresNothing) {

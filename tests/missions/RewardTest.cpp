@@ -38,11 +38,17 @@ TEST_P(RewardGrantTest, GrantsBeforeTheCallbackRuns) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RewardGrantTest,
     ::testing::Values(
-        GrantCase{"Character", R"({"kind":"CharacterReward","name":"n","id":"08"})", {},
-                  [](const arena::CoinManager&) { return GuardedPrefs::GetBool("PersonagemLiberado08", false); }},
-        GrantCase{"Form", R"({"kind":"TransformationReward","name":"n","id":"02","transformation":2})", {},
+        GrantCase{
+            "Character",
+            R"({"kind":"CharacterReward","name":"n","id":"08"})",
+            {},
+            [](const arena::CoinManager&) { return GuardedPrefs::GetBool("PersonagemLiberado08", false); }},
+        GrantCase{"Form",
+                  R"({"kind":"TransformationReward","name":"n","id":"02","transformation":2})",
+                  {},
                   [](const arena::CoinManager&) { return GuardedPrefs::GetInt("Transformacao02", 0) == 2; }},
-        GrantCase{"FormBelowTheOwnedOne", R"({"kind":"TransformationReward","name":"n","id":"02","transformation":1})",
+        GrantCase{"FormBelowTheOwnedOne",
+                  R"({"kind":"TransformationReward","name":"n","id":"02","transformation":1})",
                   [] { GuardedPrefs::SetInt("Transformacao02", 2); },
                   [](const arena::CoinManager&) { return GuardedPrefs::GetInt("Transformacao02", 0) == 2; }},
         GrantCase{"Coins", R"({"kind":"DiamondReward","name":"n","coinType":2,"value":7})",
@@ -50,9 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const arena::CoinManager& coins) {
                       return coins.Get(CoinType::Red) == 7 && GuardedPrefs::GetInt("rb4242Red", 0) == 7;
                   }},
-        GrantCase{"Item", R"({"kind":"BeanReward","name":"n","itemId":3})", [] { GuardedPrefs::SetInt("ItemPurchased3", 4); },
+        GrantCase{"Item", R"({"kind":"BeanReward","name":"n","itemId":3})",
+                  [] { GuardedPrefs::SetInt("ItemPurchased3", 4); },
                   [](const arena::CoinManager&) { return GuardedPrefs::GetInt("ItemPurchased3", 0) == 5; }},
-        GrantCase{"ItemFromNothing", R"({"kind":"BeanReward","name":"n","itemId":0})", {},
+        GrantCase{"ItemFromNothing",
+                  R"({"kind":"BeanReward","name":"n","itemId":0})",
+                  {},
                   [](const arena::CoinManager&) { return GuardedPrefs::GetInt("ItemPurchased0", 0) == 1; }}),
     [](const ::testing::TestParamInfo<GrantCase>& info) { return info.param.name; });
 
@@ -60,7 +69,8 @@ TEST_F(RewardTest, AFormRewardRefreshesTheCharacterStoreWhileItsScreenExists) {
     engine::GameObject* store = engine_.CreateObject("character store");
     int refreshes = 0;
     arena::CharacterStoreHook::SetOnFinishMission(store, [&] {
-        EXPECT_EQ(GuardedPrefs::GetInt("Transformacao05", 0), 3) << "the store re-reads a form already stored";
+        EXPECT_EQ(GuardedPrefs::GetInt("Transformacao05", 0), 3)
+            << "the store re-reads a form already stored";
         ++refreshes;
     });
     const auto reward = Reward(R"({"kind":"TransformationReward","name":"n","id":"05","transformation":3})");
@@ -75,16 +85,16 @@ TEST_F(RewardTest, AFormRewardRefreshesTheCharacterStoreWhileItsScreenExists) {
 TEST_F(RewardTest, ACoinRewardInACurrencyWithoutABalanceIsLoggedAndStillCallsBack) {
     arena::CoinManager noCurrencies;
     bool calledBack = false;
-    Reward(R"({"kind":"DiamondReward","name":"lost","coinType":4,"value":9})")->Reward([&] { calledBack = true; },
-                                                                                       {&noCurrencies});
+    Reward(R"({"kind":"DiamondReward","name":"lost","coinType":4,"value":9})")
+        ->Reward([&] { calledBack = true; }, {&noCurrencies});
     EXPECT_TRUE(calledBack);
     EXPECT_TRUE(log_.Contains("Coin not found"));
     EXPECT_TRUE(log_.Contains("reward \"lost\" could not be granted"));
 }
 
 TEST_F(RewardTest, RewardsAreListEntriesWithTheirIconAndText) {
-    const auto reward =
-        Reward(R"({"kind":"BeanReward","name":"pod","icon":"icon:item/healing-pod","description":"a pod","itemId":0})");
+    const auto reward = Reward(
+        R"({"kind":"BeanReward","name":"pod","icon":"icon:item/healing-pod","description":"a pod","itemId":0})");
     const arena::ISlot& slot = *reward;
     EXPECT_EQ(slot.Icon(), "icon:item/healing-pod");
     EXPECT_EQ(slot.Description(), "a pod");

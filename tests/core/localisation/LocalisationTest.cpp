@@ -1,10 +1,10 @@
 // Localisation: the shipped tables, the loader's fault reports, and a scene's language component
 // (first start, a stored language, switching in a scene, unknown languages and indexes).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
-#include <unistd.h>
 
 #include "core/IdiomaConfig.hpp"
 #include "core/LocalisationLoader.hpp"
@@ -25,7 +25,8 @@ public:
                   ("arena-localisation-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        engine::PrefsOpenResult opened = engine::PrefsDatabase::Open(folder_, engine::PrefsDurability::Normal);
+        engine::PrefsOpenResult opened =
+            engine::PrefsDatabase::Open(folder_, engine::PrefsDurability::Normal);
         db_ = std::move(opened.database);
         if (!db_) ADD_FAILURE() << opened.error;
         engine::PrefsDatabase::SetCurrent(db_.get());
@@ -45,7 +46,8 @@ private:
 TEST(LocalisationDataTest, ShippedTablesHaveEveryLanguageAndTheRoomLogMessages) {
     const arena::LocalisationData data = arena::LoadLocalisation(ARENA_SOURCE_DIR "/data");
     EXPECT_EQ(data.languages, (std::vector<std::string>{"English", "Português", "Español"}));
-    for (const char* scene : {"Cadastro", "Game", "Loja", "Multiplayer"}) EXPECT_NE(data.Scene(scene), nullptr) << scene;
+    for (const char* scene : {"Cadastro", "Game", "Loja", "Multiplayer"})
+        EXPECT_NE(data.Scene(scene), nullptr) << scene;
     EXPECT_EQ(data.Scene("Nowhere"), nullptr);
     // The room log reads messages 0 (joined), 1 (left) and 2 (the player's own line) of the arena.
     const arena::SceneLocalisation* arena = data.Scene("Multiplayer");
@@ -199,7 +201,8 @@ TEST_F(IdiomaConfigTest, LookupsOutsideTheTablesGiveAnEmptyText) {
 
 TEST(TraducaoTest, ALabelWithoutTheLanguageFallsBackToItsFirstText) {
     std::vector<std::string> shown;
-    arena::Traducao label{"ref", {[&](const std::string& t) { shown.push_back(t); }, nullptr}, {"Only English"}};
+    arena::Traducao label{
+        "ref", {[&](const std::string& t) { shown.push_back(t); }, nullptr}, {"Only English"}};
     label.Traduzir(2);
     arena::Traducao empty{"ref", {[&](const std::string& t) { shown.push_back(t); }}, {}};
     empty.Traduzir(0);

@@ -1,0 +1,61 @@
+// The technique object looks: the shared art look-up, the ball and the beam.
+#include "platform/core/Log.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/render/Animator.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/render/TrailRenderer.hpp"
+#include "techniques/BasicSpecialArt.hpp"
+#include "techniques/ComplexSpecialArt.hpp"
+#include "techniques/TechniqueComponent.hpp"
+#include "techniques/TechniqueConfiguration.hpp"
+#include "techniques/TechniqueData.hpp"
+
+namespace arena {
+
+const TechniqueArtProperty* BaseSpecialArt::ArtEntry(const TechniqueProperty& property, int alternative) {
+    if (const TechniqueArtProperty* entry = property.GetArt(alternative)) return entry;
+    engine::Debug::LogWarning("technique \"" + property.id + "\" has no art alternative " +
+                              std::to_string(alternative) + "; showing the first");
+    return property.GetArt(0);
+}
+
+void BasicSpecialArt::Configure(const TechniqueProperty& property, int layer, int alternative) {
+    const TechniqueArtProperty* entry = ArtEntry(property, alternative);
+    if (animator) {
+        if (entry && !entry->animation.empty()) {
+            animator->SetEnabled(true);
+            animator->SetController(entry->animation);
+        } else {
+            animator->SetEnabled(false);
+        }
+    }
+    if (baseRenderer) {
+        baseRenderer->SetSprite(entry ? std::string_view(entry->baseSprite) : std::string_view());
+        baseRenderer->sortingOrder = layer;
+    }
+}
+
+void ComplexSpecialArt::Configure(const TechniqueProperty& property, int /*layer*/, int alternative) {
+    const TechniqueArtProperty* entry = ArtEntry(property, alternative);
+    if (baseRenderer) baseRenderer->SetSprite(entry ? std::string_view(entry->baseSprite) : std::string_view());
+    if (headSpriteRenderer)
+        headSpriteRenderer->SetSprite(entry ? std::string_view(entry->blastRenderer.sprite) : std::string_view());
+    if (trailRenderer) {
+        trailRenderer->SetMaterial(entry ? std::string_view(entry->blastRenderer.material) : std::string_view());
+        trailRenderer->startWidth = property.GetBlastSettings().startWidth;
+        trailRenderer->endWidth = property.GetBlastSettings().endWidth;
+        trailRenderer->sortingOrder = kTrailOrder;
+    }
+    engine::Transform* head = nullptr;
+    if (_components && _components->configuration) head = _components->configuration->HeadTransform();
+    if (head) head->SetLocalPosition({property.GetBlastSettings().startPositionX, head->localPosition().y});
+    // Clearing the trail: a point lifetime of -1 drops every point, then the trail draws again.
+    if (trailRenderer) trailRenderer->time = -1.0f;
+    resetTrail_.Start(kTrailResetSeconds);
+}
+
+void ComplexSpecialArt::Update() {
+    if (resetTrail_.Due() && trailRenderer) trailRenderer->time = kTrailPointSeconds;
+}
+
+}  // namespace arena
