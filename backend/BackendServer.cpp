@@ -1,6 +1,7 @@
 #include "BackendServer.hpp"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <exception>
@@ -63,18 +64,28 @@ void BackendServer::Install() {
   svr.set_write_timeout(settings_.readTimeoutSeconds, 0);
   svr.set_keep_alive_timeout(settings_.keepAliveSeconds);
   svr.set_keep_alive_max_count(1000);
+  svr.set_tcp_nodelay(true);  // replies go out whole; no waiting on delayed acknowledgements
+  // Plain SO_REUSEADDR (no SO_REUSEPORT): a second backend on a taken port fails loudly instead
+  // of silently sharing it. The socket is kept to raise the listen backlog after binding.
+  svr.set_socket_options([this](int sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listenSocket_ = sock;
+  });
 
-  svr.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+  svr.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     requestStart = std::chrono::steady_clock::now();
-    if (!limiter_.Allow(req.remote_addr)) {
-      Write(res, ErrorReply(KindFor(req.path), ErrorCode::kTooManyRequests, "too many requests"));
-      res.set_header("Retry-After", "1");
-      return httplib::Server::HandlerResponse::Handled;
-    }
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
   const auto dispatch = [this](const httplib::Request& req, httplib::Response& res) {
+    // Limited here rather than before routing: the body (bounded in size) has been read, so a
+    // kept-alive connection stays in step after the refusal.
+    if (!limiter_.Allow(req.remote_addr)) {
+      Write(res, ErrorReply(KindFor(req.path), ErrorCode::kTooManyRequests, "too many requests"));
+      res.set_header("Retry-After", "1");
+      return;
+    }
     const Route* route = FindRoute(req.path);
     if (!route) {
       Write(res, ErrorReply(ReplyKind::kText, ErrorCode::kNotFound, "unknown address"));
@@ -205,6 +216,9 @@ bool BackendServer::Bind() {
               std::to_string(settings_.port));
     return false;
   }
+  // The HTTP library listens with a backlog of 5, which overflows (and resets connections)
+  // as soon as a few dozen clients connect at once; listening again only raises the backlog.
+  if (listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
   return true;
 }
 

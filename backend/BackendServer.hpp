@@ -52,6 +52,7 @@ class BackendServer {
   RateLimiter limiter_;
   std::unique_ptr<httplib::Server> server_;
   int port_ = 0;
+  int listenSocket_ = -1;
 };
 
 }  // namespace arena::backend

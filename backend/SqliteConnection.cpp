@@ -68,6 +68,9 @@ SqliteConnection::SqliteConnection(const std::string& path) {
   try {
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
+    // The store checkpoints from a background thread; this is only the safety net that keeps the
+    // write-ahead log bounded should that thread fall behind.
+    Exec("PRAGMA wal_autocheckpoint=20000");
     Exec("PRAGMA foreign_keys=ON");
   } catch (...) {
     sqlite3_close(db_);

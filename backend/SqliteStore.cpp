@@ -1,5 +1,7 @@
 #include "SqliteStore.hpp"
 
+#include <chrono>
+
 #include "SqliteConnection.hpp"
 
 namespace arena::backend {
@@ -104,6 +106,8 @@ constexpr const char* kCodeColumns =
 
 const char* kPeriodNames[] = {"daily", "week", "month"};
 
+constexpr auto kCheckpointInterval = std::chrono::milliseconds(500);
+
 }  // namespace
 
 /// A pooled connection borrowed for the length of one store call.
@@ -121,12 +125,50 @@ class SqliteStore::Lease {
   std::unique_ptr<SqliteConnection> connection_;
 };
 
+/// A pooled connection plus the process's write lock: writers queue here in order instead of
+/// sleeping in SQLite's busy handler, which keeps write latency flat under load. Writers in
+/// other processes sharing the file still meet the busy time-out.
+class SqliteStore::WriteLease {
+ public:
+  explicit WriteLease(SqliteStore& store) : lock_(store.writeMutex_), lease_(store) {}
+  SqliteConnection& operator*() { return *lease_; }
+  SqliteConnection* operator->() { return &*lease_; }
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+  Lease lease_;
+};
+
 SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {
   if (path_.empty()) throw StoreError("sqlite: empty database path");
   Migrate();
+  checkpointer_ = std::thread([this] { CheckpointLoop(); });
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    stopping_ = true;
+  }
+  checkpointWake_.notify_all();
+  checkpointer_.join();
+}
+
+void SqliteStore::CheckpointLoop() {
+  std::unique_ptr<SqliteConnection> connection;
+  std::unique_lock lock(checkpointMutex_);
+  while (!checkpointWake_.wait_for(lock, kCheckpointInterval, [this] { return stopping_; })) {
+    lock.unlock();
+    try {
+      if (!connection) connection = std::make_unique<SqliteConnection>(path_);
+      // Passive: copies what it can without blocking readers or writers.
+      connection->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const StoreError&) {
+      connection.reset();  // busy or broken: try again next round with a fresh connection
+    }
+    lock.lock();
+  }
+}
 
 std::unique_ptr<SqliteConnection> SqliteStore::Acquire() {
   {
@@ -146,7 +188,7 @@ void SqliteStore::Release(std::unique_ptr<SqliteConnection> connection) {
 }
 
 void SqliteStore::Migrate() {
-  Lease db(*this);
+  WriteLease db(*this);
   db->Exec(
       "CREATE TABLE IF NOT EXISTS schema_migrations ("
       "version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
@@ -187,7 +229,7 @@ CreateAccountResult SqliteStore::CreateAccount(const std::string& userId,
                                                const std::string& name,
                                                const std::string& nameKey, std::int64_t now,
                                                std::int64_t* id) {
-  Lease db(*this);
+  WriteLease db(*this);
   SqliteTransaction transaction(*db, true);
   const int inserted =
       db->Prepare(
@@ -211,7 +253,7 @@ CreateAccountResult SqliteStore::CreateAccount(const std::string& userId,
 
 RenameResult SqliteStore::RenameAccount(const std::string& userId, const std::string& name,
                                         const std::string& nameKey) {
-  Lease db(*this);
+  WriteLease db(*this);
   try {
     const int changed = db->Prepare("UPDATE accounts SET name = ?2, name_key = ?3 WHERE user_id = ?1")
                             .Bind(userId, name, nameKey)
@@ -223,7 +265,7 @@ RenameResult SqliteStore::RenameAccount(const std::string& userId, const std::st
 }
 
 bool SqliteStore::SetPrivilege(const std::string& userId, int privilege) {
-  Lease db(*this);
+  WriteLease db(*this);
   return db->Prepare("UPDATE accounts SET privilege = ?2 WHERE user_id = ?1")
              .Bind(userId, privilege)
              .Run() > 0;
@@ -240,7 +282,7 @@ std::vector<Account> SqliteStore::ListAccounts(std::int64_t offset, std::int64_t
 
 bool SqliteStore::ConsumeNonce(const std::string& userId, const std::string& nonce,
                                std::int64_t expiresAt) {
-  Lease db(*this);
+  WriteLease db(*this);
   return db->Prepare(
                  "INSERT INTO request_nonces (user_id, nonce, expires_at) VALUES (?1, ?2, ?3) "
                  "ON CONFLICT DO NOTHING")
@@ -249,13 +291,13 @@ bool SqliteStore::ConsumeNonce(const std::string& userId, const std::string& non
 }
 
 void SqliteStore::PurgeNonces(std::int64_t now) {
-  Lease db(*this);
+  WriteLease db(*this);
   db->Prepare("DELETE FROM request_nonces WHERE expires_at < ?1").Bind(now).Run();
 }
 
 std::optional<std::int64_t> SqliteStore::ClaimDaily(const std::string& userId, std::int64_t day,
                                                     std::int64_t now) {
-  Lease db(*this);
+  WriteLease db(*this);
   SqliteTransaction transaction(*db, true);
   const int inserted =
       db->Prepare(
@@ -275,7 +317,7 @@ std::optional<std::int64_t> SqliteStore::ClaimDaily(const std::string& userId, s
 }
 
 bool SqliteStore::CreateCode(const RedeemCode& code) {
-  Lease db(*this);
+  WriteLease db(*this);
   return db->Prepare(
                  "INSERT INTO redeem_codes (code, kind, coin_type, amount, character_id, "
                  "max_uses, uses, expires_at, created_at) "
@@ -294,7 +336,7 @@ std::vector<RedeemCode> SqliteStore::ListCodes() {
 }
 
 RedeemOutcome SqliteStore::Redeem(const std::string& code, std::int64_t now) {
-  Lease db(*this);
+  WriteLease db(*this);
   SqliteTransaction transaction(*db, true);
   RedeemOutcome outcome;
   {
@@ -320,7 +362,7 @@ RedeemOutcome SqliteStore::Redeem(const std::string& code, std::int64_t now) {
 
 void SqliteStore::AddScore(const std::string& userId, const std::vector<std::string>& boards,
                            std::int64_t score, const PeriodStarts& starts, std::int64_t now) {
-  Lease db(*this);
+  WriteLease db(*this);
   SqliteTransaction transaction(*db, true);
   for (const auto& board : boards) {
     for (std::size_t period = 0; period < starts.size(); ++period) {
@@ -367,7 +409,7 @@ std::int64_t SqliteStore::RankPosition(const std::string& board, const std::stri
 
 std::optional<std::int64_t> SqliteStore::CreateClan(const std::string& name, int color,
                                                     std::int64_t now) {
-  Lease db(*this);
+  WriteLease db(*this);
   SqliteTransaction transaction(*db, true);
   const int inserted =
       db->Prepare(
@@ -395,7 +437,7 @@ std::vector<Clan> SqliteStore::ListClans() {
 }
 
 bool SqliteStore::SetClan(const std::string& userId, std::int64_t clanId) {
-  Lease db(*this);
+  WriteLease db(*this);
   SqliteTransaction transaction(*db, true);
   if (clanId != 0) {
     auto clan = db->Prepare("SELECT 1 FROM clans WHERE id = ?1");
@@ -410,7 +452,7 @@ bool SqliteStore::SetClan(const std::string& userId, std::int64_t clanId) {
 }
 
 LeaveClanResult SqliteStore::LeaveClan(const std::string& userId) {
-  Lease db(*this);
+  WriteLease db(*this);
   SqliteTransaction transaction(*db, true);
   const int changed =
       db->Prepare("UPDATE accounts SET clan_id = 0 WHERE user_id = ?1 AND clan_id <> 0")
@@ -435,7 +477,7 @@ std::optional<std::string> SqliteStore::GetSetting(const std::string& key) {
 }
 
 void SqliteStore::SetSetting(const std::string& key, const std::string& value) {
-  Lease db(*this);
+  WriteLease db(*this);
   db->Prepare(
         "INSERT INTO settings (key, value) VALUES (?1, ?2) "
         "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
@@ -444,7 +486,7 @@ void SqliteStore::SetSetting(const std::string& key, const std::string& value) {
 }
 
 void SqliteStore::ClearSetting(const std::string& key) {
-  Lease db(*this);
+  WriteLease db(*this);
   db->Prepare("DELETE FROM settings WHERE key = ?1").Bind(key).Run();
 }
 

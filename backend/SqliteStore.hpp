@@ -1,7 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@ namespace arena::backend {
 
 class SqliteConnection;
 
-/// Store over one SQLite database file (WAL mode, one connection per concurrent caller).
+/// Store over one SQLite database file (WAL mode, one connection per concurrent caller). Writes
+/// of this process are queued on one lock, and the log is checkpointed by a background thread,
+/// so that no request waits for a checkpoint's disk flush.
 class SqliteStore final : public Store {
  public:
   /// Opens (creating when absent) the database file and migrates its schema; throws StoreError.
@@ -62,14 +66,22 @@ class SqliteStore final : public Store {
 
  private:
   class Lease;
+  class WriteLease;
 
   std::unique_ptr<SqliteConnection> Acquire();
   void Release(std::unique_ptr<SqliteConnection> connection);
   void Migrate();
+  void CheckpointLoop();
 
   std::string path_;
   std::mutex poolMutex_;
+  std::mutex writeMutex_;
   std::vector<std::unique_ptr<SqliteConnection>> idle_;
+
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool stopping_ = false;
+  std::thread checkpointer_;
 };
 
 }  // namespace arena::backend

@@ -10,10 +10,10 @@ void BasePlayerInstance::InitializePlayer() {
     engine::GameObject& go = gameObject();
     if (userTeam == teams::kTeam1) {
         go.SetLayer(layers::kTeam1);
-        go.SetTag("team 1");
+        go.AddTag("team 1");  // a multi-tag: the engine tag stays "Player" or "Proxy"
     } else if (userTeam == teams::kTeam2) {
         go.SetLayer(layers::kTeam2);
-        go.SetTag("team 2");
+        go.AddTag("team 2");
     } else {
         go.SetLayer(isNetworkClient ? layers::kLocalFighter : layers::kReplicaFighter);
     }

@@ -89,7 +89,7 @@ void ControllerCharging::UpdateChargeRenderer() {
 }
 
 void ControllerCharging::OnDestroy() {
-    OnDeath();
+    // The aura is a child of the fighter and goes with it; only the list entry needs removing.
     if (_instance && _instance->ControllerUpdate()) _instance->ControllerUpdate()->RemoveUpdate(this);
 }
 

@@ -23,7 +23,7 @@ public:
     void Charge();
     /// Stops charging and resumes walking in the held direction, else idles on ground.
     void StopCharge();
-    /// Hides the aura (death, removal).
+    /// Hides the aura (death).
     void OnDeath();
     /// Energy + `value`, reported to the server with "ExternalEnergy"; HUD updated.
     void ExternalEnergy(float value);

@@ -18,6 +18,7 @@
 #include "fighter/PlayerInstance.hpp"
 #include "network/RPCS.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/Time.hpp"
 
 namespace arena {
 
@@ -45,6 +46,7 @@ void ControllerDeath::OnDeath() {
 void ControllerDeath::DeathOnNetwork(int opponentId) { StartTask(Delay(opponentId)); }
 
 engine::Task ControllerDeath::Delay(int opponentId) {
+    const double start = engine::Time::time();
     PlayerCamera* camera = FighterServices::Camera();
     if (camera && camera->cameraEffects) camera->cameraEffects->OnDeathEffect();
 
@@ -54,7 +56,8 @@ engine::Task ControllerDeath::Delay(int opponentId) {
         _instance->_networkSync = nullptr;
     }
 
-    co_await engine::WaitSeconds(kDeathReport - kStateSyncRemoval);
+    // Measured from the fatal blow, so frame lengths do not add up to a later report.
+    co_await engine::WaitSeconds(static_cast<float>(start + kDeathReport - engine::Time::time()));
     if (PlayerCamera* cam = FighterServices::Camera()) cam->GoodByeCamera();
     if (auto* net = _instance->NetworkPlayer()) net->Death(opponentId);
 }

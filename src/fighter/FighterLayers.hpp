@@ -5,8 +5,8 @@ namespace arena {
 
 /// Physics layers of the arena that the fighter uses.
 namespace layers {
-/// Ground and platforms the ground probe looks for.
-inline constexpr int kGround = 8;
+/// Scene geometry: the ground and platforms the ground probe looks for.
+inline constexpr int kGround = 0;
 /// Kill zones: touching a solid object on it kills the local fighter.
 inline constexpr int kKillZone = 9;
 /// The local player's fighter outside team play.

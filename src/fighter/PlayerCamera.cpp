@@ -1,5 +1,7 @@
 #include "fighter/PlayerCamera.hpp"
 
+#include "platform/core/Engine.hpp"
+
 namespace arena {
 
 void PlayerCamera::OwnerIt(engine::GameObject* fighter) {

@@ -37,6 +37,7 @@ class BackendTest : public ::testing::TestWithParam<std::string> {
 
   /// Starts (or restarts) the backend with extra serve options.
   void Start(std::vector<std::string> extra = {"--rate", "0"}) {
+    client_.reset();  // an idle kept-alive connection would hold up the old backend's exit
     backend_.reset();
     backend_ = std::make_unique<BackendProcess>(db_->Url(), db_->Folder(), std::move(extra));
     ASSERT_TRUE(backend_->Running()) << "arena-backend did not start";
@@ -80,9 +81,14 @@ class BackendTest : public ::testing::TestWithParam<std::string> {
     return Post("/account/login", Signed(device, "login", {{"userId", device.UserId()}}));
   }
 
-  httplib::Result Daily(const Device& device) {
-    return Post("/rewards/daily", Signed(device, "daily", {{"userId", device.UserId()}}));
+  /// A signed daily reward form (built field by field: GCC 12 misreads the brace form here).
+  signin::Form DailyForm(const Device& device) {
+    signin::Form fields;
+    fields.emplace_back("userId", device.UserId());
+    return Signed(device, "daily", std::move(fields));
   }
+
+  httplib::Result Daily(const Device& device) { return Post("/rewards/daily", DailyForm(device)); }
 
   httplib::Result Score(const Device& device, const std::string& character, int score) {
     return Post("/ranking/score",

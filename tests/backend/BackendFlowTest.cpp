@@ -132,7 +132,7 @@ TEST_P(BackendFlowTest, ConcurrentDailyRequestsGrantOnce) {
   ASSERT_EQ(Register(device, "Kaio")->status, 200);
   constexpr int kRequests = 24;
   std::vector<signin::Form> forms;
-  for (int i = 0; i < kRequests; ++i) forms.push_back(Signed(device, "daily", {{"userId", device.UserId()}}));
+  for (int i = 0; i < kRequests; ++i) forms.push_back(DailyForm(device));
   std::atomic<int> granted{0}, refused{0}, other{0};
   std::atomic<bool> go{false};
   std::vector<std::thread> threads;
@@ -143,6 +143,7 @@ TEST_P(BackendFlowTest, ConcurrentDailyRequestsGrantOnce) {
       auto reply = client->Post("/rewards/daily", signin::EncodeFormBody(forms[i]),
                                 "application/x-www-form-urlencoded");
       if (!reply) {
+        ADD_FAILURE() << "no reply: " << httplib::to_string(reply.error());
         other.fetch_add(1);
         return;
       }
@@ -152,6 +153,7 @@ TEST_P(BackendFlowTest, ConcurrentDailyRequestsGrantOnce) {
       } else if (json["code"] == 1) {
         refused.fetch_add(1);
       } else {
+        ADD_FAILURE() << reply->status << " " << reply->body;
         other.fetch_add(1);
       }
     });
@@ -160,7 +162,7 @@ TEST_P(BackendFlowTest, ConcurrentDailyRequestsGrantOnce) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(granted.load(), 1);
   EXPECT_EQ(refused.load(), kRequests - 1);
-  EXPECT_EQ(other.load(), 0);
+  EXPECT_EQ(other.load(), 0) << backend_->Log();
 }
 
 TEST_P(BackendFlowTest, RedeemCodes) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -57,10 +58,16 @@ BackendProcess::BackendProcess(const std::string& db, const std::string& folder,
   const std::string ready = folder + "/ready-" + tag;
   logPath_ = folder + "/backend-" + tag + ".log";
   clockPath_ = folder + "/clock";
-  std::vector<std::string> args = {ARENA_BACKEND_BINARY, "serve",  "--port",       "0",
-                                   "--db",               db,       "--ready-file", ready,
-                                   "--log-file",         logPath_, "--test-clock", clockPath_,
-                                   "--signing-key",      folder + "/signing.key", "--threads", "8"};
+  std::vector<std::string> args = {ARENA_BACKEND_BINARY, "serve",
+                                   "--db",               db,
+                                   "--ready-file",       ready,
+                                   "--log-file",         logPath_,
+                                   "--test-clock",       clockPath_,
+                                   "--signing-key",      folder + "/signing.key",
+                                   "--threads",          "8"};
+  if (std::find(extra.begin(), extra.end(), "--port") == extra.end()) {
+    args.insert(args.end(), {"--port", "0"});
+  }
   args.insert(args.end(), extra.begin(), extra.end());
   pid_ = Spawn(args, folder + "/stdout-" + tag, folder + "/stderr-" + tag);
   if (pid_ < 0) return;
@@ -89,6 +96,7 @@ std::unique_ptr<httplib::Client> BackendProcess::Client() const {
   client->set_connection_timeout(5, 0);
   client->set_read_timeout(10, 0);
   client->set_keep_alive(true);
+  client->set_tcp_nodelay(true);
   return client;
 }
 

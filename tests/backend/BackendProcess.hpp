@@ -16,8 +16,9 @@ namespace arena::backend::testing {
 /// Runs the real arena-backend program as a child process.
 class BackendProcess {
  public:
-  /// Starts `arena-backend serve --port 0 --db db --ready-file … --log-file … --test-clock …`
-  /// plus extra, in folder; waits until it listens. Check Running() afterwards.
+  /// Starts `arena-backend serve --db db --ready-file … --log-file … --test-clock …` plus extra
+  /// (and --port 0 unless extra names a port), in folder; waits until it listens or exits.
+  /// Check Running() afterwards.
   BackendProcess(const std::string& db, const std::string& folder,
                  std::vector<std::string> extra = {});
   /// Stops the process with SIGTERM if it still runs.

@@ -77,7 +77,7 @@ TEST(Validation, Nicknames) {
       {"Nullifier", false},
       {"xNULLx", false},
       {"\xc3\x28\x41\x42", false},  // broken UTF-8
-      {"\xc0\xafabc", false},       // overlong '/'
+      {"\xc0\xaf" "abc", false},     // overlong '/'
       {"\xed\xa0\x80xyz", false},   // surrogate
   };
   for (const auto& c : cases) {

@@ -139,28 +139,29 @@ void ForgetPointer(std::vector<Component*>& v, Component* c) {
 }
 }  // namespace
 
+void Engine::ReleaseComponent(Component* c) {
+    if (c->awoken_ && !c->destroyed_) {
+        c->destroyed_ = true;
+        c->OnDestroy();
+    }
+    c->destroyed_ = true;
+    scheduler_.StopAllOf(c);
+    ForgetPointer(pendingStart_, c);
+    ForgetPointer(pendingAwake_, c);
+    ForgetPointer(componentDestroyQueue_, c);
+    table_.Unregister(*c);
+    if (c->slot_ < components_.size() && components_[c->slot_] == c) {
+        components_[c->slot_] = nullptr;
+        ++deadComponents_;
+    }
+}
+
 void Engine::DestroyNow(GameObject* obj) {
     obj->destroyed_ = true;
     // Children first, so that a parent's OnDestroy still sees a consistent tree above it.
     while (!obj->transform().children().empty()) DestroyNow(&obj->transform().children().back()->gameObject());
     for (auto it = obj->components_.rbegin(); it != obj->components_.rend(); ++it) DisableIfEnabled(it->get());
-    for (auto& cp : obj->components_) {
-        Component* c = cp.get();
-        if (c->awoken_ && !c->destroyed_) {
-            c->destroyed_ = true;
-            c->OnDestroy();
-        }
-        c->destroyed_ = true;
-        scheduler_.StopAllOf(c);
-        ForgetPointer(pendingStart_, c);
-        ForgetPointer(pendingAwake_, c);
-        ForgetPointer(componentDestroyQueue_, c);
-        table_.Unregister(*c);
-        if (c->slot_ < components_.size() && components_[c->slot_] == c) {
-            components_[c->slot_] = nullptr;
-            ++deadComponents_;
-        }
-    }
+    for (auto& cp : obj->components_) ReleaseComponent(cp.get());
     obj->components_.clear();
     obj->transform().SetParent(nullptr, false);
     destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), obj), destroyQueue_.end());
@@ -182,19 +183,7 @@ void Engine::ProcessDestroys() {
             componentDestroyQueue_.pop_back();
             GameObject* go = c->gameObject_;
             DisableIfEnabled(c);
-            if (c->awoken_ && !c->destroyed_) {
-                c->destroyed_ = true;
-                c->OnDestroy();
-            }
-            c->destroyed_ = true;
-            scheduler_.StopAllOf(c);
-            ForgetPointer(pendingStart_, c);
-            ForgetPointer(pendingAwake_, c);
-            table_.Unregister(*c);
-            if (c->slot_ < components_.size() && components_[c->slot_] == c) {
-                components_[c->slot_] = nullptr;
-                ++deadComponents_;
-            }
+            ReleaseComponent(c);
             auto& list = go->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
         }

@@ -160,6 +160,8 @@ private:
     void ForEachRunnable(F&& f);
     void ProcessDestroys();
     void DestroyNow(GameObject* obj);
+    /// OnDestroy, task stop and slot release of one component (its owner keeps the memory).
+    void ReleaseComponent(Component* c);
     void ProcessSceneLoad();
     void DoLoadScene(const SceneInfo& info, const SceneBuilder& builder);
     void FlushBuild();

@@ -19,7 +19,9 @@ std::string Signature::Check(const Values& args) const {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const ArgSpec& spec = args_[i];
         const Value& v = args[i];
-        if (!v.Is(spec.type))
+        // Common packers write integral floats as integers, so an int stands in for a float.
+        const bool widened = spec.type == ValueType::Float && v.Is(ValueType::Int);
+        if (!v.Is(spec.type) && !widened)
             return "argument " + std::to_string(i + 1) + " should be " + std::string(TypeName(spec.type)) +
                    ", is " + std::string(TypeName(v.Type()));
         if (spec.maxSize > 0) {

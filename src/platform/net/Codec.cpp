@@ -39,7 +39,7 @@ void PackString(Packer& pk, std::string_view s) {
     pk.pack_str_body(s.data(), static_cast<std::uint32_t>(s.size()));
 }
 
-void PackValue(Packer& pk, const Value& v) {
+void PackValue(Packer& pk, PacketStream& stream, const Value& v) {
     switch (v.Type()) {
         case ValueType::Bool:
             if (v.AsBool())
@@ -48,7 +48,14 @@ void PackValue(Packer& pk, const Value& v) {
                 pk.pack_false();
             break;
         case ValueType::Int: pk.pack_int32(v.AsInt()); break;
-        case ValueType::Float: pk.pack_float(v.AsFloat()); break;
+        case ValueType::Float: {
+            // Always as float 32: the reference packer would write integral floats as integers.
+            char body[5];
+            body[0] = static_cast<char>(0xca);
+            PutFloatBigEndian(body + 1, v.AsFloat());
+            stream.write(body, sizeof body);
+            break;
+        }
         case ValueType::String: PackString(pk, v.AsString()); break;
         case ValueType::Bytes: {
             const Bytes& b = v.AsBytes();
@@ -69,34 +76,35 @@ void PackValue(Packer& pk, const Value& v) {
     }
 }
 
-void PackValues(Packer& pk, const Values& values) {
+void PackValues(Packer& pk, PacketStream& stream, const Values& values) {
     pk.pack_array(static_cast<std::uint32_t>(values.size()));
-    for (const Value& v : values) PackValue(pk, v);
+    for (const Value& v : values) PackValue(pk, stream, v);
 }
 
 void PackCode(Packer& pk, MsgType t) { pk.pack_uint8(static_cast<std::uint8_t>(t)); }
 
 struct ClientEncoder {
     Packer& pk;
+    PacketStream& st;
     void operator()(const LoginMessage& m) const {
         pk.pack_array(3);
         PackCode(pk, MsgType::Login);
         PackString(pk, m.password);
-        PackValues(pk, m.loginValues);
+        PackValues(pk, st, m.loginValues);
     }
     void operator()(const CallMessage& m) const {
         pk.pack_array(4);
         PackCode(pk, MsgType::Call);
         pk.pack_uint32(m.viewId);
         PackString(pk, m.method);
-        PackValues(pk, m.args);
+        PackValues(pk, st, m.args);
     }
     void operator()(const StateMessage& m) const {
         pk.pack_array(4);
         PackCode(pk, MsgType::State);
         pk.pack_uint32(m.viewId);
         pk.pack_int64(m.senderTimeMs);
-        PackValues(pk, m.values);
+        PackValues(pk, st, m.values);
     }
     void operator()(const PingMessage& m) const {
         pk.pack_array(2);
@@ -112,6 +120,7 @@ struct ClientEncoder {
 
 struct ServerEncoder {
     Packer& pk;
+    PacketStream& st;
     void operator()(const WelcomeMessage& m) const {
         pk.pack_array(4);
         PackCode(pk, MsgType::Welcome);
@@ -132,7 +141,7 @@ struct ServerEncoder {
         pk.pack_uint32(m.streamSlot);
         pk.pack_uint32(m.ownerId);
         PackString(pk, m.templateName);
-        PackValues(pk, m.initialData);
+        PackValues(pk, st, m.initialData);
         PackString(pk, m.stateLayout);
     }
     void operator()(const DestroyMessage& m) const {
@@ -145,7 +154,7 @@ struct ServerEncoder {
         PackCode(pk, MsgType::ServerCall);
         pk.pack_uint32(m.viewId);
         PackString(pk, m.method);
-        PackValues(pk, m.args);
+        PackValues(pk, st, m.args);
     }
     void operator()(const StateBatchMessage& m) const {
         pk.pack_array(5);
@@ -153,7 +162,7 @@ struct ServerEncoder {
         pk.pack_uint32(m.tick);
         pk.pack_uint32(m.baseDelta);
         pk.pack_uint32(m.epoch);
-        PackValues(pk, m.items);
+        PackValues(pk, st, m.items);
     }
     void operator()(const PongMessage& m) const {
         pk.pack_array(3);
@@ -426,7 +435,7 @@ Packet Encode(const ClientMessage& message) {
     Packet out;
     PacketStream stream{&out};
     Packer pk(stream);
-    std::visit(ClientEncoder{pk}, message);
+    std::visit(ClientEncoder{pk, stream}, message);
     return out;
 }
 
@@ -434,7 +443,7 @@ Packet Encode(const ServerMessage& message) {
     Packet out;
     PacketStream stream{&out};
     Packer pk(stream);
-    std::visit(ServerEncoder{pk}, message);
+    std::visit(ServerEncoder{pk, stream}, message);
     return out;
 }
 
@@ -446,7 +455,7 @@ Packet EncodeCall(MsgType code, ViewId viewId, std::string_view method, const Va
     PackCode(pk, code);
     pk.pack_uint32(viewId);
     PackString(pk, method);
-    PackValues(pk, args);
+    PackValues(pk, stream, args);
     return out;
 }
 

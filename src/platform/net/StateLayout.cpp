@@ -32,7 +32,8 @@ std::string StateLayout::Check(const Values& values, std::size_t maxStringBytes)
         return "state has " + std::to_string(values.size()) + " values, layout \"" + letters_ + "\" needs " +
                std::to_string(types_.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!values[i].Is(types_[i]))
+        const bool widened = types_[i] == ValueType::Float && values[i].Is(ValueType::Int);
+        if (!values[i].Is(types_[i]) && !widened)
             return "state value " + std::to_string(i + 1) + " should be " + std::string(TypeName(types_[i])) +
                    ", is " + std::string(TypeName(values[i].Type()));
         if (types_[i] == ValueType::String && values[i].AsString().size() > maxStringBytes)
@@ -52,6 +53,8 @@ Slots StateLayout::ToSlots(const Values& values) const {
             slots.emplace_back(QuantiseComponent(v.x));
             slots.emplace_back(QuantiseComponent(v.y));
             slots.emplace_back(QuantiseComponent(v.z));
+        } else if (types_[i] == ValueType::Float) {
+            slots.emplace_back(values[i].AsFloat());  // an int sent for a float is widened
         } else {
             slots.push_back(values[i]);
         }

@@ -12,7 +12,10 @@ public:
 
     /// Width and height in the object's local units.
     Vector2 size() const { return extent_; }
-    void SetSize(Vector2 s) { extent_ = {s.x < 0 ? -s.x : s.x, s.y < 0 ? -s.y : s.y}; }
+    void SetSize(Vector2 s) {
+        extent_ = {s.x < 0 ? -s.x : s.x, s.y < 0 ? -s.y : s.y};
+        Changed();
+    }
 };
 
 }  // namespace engine

@@ -12,7 +12,10 @@ public:
 
     /// Radius in the object's local units.
     float radius() const { return extent_.x; }
-    void SetRadius(float r) { extent_ = {r < 0 ? -r : r, r < 0 ? -r : r}; }
+    void SetRadius(float r) {
+        extent_ = {r < 0 ? -r : r, r < 0 ? -r : r};
+        Changed();
+    }
 };
 
 }  // namespace engine

@@ -25,6 +25,10 @@ void Collider2D::OnDisable() {
     if (world_) world_->Unregister(*this);
 }
 
+void Collider2D::Changed() {
+    if (world_ && serial_) world_->RefreshCollider(*this);
+}
+
 Rigidbody2D* Collider2D::attachedRigidbody() const { return world_ && serial_ ? world_->FindBodyFor(*this) : nullptr; }
 
 }  // namespace engine

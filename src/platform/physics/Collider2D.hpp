@@ -23,16 +23,28 @@ public:
 
     /// Centre of the shape relative to the object's origin, in the object's local space.
     Vector2 offset() const { return offset_; }
-    void SetOffset(Vector2 offset) { offset_ = offset; }
+    void SetOffset(Vector2 offset) {
+        offset_ = offset;
+        Changed();
+    }
     /// A trigger reports overlaps (OnTrigger…) and never blocks; a solid collider collides.
     bool isTrigger() const { return isTrigger_; }
-    void SetTrigger(bool trigger) { isTrigger_ = trigger; }
+    void SetTrigger(bool trigger) {
+        isTrigger_ = trigger;
+        Changed();
+    }
     /// Surface friction of a solid contact (0 = ice).
     float friction() const { return friction_; }
-    void SetFriction(float f) { friction_ = f < 0 ? 0 : f; }
+    void SetFriction(float f) {
+        friction_ = f < 0 ? 0 : f;
+        Changed();
+    }
     /// Bounciness of a solid contact (0 = none, 1 = fully elastic).
     float bounciness() const { return bounciness_; }
-    void SetBounciness(float b) { bounciness_ = b < 0 ? 0 : b; }
+    void SetBounciness(float b) {
+        bounciness_ = b < 0 ? 0 : b;
+        Changed();
+    }
 
     /// The body this collider belongs to, or null when it is static.
     Rigidbody2D* attachedRigidbody() const;
@@ -49,6 +61,8 @@ public:
 protected:
     /// `extent` is (radius, radius) for a circle and (width, height) for a box.
     Collider2D(physics::ShapeKind kind, Vector2 extent) : kind_(kind), extent_(extent) {}
+    /// Puts a changed setting into the world at once (queries see it before the next step).
+    void Changed();
 
     physics::ShapeKind kind_;
     Vector2 extent_;

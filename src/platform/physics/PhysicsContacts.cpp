@@ -61,11 +61,15 @@ void PhysicsWorld::OnBeginContact(b2Contact* contact) {
 }
 
 void PhysicsWorld::DispatchCollisions() {
-    // Box2D only appends during its step, so the list is stable while handlers run.
+    // Box2D only appends during its step, so the list is stable while handlers run. The side of
+    // the earlier registered collider is told first, and contacts go in the order of their pairs.
+    auto key = [](const CollisionRecord& r) { return std::pair{std::min(r.sa, r.sb), std::max(r.sa, r.sb)}; };
+    std::sort(collisions_.begin(), collisions_.end(),
+              [&key](const CollisionRecord& x, const CollisionRecord& y) { return key(x) < key(y); });
     for (size_t i = 0; i < collisions_.size(); ++i) {
         const CollisionRecord r = collisions_[i];
-        DeliverCollision(r, true);
-        DeliverCollision(r, false);
+        DeliverCollision(r, r.sa < r.sb);
+        DeliverCollision(r, r.sa > r.sb);
     }
     collisions_.clear();
 }

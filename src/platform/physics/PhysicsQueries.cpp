@@ -49,7 +49,7 @@ bool PhysicsWorld::AcceptedByQuery(const Collider2D& c, LayerMask mask) const {
 }
 
 Collider2D* PhysicsWorld::OverlapCircle(Vector2 point, float radius, LayerMask layerMask) {
-    SyncTransforms();
+    if (settings_.autoSyncTransforms) SyncTransforms();
     physics::WorldShape probe = physics::MakeCircle(point, radius);
     QueryBroadPhase(probe.lo, probe.hi, queryCandidates_);
     Collider2D* best = nullptr;
@@ -64,7 +64,7 @@ Collider2D* PhysicsWorld::OverlapCircle(Vector2 point, float radius, LayerMask l
 size_t PhysicsWorld::OverlapCircleNonAlloc(Vector2 point, float radius, std::vector<Collider2D*>& results,
                                            LayerMask layerMask) {
     results.clear();
-    SyncTransforms();
+    if (settings_.autoSyncTransforms) SyncTransforms();
     physics::WorldShape probe = physics::MakeCircle(point, radius);
     QueryBroadPhase(probe.lo, probe.hi, queryCandidates_);
     for (b2Fixture* f : queryCandidates_) {
@@ -87,7 +87,7 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
     if (dir == Vector2::zero() || std::isnan(distance) || distance < 0.0f) return {};
     bool unbounded = !std::isfinite(distance);
     float length = std::max(unbounded ? kUnboundedRay : distance, 1e-6f);
-    SyncTransforms();
+    if (settings_.autoSyncTransforms) SyncTransforms();
     queryCandidates_.clear();
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
     Collector collector{&bp, &queryCandidates_};

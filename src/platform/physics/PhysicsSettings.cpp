@@ -40,9 +40,9 @@ int LayerNumber(const JsonReader& v) {
 }
 
 PhysicsSettings Read(const JsonReader& root) {
-    static constexpr std::array<std::string_view, 8> kTop = {
+    static constexpr std::array<std::string_view, 9> kTop = {
         "about",  "gravity", "velocityIterations", "positionIterations", "queriesHitTriggers",
-        "queriesStartInColliders", "layers", "collisions"};
+        "queriesStartInColliders", "autoSyncTransforms", "layers", "collisions"};
     static constexpr std::array<std::string_view, 3> kLayer = {"id", "name", "about"};
     static constexpr std::array<std::string_view, 3> kCollision = {"layer", "with", "about"};
 
@@ -61,6 +61,7 @@ PhysicsSettings Read(const JsonReader& root) {
         root.At("positionIterations").Fail("an integer from 1 to 100");
     s.queriesHitTriggers = root.Bool("queriesHitTriggers", s.queriesHitTriggers);
     s.queriesStartInColliders = root.Bool("queriesStartInColliders", s.queriesStartInColliders);
+    s.autoSyncTransforms = root.Bool("autoSyncTransforms", s.autoSyncTransforms);
 
     // Only the listed pairs touch; a layer that appears in no pair touches nothing.
     LayerMatrix m = LayerMatrix::None();

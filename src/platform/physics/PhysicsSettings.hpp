@@ -21,6 +21,9 @@ struct PhysicsSettings {
     bool queriesHitTriggers = true;
     /// Whether a ray cast that starts inside a collider reports it (at distance 0).
     bool queriesStartInColliders = true;
+    /// Whether every query first pushes transforms moved by code into the world. Off, queries
+    /// see the world as of the last step (or PhysicsWorld::SyncTransforms), which is much cheaper.
+    bool autoSyncTransforms = false;
     /// Which layers touch which (default: all of them).
     LayerMatrix layers;
 };

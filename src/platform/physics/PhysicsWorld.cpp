@@ -20,6 +20,8 @@ namespace {
 // Box2D asserts on degenerate polygons; a box is never thinner than this.
 constexpr float kMinHalfExtent = 0.0005f;
 constexpr float kShapeEpsilon = 1e-5f;
+// Box2D caps a body's travel per step (b2_maxTranslation); a longer MovePosition jumps.
+constexpr float kMaxSweep = 0.9f * b2_maxTranslation;
 
 Vector2 Rotate(Vector2 v, float radians) {
     if (radians == 0.0f) return v;
@@ -48,7 +50,7 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
     // Sleeping bodies would miss a support that disappears; our worlds are small.
     world_->SetAllowSleeping(false);
     bodies_.reserve(64);
-    bodyObjects_.reserve(64);
+    bodyIndex_.reserve(64);
     colliders_.reserve(256);
     pairs_.reserve(256);
     newPairs_.reserve(256);
@@ -57,7 +59,6 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
     collisions_.reserve(64);
     passCandidates_.reserve(256);
     queryCandidates_.reserve(256);
-    queryHits_.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -92,7 +93,7 @@ void PhysicsWorld::Register(Rigidbody2D& rb) {
     if (rb.body_) return;
     Transform& t = rb.transform();
     b2BodyDef def;
-    def.type = rb.isKinematic_ ? b2_kinematicBody : b2_dynamicBody;
+    def.type = rb.isKinematic_ ? b2_staticBody : b2_dynamicBody;  // no solid fixture yet
     def.position = ToB2(t.position());
     def.angle = t.rotation() * kDegToRad;
     def.linearVelocity = ToB2(rb.velocity_);
@@ -111,17 +112,22 @@ void PhysicsWorld::Register(Rigidbody2D& rb) {
     rb.bodyPos_ = FromB2(rb.body_->GetPosition());
     rb.bodyAngle_ = rb.body_->GetAngle();
     rb.hasMove_ = rb.moving_ = false;
+    rb.proxied_ = rb.isKinematic_;
     ApplyMass(rb);
     rb.index_ = bodies_.size();
     bodies_.push_back(&rb);
-    bodyObjects_.push_back(&rb.gameObject());
+    BodyByObject entry{&rb.gameObject(), &rb};
+    bodyIndex_.insert(std::upper_bound(bodyIndex_.begin(), bodyIndex_.end(), entry), entry);
 }
 
 void PhysicsWorld::Unregister(Rigidbody2D& rb) {
     if (!rb.body_) return;
-    rb.velocity_ = FromB2(rb.body_->GetLinearVelocity());
-    rb.angularVelocity_ = rb.body_->GetAngularVelocity() * physics::kRadToDeg;
-    if (rb.moving_) rb.velocity_ = rb.savedVelocity_;
+    if (!rb.proxied_) {
+        rb.velocity_ = FromB2(rb.body_->GetLinearVelocity());
+        rb.angularVelocity_ = rb.body_->GetAngularVelocity() * physics::kRadToDeg;
+        if (rb.moving_) rb.velocity_ = rb.savedVelocity_;
+    }
+    rb.proxied_ = false;
     // The body's fixtures go with it; its colliders become static at the next synchronisation.
     for (Collider2D* c : colliders_)
         if (c->attached_ == &rb) {
@@ -132,10 +138,9 @@ void PhysicsWorld::Unregister(Rigidbody2D& rb) {
     rb.body_ = nullptr;
     size_t i = rb.index_;
     bodies_[i] = bodies_.back();
-    bodyObjects_[i] = bodyObjects_.back();
     bodies_[i]->index_ = i;
     bodies_.pop_back();
-    bodyObjects_.pop_back();
+    std::erase_if(bodyIndex_, [&rb](const BodyByObject& e) { return e.body == &rb; });
 }
 
 void PhysicsWorld::Register(Collider2D& c) {
@@ -147,7 +152,7 @@ void PhysicsWorld::Register(Collider2D& c) {
     c.ownBody_ = nullptr;
     c.index_ = colliders_.size();
     colliders_.push_back(&c);
-    // The fixture is made at the next synchronisation (steps and queries start with one).
+    RefreshCollider(c);  // in the world at once, for queries before the next step
 }
 
 void PhysicsWorld::Unregister(Collider2D& c, bool notify) {
@@ -168,11 +173,11 @@ void PhysicsWorld::Unregister(Collider2D& c, bool notify) {
 // ---------------------------------------------------------------- synchronisation
 
 Rigidbody2D* PhysicsWorld::FindBodyFor(const Collider2D& c) const {
-    if (bodies_.empty()) return nullptr;
+    if (bodyIndex_.empty()) return nullptr;
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
-        const GameObject* go = &t->gameObject();
-        for (size_t i = 0; i < bodyObjects_.size(); ++i)
-            if (bodyObjects_[i] == go) return bodies_[i];
+        BodyByObject key{&t->gameObject(), nullptr};
+        auto it = std::lower_bound(bodyIndex_.begin(), bodyIndex_.end(), key);
+        if (it != bodyIndex_.end() && it->object == key.object) return it->body;
     }
     return nullptr;
 }
@@ -241,6 +246,7 @@ void PhysicsWorld::RefreshCollider(Collider2D& c) {
     if (f->IsSensor() != c.isTrigger_) {
         f->SetSensor(c.isTrigger_);
         refilter = true;
+        if (rb) UpdateBodyType(*rb);
     }
     int layer = c.gameObject().layer();
     if (layer != c.layer_) {
@@ -282,7 +288,10 @@ void PhysicsWorld::CreateFixture(Collider2D& c) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.layer_ = c.gameObject().layer();
     c.fixture_ = body->CreateFixture(&def);
-    if (c.attached_) ApplyMass(*c.attached_);
+    if (c.attached_) {
+        ApplyMass(*c.attached_);
+        UpdateBodyType(*c.attached_);
+    }
 }
 
 void PhysicsWorld::UpdateFixtureShape(Collider2D& c) {
@@ -308,7 +317,9 @@ void PhysicsWorld::DetachFixture(Collider2D& c) {
         c.ownBody_ = nullptr;
     } else if (c.attached_ && c.attached_->body_) {
         c.attached_->body_->DestroyFixture(c.fixture_);
+        c.fixture_ = nullptr;
         ApplyMass(*c.attached_);
+        UpdateBodyType(*c.attached_);
     }
     c.fixture_ = nullptr;
 }
@@ -325,6 +336,43 @@ void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
     b->SetMassData(&md);
 }
 
+void PhysicsWorld::UpdateBodyType(Rigidbody2D& rb) {
+    // A kinematic body with only triggers needs nothing from Box2D's solver: it is a static
+    // Box2D body that we move ourselves (Box2D makes no contact for it either way). This spares
+    // Box2D an island per technique object.
+    b2Body* b = rb.body_;
+    bool solid = false;
+    for (b2Fixture* f = b->GetFixtureList(); f && !solid; f = f->GetNext()) solid = !f->IsSensor();
+    b2BodyType want = !rb.isKinematic_ ? b2_dynamicBody : solid ? b2_kinematicBody : b2_staticBody;
+    if (b->GetType() == want) return;
+    if (!rb.proxied_) {
+        rb.velocity_ = FromB2(b->GetLinearVelocity());
+        rb.angularVelocity_ = b->GetAngularVelocity() * physics::kRadToDeg;
+    }
+    b->SetType(want);
+    rb.proxied_ = want == b2_staticBody;
+    if (!rb.proxied_) {
+        b->SetLinearVelocity(ToB2(rb.velocity_));
+        b->SetAngularVelocity(rb.angularVelocity_ * kDegToRad);
+    }
+    ApplyMass(rb);
+}
+
+void PhysicsWorld::MoveProxiedBodies(float dt) {
+    for (Rigidbody2D* rb : bodies_) {
+        if (!rb->proxied_) continue;
+        b2Body* b = rb->body_;
+        bool move = rb->hasMove_;
+        rb->hasMove_ = false;
+        if (!b->IsEnabled()) continue;
+        Vector2 p = FromB2(b->GetPosition());
+        float a = b->GetAngle();
+        Vector2 to = move ? rb->moveTarget_ : p + rb->velocity_ * dt;
+        float angle = rb->freezeRotation_ ? a : a + rb->angularVelocity_ * kDegToRad * dt;
+        if (to != p || angle != a) b->SetTransform(ToB2(to), angle);
+    }
+}
+
 bool PhysicsWorld::Participates(const Collider2D& c) const {
     if (!c.serial_ || !c.fixture_) return false;
     return !c.attached_ || (c.attached_->body_ && c.attached_->body_->IsEnabled());
@@ -334,19 +382,27 @@ bool PhysicsWorld::Participates(const Collider2D& c) const {
 
 void PhysicsWorld::ApplyMovesBeforeStep(float dt) {
     for (Rigidbody2D* rb : bodies_) {
-        if (!rb->hasMove_) continue;
+        if (!rb->hasMove_ || rb->proxied_) continue;
         rb->hasMove_ = false;
         b2Body* b = rb->body_;
         if (!b->IsEnabled() || dt <= 0.0f) continue;
+        Vector2 delta = rb->moveTarget_ - FromB2(b->GetPosition());
         rb->savedVelocity_ = FromB2(b->GetLinearVelocity());
-        b->SetLinearVelocity(ToB2((rb->moveTarget_ - FromB2(b->GetPosition())) / dt));
         rb->moving_ = true;
+        if (delta.sqrMagnitude() > kMaxSweep * kMaxSweep) {
+            // Farther than Box2D moves a body in one step: jump there and hold still this step.
+            b->SetTransform(ToB2(rb->moveTarget_), b->GetAngle());
+            b->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        } else {
+            b->SetLinearVelocity(ToB2(delta / dt));
+        }
     }
 }
 
 void PhysicsWorld::WriteBack() {
     for (Rigidbody2D* rb : bodies_) {
         b2Body* b = rb->body_;
+        rb->movedThisStep_ = false;
         if (rb->moving_) {
             b->SetLinearVelocity(ToB2(rb->savedVelocity_));
             rb->moving_ = false;
@@ -355,6 +411,7 @@ void PhysicsWorld::WriteBack() {
         Vector2 p = FromB2(b->GetPosition());
         float a = b->GetAngle();
         if (p == rb->bodyPos_ && a == rb->bodyAngle_) continue;
+        rb->movedThisStep_ = true;
         rb->bodyPos_ = p;
         rb->bodyAngle_ = a;
         Transform& t = rb->transform();
@@ -365,6 +422,19 @@ void PhysicsWorld::WriteBack() {
     }
 }
 
+void PhysicsWorld::UpdateShapesFromBodies() {
+    // Only bodies moved; their colliders keep their place on the body.
+    for (Collider2D* c : colliders_) {
+        Rigidbody2D* rb = c->attached_;
+        if (!rb || !rb->movedThisStep_ || !c->fixture_) continue;
+        Vector2 center = rb->bodyPos_ + Rotate(c->local_.center, rb->bodyAngle_);
+        if (c->kind_ == physics::ShapeKind::Circle)
+            c->shape_ = physics::MakeCircle(center, c->local_.radius);
+        else
+            c->shape_ = physics::MakeBox(center, c->local_.half, rb->bodyAngle_ + c->local_.angle);
+    }
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     if (dt <= 0.0f) return;
     ++stepCount_;
@@ -372,8 +442,9 @@ void PhysicsWorld::FixedStep(float dt) {
     ApplyMovesBeforeStep(dt);
     collisions_.clear();
     world_->Step(dt, settings_.velocityIterations, settings_.positionIterations);
+    MoveProxiedBodies(dt);
     WriteBack();
-    SyncTransforms();
+    UpdateShapesFromBodies();
     if (!collisions_.empty()) {
         DispatchCollisions();
         SyncTransforms();  // handlers may have moved, added or removed things

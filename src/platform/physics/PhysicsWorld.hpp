@@ -26,6 +26,10 @@ class GameObject;
 
 /// The physics subsystem of an engine (add it before creating physics components).
 ///
+/// Queries (OverlapCircle, Raycast) see the world as of the last step, plus colliders enabled
+/// since; call SyncTransforms first, or turn on autoSyncTransforms, to see transforms moved by
+/// code in between.
+///
 /// Each fixed step: transforms moved by code are pushed to their bodies, Box2D steps, body poses
 /// are written back to the transforms, then the contact callbacks run: OnCollisionEnter2D for
 /// solid contacts that began (Box2D's listener), then OnTriggerEnter2D / Stay / Exit from our own
@@ -59,7 +63,11 @@ public:
     bool queriesStartInColliders() const { return settings_.queriesStartInColliders; }
     void SetQueriesStartInColliders(bool v) { settings_.queriesStartInColliders = v; }
 
-    /// Pushes transforms changed by code into the physics world (queries do it themselves).
+    /// Whether queries push transforms moved by code into the world first (see PhysicsSettings).
+    bool autoSyncTransforms() const { return settings_.autoSyncTransforms; }
+    void SetAutoSyncTransforms(bool v) { settings_.autoSyncTransforms = v; }
+    /// Pushes transforms moved by code since the last step into the world, so that queries see
+    /// them (every step starts with this).
     void SyncTransforms();
 
     /// The collider that overlaps the circle, on a layer of the mask (the earliest registered of
@@ -139,8 +147,11 @@ private:
     void UpdateFixtureShape(Collider2D& c);
     void DetachFixture(Collider2D& c);
     void ApplyMass(Rigidbody2D& rb);
+    void UpdateBodyType(Rigidbody2D& rb);
+    void MoveProxiedBodies(float dt);
     void ApplyMovesBeforeStep(float dt);
     void WriteBack();
+    void UpdateShapesFromBodies();
     bool Participates(const Collider2D& c) const;
     bool AcceptedByQuery(const Collider2D& c, LayerMask mask) const;
     void QueryBroadPhase(Vector2 lo, Vector2 hi, std::vector<b2Fixture*>& out) const;
@@ -164,7 +175,12 @@ private:
     std::unique_ptr<Hooks> hooks_;
     std::unique_ptr<b2World> world_;
     std::vector<Rigidbody2D*> bodies_;
-    std::vector<GameObject*> bodyObjects_;  // bodies_[i]'s object, for the attachment search
+    struct BodyByObject {
+        const GameObject* object;
+        Rigidbody2D* body;
+        bool operator<(const BodyByObject& o) const { return object < o.object; }
+    };
+    std::vector<BodyByObject> bodyIndex_;  // sorted by object, for the attachment search
     std::vector<Collider2D*> colliders_;
     uint64_t nextSerial_ = 0;
     uint64_t stepCount_ = 0;
@@ -174,7 +190,6 @@ private:
     std::vector<Session> sessions_;
     std::vector<CollisionRecord> collisions_;
     std::vector<b2Fixture*> passCandidates_, queryCandidates_;
-    std::vector<Collider2D*> queryHits_;
 };
 
 /// Static access to the current engine's physics world, in the style of an engine's physics class.

@@ -32,28 +32,26 @@ void Rigidbody2D::OnDisable() {
 void Rigidbody2D::SetKinematic(bool kinematic) {
     if (isKinematic_ == kinematic) return;
     isKinematic_ = kinematic;
-    if (!body_) return;
-    body_->SetType(kinematic ? b2_kinematicBody : b2_dynamicBody);
-    world_->ApplyMass(*this);
+    if (body_) world_->UpdateBodyType(*this);
 }
 
 Vector2 Rigidbody2D::velocity() const {
-    if (!body_) return velocity_;
+    if (!body_ || proxied_) return velocity_;
     return moving_ ? savedVelocity_ : FromB2(body_->GetLinearVelocity());
 }
 
 void Rigidbody2D::SetVelocity(Vector2 v) {
     velocity_ = v;
-    if (body_) body_->SetLinearVelocity(ToB2(v));
+    if (body_ && !proxied_) body_->SetLinearVelocity(ToB2(v));
 }
 
 float Rigidbody2D::angularVelocity() const {
-    return body_ ? body_->GetAngularVelocity() * kRadToDeg : angularVelocity_;
+    return body_ && !proxied_ ? body_->GetAngularVelocity() * kRadToDeg : angularVelocity_;
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     angularVelocity_ = degreesPerSecond;
-    if (body_) body_->SetAngularVelocity(degreesPerSecond * kDegToRad);
+    if (body_ && !proxied_) body_->SetAngularVelocity(degreesPerSecond * kDegToRad);
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {

@@ -84,6 +84,8 @@ private:
     float syncedRot_ = 0.0f;
     Vector2 bodyPos_{};  // the body's own pose at that moment
     float bodyAngle_ = 0.0f;
+    bool movedThisStep_ = false;
+    bool proxied_ = false;  // kinematic with triggers only: a static Box2D body that we move
     bool hasMove_ = false;
     bool moving_ = false;
     Vector2 moveTarget_{};

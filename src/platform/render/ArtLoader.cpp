@@ -296,13 +296,28 @@ private:
             SpriteTemplate t;
             t.name = name;
             t.file = file_;
-            t.palette = s.String("palette", "");
+            if (s.Has("base")) {
+                // A sprite made from an earlier one: same parts, its own palette or controller.
+                std::string base = Name(s.At("base"));
+                auto b = lib_.templates_.find(base);
+                if (b == lib_.templates_.end()) s.At("base").Fail("the name of a sprite defined before this one");
+                t.parts = b->second.parts;
+                t.palette = b->second.palette;
+                t.controller = b->second.controller;
+            }
+            t.palette = s.String("palette", t.palette);
+            // Inherited parts must find their colours in this sprite's palette too.
+            for (const SpritePart& part : t.parts)
+                for (const ColorRef* ref : {&part.fill, &part.fill2, &part.outlineColor})
+                    if (!ref->key.empty())
+                        lib_.references_.push_back({file_, s.path() + ".palette", "colour:" + name, ref->key});
             if (!t.palette.empty()) lib_.references_.push_back({file_, s.path() + ".palette", "palette", t.palette});
-            t.controller = s.String("controller", "");
+            t.controller = s.String("controller", t.controller);
             if (!t.controller.empty())
                 lib_.references_.push_back({file_, s.path() + ".controller", "controller", t.controller});
-            auto parts = s.Array("parts");
-            if (parts.empty() || parts.size() > kMaxParts) s.At("parts").Fail("an array of 1 to 256 parts");
+            auto parts = t.parts.empty() ? s.Array("parts") : s.ArrayOrEmpty("parts");
+            if ((t.parts.empty() && parts.empty()) || t.parts.size() + parts.size() > kMaxParts)
+                s.At("parts").Fail("an array of 1 to 256 parts");
             for (auto& p : parts) t.parts.push_back(Part(p, t));
             lib_.templates_[name] = std::move(t);
         }

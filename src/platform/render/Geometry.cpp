@@ -21,6 +21,13 @@ bool InsideTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
     return !(neg && pos);
 }
 
+// Marks the mesh as one convex outline when the shape just added is all it holds.
+void MarkConvex(Mesh& m, bool wasEmpty, bool gradient, int outlineStart) {
+    m.convex = wasEmpty && !gradient;
+    m.radial = false;
+    m.outlineStart = outlineStart;
+}
+
 void AppendFan(Mesh& m, Vector2 c, const std::vector<Vector2>& rim, bool gradient) {
     int centre = m.Add(c, 0);
     int first = static_cast<int>(m.points.size());
@@ -47,17 +54,24 @@ void AppendEllipse(Mesh& m, Vector2 c, float rx, float ry, int segments, bool gr
         float t = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
         rim.push_back({c.x + rx * std::cos(t), c.y + ry * std::sin(t)});
     }
+    const bool wasEmpty = m.points.empty();
     AppendFan(m, c, rim, gradient);
+    MarkConvex(m, wasEmpty, gradient, 1);
+    m.radial = wasEmpty && gradient;
+    m.radialCentre = c;
+    m.radialRadii = {rx, ry};
 }
 
 void AppendRect(Mesh& m, Vector2 c, Vector2 size, bool gradient) {
     float hx = size.x * 0.5f, hy = size.y * 0.5f;
     uint8_t low = gradient ? 1 : 0;
+    const bool wasEmpty = m.points.empty();
     int i0 = m.Add({c.x - hx, c.y + hy}, 0);
     int i1 = m.Add({c.x + hx, c.y + hy}, 0);
     int i2 = m.Add({c.x + hx, c.y - hy}, low);
     int i3 = m.Add({c.x - hx, c.y - hy}, low);
     m.indices.insert(m.indices.end(), {i0, i1, i2, i0, i2, i3});
+    MarkConvex(m, wasEmpty, gradient, 0);
 }
 
 void AppendRoundRect(Mesh& m, Vector2 c, Vector2 size, float radius, bool gradient) {
@@ -80,6 +94,7 @@ void AppendRoundRect(Mesh& m, Vector2 c, Vector2 size, float radius, bool gradie
         }
     }
     // A convex outline: fan from the centre; for a vertical gradient colour by height instead.
+    const bool wasEmpty = m.points.empty();
     int centre = m.Add(c, 0);
     int first = static_cast<int>(m.points.size());
     for (Vector2 p : outline) m.Add(p, gradient && p.y < c.y ? 1 : 0);
@@ -89,6 +104,7 @@ void AppendRoundRect(Mesh& m, Vector2 c, Vector2 size, float radius, bool gradie
         m.indices.push_back(first + i);
         m.indices.push_back(first + (i + 1) % n);
     }
+    MarkConvex(m, wasEmpty, gradient, 1);
 }
 
 std::vector<int> Triangulate(std::span<const Vector2> outline) {
@@ -142,6 +158,8 @@ std::vector<int> Triangulate(std::span<const Vector2> outline) {
 bool AppendPolygon(Mesh& m, std::span<const Vector2> outline, bool gradient) {
     std::vector<int> tri = Triangulate(outline);
     if (tri.empty()) return false;
+    m.convex = false;
+    m.radial = false;
     if (gradient) {
         // Colour from the centroid outwards: split each triangle towards the centroid.
         Vector2 centroid{};
@@ -174,6 +192,8 @@ bool AppendPolygon(Mesh& m, std::span<const Vector2> outline, bool gradient) {
 
 void AppendStar(Mesh& m, Vector2 c, int points, float inner, float outer, float rotationDegrees, bool gradient) {
     points = std::max(points, 3);
+    m.convex = false;
+    m.radial = false;
     std::vector<Vector2> rim;
     float base = (90.0f + rotationDegrees) * Mathf::PI / 180.0f;
     for (int i = 0; i < points * 2; ++i) {
@@ -186,6 +206,8 @@ void AppendStar(Mesh& m, Vector2 c, int points, float inner, float outer, float 
 
 void AppendRing(Mesh& m, Vector2 c, float radius, float width, int segments, bool gradient) {
     segments = std::max(segments, 8);
+    m.convex = false;
+    m.radial = false;
     float r0 = std::max(0.0f, radius - width * 0.5f), r1 = radius + width * 0.5f;
     int first = static_cast<int>(m.points.size());
     for (int i = 0; i < segments; ++i) {
@@ -203,6 +225,8 @@ void AppendRing(Mesh& m, Vector2 c, float radius, float width, int segments, boo
 void AppendPolyline(Mesh& m, std::span<const Vector2> pts, float width, bool closed) {
     const size_t n = pts.size();
     if (n < 2) return;
+    m.convex = false;
+    m.radial = false;
     const float hw = width * 0.5f;
     const size_t segs = closed ? n : n - 1;
     for (size_t i = 0; i < segs; ++i) {

@@ -13,6 +13,15 @@ struct Mesh {
     std::vector<Vector2> points;
     std::vector<uint8_t> slots;
     std::vector<int> indices;
+    /// When set, the mesh is one convex shape of one colour slot whose outline, in order, is
+    /// points[outlineStart] to the last point (drawn faster as a polygon).
+    bool convex = false;
+    int outlineStart = 0;
+    /// When set, the mesh is one ellipse shaded from slot 0 at its centre to slot 1 at its rim,
+    /// with these centre and radii; its outline starts at outlineStart (drawn as a true gradient).
+    bool radial = false;
+    Vector2 radialCentre;
+    Vector2 radialRadii;
 
     /// Adds a point and returns its index.
     int Add(Vector2 p, uint8_t slot = 0) {
@@ -24,6 +33,9 @@ struct Mesh {
         points.clear();
         slots.clear();
         indices.clear();
+        convex = false;
+        radial = false;
+        outlineStart = 0;
     }
     bool empty() const { return indices.empty(); }
 };

@@ -5,10 +5,47 @@
 
 namespace engine {
 
+void RenderBackend::FillConvexPolygon(std::span<const Vector2> outline, Color32 color, BlendMode blend) {
+    const int n = static_cast<int>(outline.size());
+    if (n < 3) return;
+    scratch_.resize(outline.size());
+    for (int i = 0; i < n; ++i) scratch_[i] = {outline[i], color};
+    scratchIndices_.clear();
+    for (int i = 1; i + 1 < n; ++i) scratchIndices_.insert(scratchIndices_.end(), {0, i, i + 1});
+    DrawTriangles(scratch_, scratchIndices_, blend);
+}
+
+void RenderBackend::FillRadialGradient(std::span<const Vector2> outline, const Affine2& pixelsToUnit, Color32 inner,
+                                       Color32 outer, BlendMode blend) {
+    const int n = static_cast<int>(outline.size());
+    if (n < 3) return;
+    scratch_.resize(outline.size() + 1);
+    scratch_[0] = {pixelsToUnit.Inverse().Apply({0, 0}), inner};
+    for (int i = 0; i < n; ++i) scratch_[i + 1] = {outline[i], outer};
+    scratchIndices_.clear();
+    for (int i = 0; i < n; ++i) scratchIndices_.insert(scratchIndices_.end(), {0, 1 + i, 1 + (i + 1) % n});
+    DrawTriangles(scratch_, scratchIndices_, blend);
+}
+
 void RenderBackend::DrawMesh(const Mesh& m, const Affine2& map, Color c0, Color c1, BlendMode blend) {
     if (m.indices.empty()) return;
     Color32 k0 = ToColor32(c0), k1 = ToColor32(c1);
     if (k0.a == 0 && k1.a == 0) return;
+    if (m.radial && m.outlineStart >= 0 && static_cast<size_t>(m.outlineStart) + 3 <= m.points.size()) {
+        scratchPoints_.resize(m.points.size() - m.outlineStart);
+        for (size_t i = m.outlineStart; i < m.points.size(); ++i) scratchPoints_[i - m.outlineStart] = map.Apply(m.points[i]);
+        Affine2 unitToPixels = map * Affine2{m.radialRadii.x, 0, 0, m.radialRadii.y, m.radialCentre.x, m.radialCentre.y};
+        stats_.triangles += scratchPoints_.size();
+        FillRadialGradient(scratchPoints_, unitToPixels.Inverse(), k0, k1, blend);
+        return;
+    }
+    if (m.convex && m.outlineStart >= 0 && static_cast<size_t>(m.outlineStart) + 3 <= m.points.size()) {
+        scratchPoints_.resize(m.points.size() - m.outlineStart);
+        for (size_t i = m.outlineStart; i < m.points.size(); ++i) scratchPoints_[i - m.outlineStart] = map.Apply(m.points[i]);
+        stats_.triangles += scratchPoints_.size() - 2;
+        FillConvexPolygon(scratchPoints_, k0, blend);
+        return;
+    }
     scratch_.resize(m.points.size());
     for (size_t i = 0; i < m.points.size(); ++i) scratch_[i] = {map.Apply(m.points[i]), m.slots[i] ? k1 : k0};
     DrawTriangles(scratch_, m.indices, blend);

@@ -44,6 +44,12 @@ public:
     virtual void DrawText(std::string_view utf8, const FontSpec& font, Vector2 topLeft, Color32 color) = 0;
     /// Copies what the target shows now; false when this back end holds no pixels.
     virtual bool ReadPixels(Image& out) = 0;
+    /// Fills a convex polygon of one colour (the default splits it into triangles).
+    virtual void FillConvexPolygon(std::span<const Vector2> outline, Color32 color, BlendMode blend);
+    /// Fills a convex outline with a radial gradient: `pixelsToUnit` maps a pixel to a space where
+    /// the gradient's centre is (0, 0) and its rim the unit circle (the default shades a fan).
+    virtual void FillRadialGradient(std::span<const Vector2> outline, const Affine2& pixelsToUnit, Color32 inner,
+                                    Color32 outer, BlendMode blend);
 
     /// Counts of the current (or last finished) frame.
     const RenderStats& stats() const { return stats_; }
@@ -68,6 +74,8 @@ protected:
 private:
     Mesh scratchMesh_;
     std::vector<Vertex> scratch_;
+    std::vector<Vector2> scratchPoints_;
+    std::vector<int> scratchIndices_;
 };
 
 /// A back end that draws nothing: it keeps a size, counts what it was asked and measures text

@@ -39,6 +39,13 @@ float Affine2::MaxScale() const {
     return std::max(std::sqrt(a * a + b * b), std::sqrt(c * c + d * d));
 }
 
+Affine2 Affine2::Inverse() const {
+    float det = a * d - b * c;
+    if (std::fabs(det) < 1e-12f) return {};
+    float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+}
+
 void Image::Resize(int w, int h, Color32 fill) {
     width = std::max(0, w);
     height = std::max(0, h);

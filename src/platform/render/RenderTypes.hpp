@@ -80,6 +80,8 @@ struct Affine2 {
     static Affine2 Scale(Vector2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
     /// The larger of the two axis lengths (for sizing curves and lines).
     float MaxScale() const;
+    /// The inverse map (identity when this one is singular).
+    Affine2 Inverse() const;
 };
 
 /// An RGBA image held in memory, rows from top to bottom, 4 bytes per pixel.

@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstddef>
 #include <mutex>
 
 #include "platform/core/Log.hpp"
 #include "platform/render/SdlText.hpp"
+#include "platform/render/SoftwareCanvas.hpp"
 
 namespace engine {
 namespace {
@@ -32,20 +34,23 @@ bool SdlRenderBackend::InitCommon(std::string* error) {
     static_assert(sizeof(BatchVertex) == sizeof(SDL_Vertex));
     static_assert(offsetof(BatchVertex, r) == offsetof(SDL_Vertex, color));
     static_assert(offsetof(BatchVertex, u) == offsetof(SDL_Vertex, tex_coord));
-    if (!renderer_) {
+    if (window_ && !renderer_) {
         if (error) *error = SDL_GetError();
         return false;
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     std::string regular, bold;
     {
         std::lock_guard lock(Fonts().mutex);
         regular = Fonts().regular;
         bold = Fonts().bold;
     }
-    text_ = std::make_unique<SdlTextCache>(renderer_, regular, bold);
-    batch_.reserve(kMaxBatchVertices + 1024);
-    batchIndices_.reserve(kMaxBatchVertices * 2);
+    // Software drawing keeps text as surfaces; the GPU path as textures of its renderer.
+    text_ = std::make_unique<SdlTextCache>(canvas_ ? nullptr : renderer_, regular, bold);
+    if (!canvas_) {
+        batch_.reserve(kMaxBatchVertices + 1024);
+        batchIndices_.reserve(kMaxBatchVertices * 2);
+    }
     return true;
 }
 
@@ -55,12 +60,8 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateOffscreen(int width, i
         return nullptr;
     }
     std::unique_ptr<SdlRenderBackend> b(new SdlRenderBackend());
-    b->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!b->surface_) {
-        if (error) *error = SDL_GetError();
-        return nullptr;
-    }
-    b->renderer_ = SDL_CreateSoftwareRenderer(b->surface_);
+    b->canvas_ = std::make_unique<SoftwareCanvas>();
+    b->canvas_->Resize(width, height);
     b->width_ = width;
     b->height_ = height;
     if (!b->InitCommon(error)) return nullptr;
@@ -76,27 +77,35 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::OpenWindow(const SdlWindowSp
     }
     std::unique_ptr<SdlRenderBackend> b(new SdlRenderBackend());
     b->ownsVideo_ = true;
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (spec.resizable ? SDL_WINDOW_RESIZABLE : 0u) |
-                   (spec.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= spec.hidden ? static_cast<Uint32>(SDL_WINDOW_HIDDEN) : static_cast<Uint32>(SDL_WINDOW_SHOWN);
     b->window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   std::max(spec.width, 64), std::max(spec.height, 64), flags);
     if (!b->window_) {
         if (error) *error = SDL_GetError();
         return nullptr;
     }
-    Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (spec.vsync ? SDL_RENDERER_PRESENTVSYNC : 0u);
+    Uint32 rflags = SDL_RENDERER_TARGETTEXTURE;
+    if (spec.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
     if (!spec.softwareRenderer) b->renderer_ = SDL_CreateRenderer(b->window_, -1, rflags | SDL_RENDERER_ACCELERATED);
-    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, rflags | SDL_RENDERER_SOFTWARE);
-    if (!b->InitCommon(error)) return nullptr;
+    bool gpu = b->renderer_ != nullptr;
+    if (gpu) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) gpu = false;
+    }
+    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!gpu) b->canvas_ = std::make_unique<SoftwareCanvas>();
     b->RefreshSize();
+    if (!b->InitCommon(error)) return nullptr;
     return b;
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
     text_.reset();
     if (target_) SDL_DestroyTexture(target_);
+    if (stream_) SDL_DestroyTexture(stream_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -104,19 +113,25 @@ SdlRenderBackend::~SdlRenderBackend() {
 void SdlRenderBackend::RefreshSize() {
     if (!window_) return;
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+        SDL_GetWindowSize(window_, &w, &h);
     if (w != width_ || h != height_) {
-        width_ = w;
-        height_ = h;
-        if (target_) {
-            SDL_DestroyTexture(target_);
-            target_ = nullptr;
-        }
+        width_ = std::max(w, 1);
+        height_ = std::max(h, 1);
+        if (target_) SDL_DestroyTexture(target_);
+        if (stream_) SDL_DestroyTexture(stream_);
+        target_ = stream_ = nullptr;
+        if (canvas_) canvas_->Resize(width_, height_);
     }
 }
 
 bool SdlRenderBackend::EnsureTarget() {
     if (!window_) return true;
+    if (canvas_) {
+        if (!stream_)
+            stream_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        return stream_ != nullptr;
+    }
     if (target_) return true;
     target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
     if (!target_) {
@@ -135,30 +150,38 @@ Vector2 SdlRenderBackend::WindowToPixelScale() const {
 }
 
 std::string SdlRenderBackend::rendererName() const {
+    if (canvas_) return "software";
     SDL_RendererInfo info{};
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) return info.name;
     return "unknown";
 }
 
 void SdlRenderBackend::SetVSync(bool on) {
-    if (window_) SDL_RenderSetVSync(renderer_, on ? 1 : 0);
+    if (window_ && renderer_) SDL_RenderSetVSync(renderer_, on ? 1 : 0);
 }
 
 void SdlRenderBackend::BeginFrame(Color clear) {
     stats_ = {};
-    if (window_) {
-        RefreshSize();
-        if (EnsureTarget()) SDL_SetRenderTarget(renderer_, target_);
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (window_) RefreshSize();
     Color32 c = ToColor32(clear);
+    if (canvas_) {
+        canvas_->SetClip(std::nullopt);
+        canvas_->Clear(c);
+        return;
+    }
+    if (EnsureTarget()) SDL_SetRenderTarget(renderer_, target_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer_);
 }
 
 void SdlRenderBackend::Clear(Color color) {
-    Flush();
     Color32 c = ToColor32(color);
+    if (canvas_) {
+        canvas_->Clear(c);
+        return;
+    }
+    Flush();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_Rect clip;
@@ -174,21 +197,30 @@ void SdlRenderBackend::EndFrame() {
     Flush();
     text_->EndFrame();
     ++frame_;
-    if (window_) {
-        if (target_) {
-            SDL_SetRenderTarget(renderer_, nullptr);
-            SDL_RenderSetClipRect(renderer_, nullptr);
-            SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    if (!window_) return;
+    if (canvas_) {
+        if (EnsureTarget()) {
+            SDL_UpdateTexture(stream_, nullptr, canvas_->data(), canvas_->width() * 4);
+            SDL_RenderCopy(renderer_, stream_, nullptr, nullptr);
         }
-        SDL_RenderPresent(renderer_);
-    } else {
-        SDL_RenderFlush(renderer_);
+    } else if (target_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
     }
+    SDL_RenderPresent(renderer_);
 }
 
 void SdlRenderBackend::DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
                                      BlendMode blend) {
     if (vertices.empty()) return;
+    const size_t triangles = (indices.empty() ? vertices.size() : indices.size()) / 3;
+    stats_.triangles += triangles;
+    if (canvas_) {
+        canvas_->DrawTriangles(vertices, indices, blend);
+        ++stats_.batches;
+        return;
+    }
     int mode = SDL_BLENDMODE_ADD;
     if (blend == BlendMode::Alpha) {
         bool opaque = true;
@@ -207,19 +239,36 @@ void SdlRenderBackend::DrawTriangles(std::span<const Vertex> vertices, std::span
     const int n = static_cast<int>(vertices.size());
     if (indices.empty()) {
         for (int i = 0; i + 2 < n; i += 3) batchIndices_.insert(batchIndices_.end(), {base + i, base + i + 1, base + i + 2});
-        stats_.triangles += static_cast<size_t>(n / 3);
     } else {
         size_t usable = indices.size() - indices.size() % 3;
         for (size_t i = 0; i < usable; ++i) {
             int k = indices[i];
             batchIndices_.push_back(base + ((k >= 0 && k < n) ? k : 0));
         }
-        stats_.triangles += usable / 3;
     }
 }
 
+void SdlRenderBackend::FillConvexPolygon(std::span<const Vector2> outline, Color32 color, BlendMode blend) {
+    if (canvas_) {
+        canvas_->FillConvex(outline, color, blend);
+        ++stats_.batches;
+        return;
+    }
+    RenderBackend::FillConvexPolygon(outline, color, blend);
+}
+
+void SdlRenderBackend::FillRadialGradient(std::span<const Vector2> outline, const Affine2& pixelsToUnit,
+                                          Color32 inner, Color32 outer, BlendMode blend) {
+    if (canvas_) {
+        canvas_->FillRadial(outline, pixelsToUnit, inner, outer, blend);
+        ++stats_.batches;
+        return;
+    }
+    RenderBackend::FillRadialGradient(outline, pixelsToUnit, inner, outer, blend);
+}
+
 void SdlRenderBackend::Flush() {
-    if (batch_.empty()) return;
+    if (canvas_ || batch_.empty()) return;
     if (!batchIndices_.empty()) {
         SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(batchMode_));
         SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(batch_.data()),
@@ -234,6 +283,10 @@ void SdlRenderBackend::Flush() {
 }
 
 void SdlRenderBackend::SetClip(const std::optional<RectI>& clip) {
+    if (canvas_) {
+        canvas_->SetClip(clip);
+        return;
+    }
     Flush();
     if (!clip) {
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -251,18 +304,35 @@ Vector2 SdlRenderBackend::MeasureText(std::string_view utf8, const FontSpec& fon
 float SdlRenderBackend::LineHeight(const FontSpec& font) { return text_->LineHeight(font); }
 
 void SdlRenderBackend::DrawText(std::string_view utf8, const FontSpec& font, Vector2 topLeft, Color32 color) {
-    Flush();
-    text_->Draw(utf8, font, topLeft, color);
+    if (color.a == 0) return;
+    const SdlTextCache::Line* line = text_->Get(utf8, font);
+    if (!line) return;
     ++stats_.textDraws;
+    const int x = static_cast<int>(std::lround(topLeft.x)), y = static_cast<int>(std::lround(topLeft.y));
+    if (canvas_) {
+        if (!line->surface) return;
+        SDL_Surface* s = line->surface;
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        canvas_->BlitMask(static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4, x, y, color);
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        return;
+    }
+    Flush();
+    SDL_SetTextureColorMod(line->texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(line->texture, color.a);
+    SDL_Rect dst{x, y, line->w, line->h};
+    SDL_RenderCopy(renderer_, line->texture, nullptr, &dst);
 }
 
 bool SdlRenderBackend::ReadPixels(Image& out) {
-    Flush();
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    if (window_) {
-        if (!target_) return false;
-        SDL_SetRenderTarget(renderer_, target_);
+    if (canvas_) {
+        canvas_->ReadRgba(out);
+        return true;
     }
+    Flush();
+    if (!target_) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, target_);
     out.Resize(width_, height_);
     SDL_Rect clip;
     bool clipped = SDL_RenderIsClipEnabled(renderer_);
@@ -270,11 +340,12 @@ bool SdlRenderBackend::ReadPixels(Image& out) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), width_ * 4);
     if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
-    if (window_) SDL_SetRenderTarget(renderer_, previous);
+    SDL_SetRenderTarget(renderer_, previous);
     if (rc != 0) {
         Debug::LogWarning(std::string("reading the frame failed: ") + SDL_GetError());
         return false;
     }
+    for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
     return true;
 }
 

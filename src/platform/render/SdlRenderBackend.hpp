@@ -13,6 +13,7 @@ struct SDL_Surface;
 namespace engine {
 
 class SdlTextCache;
+class SoftwareCanvas;
 
 /// How to open a window for drawing.
 struct SdlWindowSpec {
@@ -25,8 +26,12 @@ struct SdlWindowSpec {
     bool hidden = false;  ///< create the window without showing it
 };
 
-/// Draws with SDL_RenderGeometry and SDL_ttf, into a window (through a render target, so the frame
-/// can be read back at any time) or into an offscreen surface with the software renderer.
+/// Draws into a window or offscreen, with SDL_ttf text, in one of two ways:
+/// - GPU: SDL_RenderGeometry on an accelerated SDL renderer, into a render target that is copied to
+///   the window, so the frame can be read back at any time;
+/// - software: our own scanline rasterizer into memory (SDL's software triangle filler is several
+///   times too slow for a busy arena frame and lacks additive blending); a window shows the pixels
+///   through a streaming texture. Offscreen targets always draw this way and need no display.
 class SdlRenderBackend : public RenderBackend {
 public:
     /// An offscreen software target of `width`×`height` pixels; needs no display. Null on failure.
@@ -46,9 +51,14 @@ public:
     float LineHeight(const FontSpec& font) override;
     void DrawText(std::string_view utf8, const FontSpec& font, Vector2 topLeft, Color32 color) override;
     bool ReadPixels(Image& out) override;
+    void FillConvexPolygon(std::span<const Vector2> outline, Color32 color, BlendMode blend) override;
+    void FillRadialGradient(std::span<const Vector2> outline, const Affine2& pixelsToUnit, Color32 inner,
+                            Color32 outer, BlendMode blend) override;
 
     /// True when drawing goes to a window.
     bool windowed() const { return window_ != nullptr; }
+    /// True when drawing uses the software rasterizer.
+    bool software() const { return canvas_ != nullptr; }
     /// The SDL window, or null offscreen.
     SDL_Window* sdlWindow() const { return window_; }
     /// Turns vertical synchronisation on or off (windowed only).
@@ -57,7 +67,7 @@ public:
     void RefreshSize();
     /// Factor from window coordinates (events) to target pixels (differs on high-density screens).
     Vector2 WindowToPixelScale() const;
-    /// The SDL renderer's name ("software", "opengl", ...).
+    /// The drawing path: "software", or the SDL renderer's name ("opengl", ...).
     std::string rendererName() const;
 
     /// Font files used by every SDL back end created afterwards (defaults: DejaVu Sans and Bold).
@@ -71,8 +81,9 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // offscreen target
-    SDL_Texture* target_ = nullptr;   // windowed frame target
+    SDL_Texture* target_ = nullptr;  // GPU: the frame drawn, copied to the window
+    SDL_Texture* stream_ = nullptr;  // software window: the canvas uploaded each frame
+    std::unique_ptr<SoftwareCanvas> canvas_;
     bool ownsVideo_ = false;
     int width_ = 0, height_ = 0;
     std::unique_ptr<SdlTextCache> text_;

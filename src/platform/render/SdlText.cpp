@@ -58,8 +58,7 @@ SdlTextCache::SdlTextCache(SDL_Renderer* renderer, std::string regularFile, std:
 }
 
 SdlTextCache::~SdlTextCache() {
-    for (auto& [key, e] : lines_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
+    for (auto& [key, line] : lines_) Release(line);
     std::lock_guard lock(TtfMutex());
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
@@ -95,8 +94,15 @@ float SdlTextCache::LineHeight(const FontSpec& font) {
     return f ? static_cast<float>(TTF_FontLineSkip(f)) : font.pixelSize * 1.17f;
 }
 
-void SdlTextCache::Draw(std::string_view text, const FontSpec& font, Vector2 topLeft, Color32 color) {
-    if (text.empty() || color.a == 0) return;
+void SdlTextCache::Release(Line& line) {
+    if (line.texture) SDL_DestroyTexture(line.texture);
+    if (line.surface) SDL_FreeSurface(line.surface);
+    line.texture = nullptr;
+    line.surface = nullptr;
+}
+
+const SdlTextCache::Line* SdlTextCache::Get(std::string_view text, const FontSpec& font) {
+    if (text.empty()) return nullptr;
     text = Cut(text);
     std::string key = CacheKey(text, font);
     auto it = lines_.find(key);
@@ -105,17 +111,24 @@ void SdlTextCache::Draw(std::string_view text, const FontSpec& font, Vector2 top
         {
             std::lock_guard lock(TtfMutex());
             TTF_Font* f = Font(font);
-            if (!f) return;
+            if (!f) return nullptr;
             std::string s(text);
             surface = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
         }
-        Entry e;
+        Line line;
         if (surface) {
-            e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-            e.w = surface->w;
-            e.h = surface->h;
-            SDL_FreeSurface(surface);
-            if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+            line.w = surface->w;
+            line.h = surface->h;
+            if (renderer_) {
+                line.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+                if (line.texture) SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
+                SDL_FreeSurface(surface);
+            } else if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+                line.surface = surface;
+            } else {
+                line.surface = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_FreeSurface(surface);
+            }
         }
         if (lines_.size() >= kMaxCachedLines) {
             // Drop the older half: lines drawn every frame survive, one-off texts go.
@@ -126,22 +139,19 @@ void SdlTextCache::Draw(std::string_view text, const FontSpec& font, Vector2 top
             uint64_t cut = ages[ages.size() / 2];
             for (auto i = lines_.begin(); i != lines_.end();) {
                 if (i->second.lastUsed <= cut) {
-                    if (i->second.texture) SDL_DestroyTexture(i->second.texture);
+                    Release(i->second);
                     i = lines_.erase(i);
                 } else {
                     ++i;
                 }
             }
         }
-        it = lines_.emplace(std::move(key), e).first;
+        it = lines_.emplace(std::move(key), line).first;
     }
-    Entry& e = it->second;
-    e.lastUsed = frame_;
-    if (!e.texture) return;
-    SDL_SetTextureColorMod(e.texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(e.texture, color.a);
-    SDL_FRect dst{std::round(topLeft.x), std::round(topLeft.y), static_cast<float>(e.w), static_cast<float>(e.h)};
-    SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
+    Line& line = it->second;
+    line.lastUsed = frame_;
+    if (!line.texture && !line.surface) return nullptr;
+    return &line;
 }
 
 void SdlTextCache::EndFrame() { ++frame_; }
