@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "arena/ArenaData.hpp"
 #include "catalogue/CatalogueLoader.hpp"
 #include "core/LocalisationLoader.hpp"
 #include "economy/EconomyLoader.hpp"
@@ -38,11 +39,14 @@ std::shared_ptr<const GameData> GameData::Load(const std::filesystem::path& data
     d->economy = std::make_shared<const EconomyData>(LoadEconomyData(dataDir));
     auto missions = std::make_shared<const MissionDatabase>(LoadMissionDatabase(dataDir));
     d->localisation = std::make_shared<const LocalisationData>(LoadLocalisation(dataDir));
+    d->arena = LoadArenaData(dataDir);
 
     // Cross-references between the files: missions name characters, forms and items; characters
     // name their missions.
     const CatalogueData& catalogue = *d->catalogue;
     MissionReferenceChecks checks = CatalogueChecks(catalogue);
+    const size_t mapCount = d->arena->maps.mapList.size();
+    checks.mapExists = [mapCount](int id) { return id >= 0 && static_cast<size_t>(id) < mapCount; };
     CheckMissionReferences(*missions, (dataDir / kMissionsFile).string(), checks);
     LinkCharacterMissions(catalogue, [&](int id) { return missions->GetData(id); });
     d->missions = missions;

@@ -10,6 +10,7 @@ class CatalogueData;
 struct EconomyData;
 class MissionDatabase;
 struct LocalisationData;
+struct ArenaData;
 
 /// Settings of the registry (data/settings.json).
 struct RegistrySettings {
@@ -30,6 +31,8 @@ struct GameData {
     std::shared_ptr<const EconomyData> economy;
     std::shared_ptr<const MissionDatabase> missions;
     std::shared_ptr<const LocalisationData> localisation;
+    /// Maps, rule assets and the game's configuration.
+    std::shared_ptr<const ArenaData> arena;
 
     /// Loads every file of `dataDir`; throws engine::DataError naming the file, the JSON path and
     /// what was expected for the first fault found.

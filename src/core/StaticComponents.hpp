@@ -17,7 +17,7 @@ class UserData;
 class Database;
 class GlobalMissionManager;
 class SoundManager;
-class MapList;
+struct MapList;
 class Propaganda;
 class NetworkClient;
 class ConfiguracaoLua;
@@ -43,7 +43,7 @@ public:
     arena::Database* Database = nullptr;
     GlobalMissionManager* Mission = nullptr;
     SoundManager* soundManager = nullptr;
-    MapList* mapList = nullptr;
+    const MapList* mapList = nullptr;
     Propaganda* propaganda = nullptr;
     NetworkClient* networkClient = nullptr;
     ConfiguracaoLua* configuracaoLua = nullptr;

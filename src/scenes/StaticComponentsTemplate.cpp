@@ -1,5 +1,6 @@
 // The "Static Components" template: the registry object with every long-lived service, and the
 // references between them, as the editor would have set them.
+#include "arena/ArenaData.hpp"
 #include "catalogue/CatalogueLoader.hpp"
 #include "catalogue/Database.hpp"
 #include "catalogue/UpgradeManager.hpp"
@@ -29,6 +30,14 @@ engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData
     auto* missions = root->AddComponent<GlobalMissionManager>();
     auto* sound = root->AddComponent<SoundManager>();
     auto* music = root->AddComponent<engine::AudioSource>();
+    auto* others = root->AddComponent<Others>();
+    auto* config = root->AddComponent<ConfiguracaoLua>();
+
+    others->data = &data.arena->others;
+    config->data = &data.arena->game;
+    config->MissionDatabase = data.missions.get();
+    for (const auto& db : data.catalogue->characterDatabases) config->characterDatabase.push_back(&db);
+    config->gameMapList = &data.arena->maps;
 
     database->SetDatabases(data.catalogue->characterDatabases);
     upgrades->SetDatabase(data.catalogue->upgrades);
@@ -54,6 +63,9 @@ engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData
     registry->Mission = missions;
     registry->soundManager = sound;
     registry->coinManager = coins;
+    registry->others = others;
+    registry->configuracaoLua = config;
+    registry->mapList = &data.arena->maps;
     return root;
 }
 
