@@ -20,15 +20,23 @@ class ControllerHealth;
 /// The references are set by the fighter templates.
 class BasePlayerInstance : public engine::Component {
 public:
+    /// Set-up from the set-up data.
     arena::PlayerConfiguration* configuration = nullptr;
+    /// Effective attributes and energy rates.
     arena::ControllerAttributes* attributes = nullptr;
+    /// Forms and the current form index.
     arena::ControllerTransformation* _transformationController = nullptr;
+    /// Remote-call endpoint of this fighter.
     arena::RPCS* _networkPlayer = nullptr;
+    /// Animation state; its last name is replicated.
     arena::ControllerAnimation* _animation = nullptr;
+    /// Sprites, aura and name plate.
     arena::ControllerRenderer* _renderer = nullptr;
     /// The state synchronisation; null once it was removed (0.4 s after the local fighter's death).
     arena::NetworkSync* _networkSync = nullptr;
+    /// Facing and name-plate offset.
     arena::ControllerTransform* _controllerTransform = nullptr;
+    /// Life.
     arena::ControllerHealth* _health = nullptr;
     /// True on the local player's own fighter, false on replicas (set by the template).
     bool isNetworkClient = false;
@@ -68,6 +76,7 @@ public:
     bool IsNetworkClient() const { return isNetworkClient; }
     /// The owner's network player id.
     int NetworkID() const { return networkId; }
+    /// Sets the owner's network player id.
     void SetNetworkID(int id) { networkId = id; }
 };
 

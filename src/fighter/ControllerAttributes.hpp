@@ -22,6 +22,7 @@ public:
     /// Positions of the working attributes in `attributeData`.
     enum Slot : size_t { kPower = 0, kDefense = 1, kEnergy = 2, kSpeed = 3, kCombatSpeed = 4 };
 
+    /// The fighter root.
     arena::BasePlayerInstance* _intance = nullptr;
     /// Five entries: power, defence, energy charge rate, walking speed, combat speed.
     std::vector<Attribute> attributeData{{AttributeType::Power, 0.0f},
@@ -46,15 +47,25 @@ public:
     /// Vertical speed while flying.
     float FlySpeed = 2.0f;
 
+    /// Effective power.
     float AttributePower() const { return attributeData[kPower].value; }
+    /// Effective defence.
     float AttributeDefense() const { return attributeData[kDefense].value; }
+    /// Energy gained per second of charging.
     float AttributeEnergy() const { return attributeData[kEnergy].value; }
+    /// Walking speed.
     float AttributeSpeed() const { return attributeData[kSpeed].value; }
+    /// Speed during a combo.
     float AttributeCombatSpeed() const { return attributeData[kCombatSpeed].value; }
+    /// Current horizontal speed.
     float MovementSpeed() const { return movementSpeed; }
+    /// Energy spent per second of flight.
     float FlyEnergyRate() const { return flyEnergyRate; }
+    /// Soul points gained per second of charging.
     float AttributeSP() const { return soulRate; }
+    /// Flight allowed for the current form.
     bool CanFly() const { return canFly_; }
+    /// Allows or forbids flight.
     void SetCanFly(bool v) { canFly_ = v; }
     /// The jump speeds of the current form (empty before the first Configure).
     const std::vector<float>& JumpSpeeds() const;

@@ -9,6 +9,7 @@ class PlayerInstance;
 /// Blocking of the local fighter: while `OnBlock` is set hits use the blocking divisors.
 class ControllerBlock : public engine::Component {
 public:
+    /// The fighter.
     arena::PlayerInstance* _instance = nullptr;
 
     /// Starts blocking: "B".

@@ -12,6 +12,7 @@ class PlayerInstance;
 /// points granted by items, pick-ups and the server.
 class ControllerCharging : public engine::Component, public IEasyUpdate {
 public:
+    /// The fighter.
     arena::PlayerInstance* _instance = nullptr;
 
     /// Energy above which charging adds no more energy.

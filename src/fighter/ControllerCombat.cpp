@@ -1,5 +1,6 @@
 #include "fighter/ControllerCombat.hpp"
 
+#include "core/SoundManager.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerTransform.hpp"
@@ -12,9 +13,6 @@
 
 namespace arena {
 namespace {
-constexpr int kSoundBlow1 = 1;
-constexpr int kSoundBlow2 = 2;
-
 void Play(PlayerInstance& p, const char* name) {
     if (auto* a = p.Animation()) a->UpdateAnimation(name);
 }

@@ -15,14 +15,19 @@ class PlayerInstance;
 /// The result of a blow probe.
 class RaycastData {
 public:
+    /// Something was hit.
     bool onHit = false;
     /// Zero when made with the empty constructor.
     engine::Vector2 atPosition;
 
+    /// No hit at the origin.
     RaycastData() = default;
+    /// A result at (x, y).
     RaycastData(bool hit, float x, float y) : onHit(hit), atPosition(x, y) {}
 
+    /// Something was hit.
     bool OnHit() const { return onHit; }
+    /// Where it was hit.
     engine::Vector2 AtPosition() const { return atPosition; }
 };
 
@@ -31,6 +36,7 @@ public:
 /// per-frame list while a combo runs. The damage of a blow is applied on the victim's client.
 class ControllerCombat : public engine::Component, public IEasyUpdate {
 public:
+    /// The fighter.
     arena::PlayerInstance* _instance = nullptr;
     /// The next blow is queued.
     bool sequence = false;

@@ -10,6 +10,7 @@ class PlayerInstance;
 /// to the dead layer, and reports "Death" with the killer's network id one second later.
 class ControllerDeath : public engine::Component {
 public:
+    /// The local fighter.
     arena::PlayerInstance* _instance = nullptr;
 
     /// Seconds after the fatal blow at which the state synchronisation is removed.

@@ -11,6 +11,7 @@ class PlayerInstance;
 /// frame; in the fighter's per-frame list while flying.
 class ControllerFly : public engine::Component, public IEasyUpdate {
 public:
+    /// The fighter.
     arena::PlayerInstance* _instance = nullptr;
     /// In the fighter's per-frame list.
     bool updateStarted = false;

@@ -12,6 +12,7 @@ class BasePlayerInstance;
 /// death; a replica only shows the life its owner streams.
 class ControllerHealth : public engine::Component {
 public:
+    /// The fighter root (local or replica).
     arena::BasePlayerInstance* _instance = nullptr;
     /// Current life, always within 0..1 (authored start, 1 is full).
     engine::GuardedFloat life = 1.0f;
@@ -28,7 +29,9 @@ public:
     void ExternalIncrease(float value);
     /// Shows a replica's received life.
     void UpdateOpponentHealth(float value);
+    /// The displayed life.
     float HealthReference() const { return healthReference; }
+    /// The current life.
     float Life() const { return life; }
 
     /// Changes and clamps `life`, then rounds it into `healthReference`.

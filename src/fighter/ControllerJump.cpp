@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "arena/ArenaConfig.hpp"
+#include "core/SoundManager.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerFly.hpp"
@@ -14,11 +15,6 @@
 #include "platform/physics/PhysicsWorld.hpp"
 
 namespace arena {
-namespace {
-constexpr int kSoundLanding = 0;
-constexpr int kSoundJump = 3;
-}  // namespace
-
 bool ControllerJump::Grounded() const {
     if (!groundRaycast.raycastObject) return false;
     return engine::Physics2D::OverlapCircle(groundRaycast.raycastObject->transform().position(),

@@ -23,7 +23,9 @@ public:
         engine::LayerMask raycastLayer;
     };
 
+    /// The fighter.
     arena::PlayerInstance* _instance = nullptr;
+    /// The ground probe (set by the template).
     GroundRaycast groundRaycast;
     /// Jumps made since the last landing.
     int currentJump = 0;

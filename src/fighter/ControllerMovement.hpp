@@ -15,10 +15,12 @@ enum class Direction : int32_t { Right = 1, Left = -1 };
 /// movement speed times `direction`.
 class ControllerMovement : public engine::Component {
 public:
+    /// The fighter.
     arena::PlayerInstance* _instance = nullptr;
     /// -1 left, 0 none, 1 right.
     int direction = 0;
 
+    /// The walking direction.
     int Direction() const { return direction; }
 
     /// Walks in `direction`: body dynamic, facing, "Flip" to the server, run or air animation.

@@ -11,11 +11,17 @@ struct CharacterSkin;
 
 /// What the name plate was configured with.
 struct NamePlateData {
+    /// The owner's user name.
     std::string userName;
+    /// The owner's privilege level.
     int privilegies = 0;
+    /// The fighter's team layer at set-up.
     int layer = 0;
+    /// Index of the nickname colour.
     int nicknameColor = 0;
+    /// The owner's global ranking (shown when above 0).
     int apiRanking = 0;
+    /// The score badge index.
     int scoreIndex = 0;
 };
 
@@ -54,10 +60,13 @@ public:
     bool SparkShown() const { return sparkObject && sparkObject->activeSelf(); }
     /// The aura object's scale factor.
     float AuraScale() const;
+    /// Alpha of the fighter's sprites.
     float Alpha() const { return alpha_; }
     /// The skin applied last, or null.
     const CharacterSkin* Skin() const { return skin_; }
+    /// What the name plate was configured with.
     const NamePlateData& NamePlate() const { return namePlate_; }
+    /// The score badge shown.
     int ScoreIndex() const { return scoreIndex_; }
     /// Number of transformation effects fired.
     int TransformationEffects() const { return transformationEffects_; }

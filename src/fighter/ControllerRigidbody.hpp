@@ -16,10 +16,12 @@ public:
     /// The fighter's 2D physics body (set by the template).
     engine::Rigidbody2D* rb = nullptr;
 
+    /// The fighter's 2D physics body.
     engine::Rigidbody2D* RB() const { return rb; }
 
     /// Kinematic on and velocity zero.
     void ForceKinemactic();
+    /// Makes the body kinematic or dynamic.
     void SetKinematic(bool kinematic);
     /// Gravity scale.
     void ConfigureGravity(float scale);
@@ -27,6 +29,7 @@ public:
     void ConfigureDrag(float drag);
     /// On: gravity scale 0 and linear drag 10; off: gravity scale 2 and linear drag 0.
     void ConfigureOnFly(bool on);
+    /// Sets both velocity components.
     void SetVelocity(float x, float y);
     /// Replaces the horizontal velocity and keeps the vertical one.
     void SetHorizontalVelocity(float x);

@@ -23,9 +23,11 @@ public:
 
     /// World position of the visual child.
     engine::Vector2 Pos() const;
+    /// The facing.
     int Direction() const { return direction; }
     /// Identity of the visual child (its object slot), or -1 without one.
     int InstanceId() const;
+    /// The visual child.
     engine::GameObject* AnimationObject() const { return animationObject; }
 };
 

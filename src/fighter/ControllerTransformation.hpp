@@ -13,8 +13,11 @@ class PlayerInstance;
 /// button, the request to the server and the application of the form the server announces.
 class ControllerTransformation : public engine::Component {
 public:
+    /// The fighter's set-up.
     arena::PlayerConfiguration* _configuration = nullptr;
+    /// The fighter's animation front.
     arena::ControllerAnimation* _animation = nullptr;
+    /// The fighter.
     arena::PlayerInstance* _instance = nullptr;
     /// Index of the form the fighter wears.
     int currentTransformation = 0;
@@ -23,6 +26,7 @@ public:
 
     /// The current form index.
     int Transformation() const { return currentTransformation; }
+    /// Sets the current form index.
     void SetTransformation(int value) { currentTransformation = value; }
 
     /// Recomputes the offer after the soul-point gauge became full.

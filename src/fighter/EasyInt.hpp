@@ -8,18 +8,23 @@ namespace arena {
 /// the two disagreeing reports tampering to the tamper detector.
 class EasyInt {
 public:
+    /// Holds `value`.
     EasyInt(int value = 0) : value_(value) {}
+    /// Stores a new value.
     EasyInt& operator=(int value) {
         value_ = value;
         return *this;
     }
     /// The plain value.
     int Value() const { return value_.Get(); }
+    /// The plain value.
     operator int() const { return Value(); }
+    /// Adds to the value.
     EasyInt& operator+=(int delta) {
         value_ += delta;
         return *this;
     }
+    /// Subtracts from the value.
     EasyInt& operator-=(int delta) {
         value_ -= delta;
         return *this;

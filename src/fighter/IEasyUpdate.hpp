@@ -6,6 +6,7 @@ namespace arena {
 /// An entry of a per-frame list (ControllerUpdate).
 class IEasyUpdate {
 public:
+    /// Entries are owned elsewhere.
     virtual ~IEasyUpdate() = default;
     /// Called once per frame while the object is in a list.
     virtual void EasyUpdate() = 0;

@@ -12,6 +12,7 @@ class BasePlayerInstance;
 /// the replication layer.
 class NetworkSync : public engine::Component {
 public:
+    /// The fighter root.
     arena::BasePlayerInstance* _instance = nullptr;
 
     void OnDestroy() override;

@@ -22,17 +22,27 @@ class ControllerUpdate;
 /// forbids is dropped silently. On a replica the controller references stay null.
 class PlayerInstance : public BasePlayerInstance {
 public:
+    /// Command entry points.
     arena::PlayerCommand* _controller = nullptr;
     /// The same object as the base's `configuration`.
     arena::PlayerConfiguration* _configuration = nullptr;
+    /// Jumps and the ground check.
     arena::ControllerJump* _controllerJump = nullptr;
+    /// Walking.
     arena::ControllerMovement* _controllerMovement = nullptr;
+    /// Flight.
     arena::ControllerFly* _controllerFly = nullptr;
+    /// Charging and granted energy.
     arena::ControllerCharging* _controllerCharging = nullptr;
+    /// Blocking.
     arena::ControllerBlock* _controllerBlock = nullptr;
+    /// Melee combos.
     arena::ControllerCombat* _controllerCombat = nullptr;
+    /// Technique casting.
     arena::ControllerTechnique* _controllerTechniques = nullptr;
+    /// The death sequence.
     arena::ControllerDeath* _controllerDeath = nullptr;
+    /// The body operations.
     arena::ControllerRigidbody* _controllerRigidbody = nullptr;
     /// This fighter's per-frame list.
     arena::ControllerUpdate* _controllerUpgrade = nullptr;
@@ -69,16 +79,27 @@ public:
     /// True while a direction command is held.
     bool DirectionHeld() const { return RightButtonPressed || LeftButtonPressed; }
 
+    /// Command entry points.
     arena::PlayerCommand* Controller() const { return _controller; }
+    /// Jumps and the ground check.
     arena::ControllerJump* ControllerJump() const { return _controllerJump; }
+    /// Walking.
     arena::ControllerMovement* ControllerMovement() const { return _controllerMovement; }
+    /// Flight.
     arena::ControllerFly* ControllerFly() const { return _controllerFly; }
+    /// Charging and granted energy.
     arena::ControllerCharging* ControllerCharging() const { return _controllerCharging; }
+    /// Blocking.
     arena::ControllerBlock* ControllerBlock() const { return _controllerBlock; }
+    /// Melee combos.
     arena::ControllerCombat* ControllerCombat() const { return _controllerCombat; }
+    /// Technique casting.
     arena::ControllerTechnique* ControllerTechnique() const { return _controllerTechniques; }
+    /// The death sequence.
     arena::ControllerDeath* ControllerDeath() const { return _controllerDeath; }
+    /// The body operations.
     arena::ControllerRigidbody* ControllerRigidbody() const { return _controllerRigidbody; }
+    /// This fighter's per-frame list.
     arena::ControllerUpdate* ControllerUpdate() const { return _controllerUpgrade; }
 };
 

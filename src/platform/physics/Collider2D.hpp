@@ -17,6 +17,8 @@ class Rigidbody2D;
 /// A 2D collision shape on a game object. It belongs to the nearest enabled Rigidbody2D on its
 /// object or an ancestor (several colliders make one compound body); with none it is static.
 /// The object's layer is the collider's layer. It takes part while enabled and active.
+/// Its own setters take effect at once; moves of its transforms and changes of the object's
+/// layer or parent take effect at the next step (or PhysicsWorld::SyncTransforms).
 class Collider2D : public Component {
 public:
     ~Collider2D() override;

@@ -107,31 +107,30 @@ void PhysicsWorld::DeliverCollision(const CollisionRecord& r, bool sideA) {
 // ---------------------------------------------------------------- the trigger pass
 
 void PhysicsWorld::FindTriggerPairs() {
+    // Sort and sweep on x over the shapes as placed after the step; exact tests decide.
+    sweep_.clear();
+    for (Collider2D* c : colliders_)
+        if (Participates(*c)) sweep_.push_back({c->shape_.lo.x, c->shape_.hi.x, c});
+    std::sort(sweep_.begin(), sweep_.end());
     newPairs_.clear();
-    for (Collider2D* c : colliders_) {
-        if (!c->isTrigger_ || !Participates(*c)) continue;
-        QueryBroadPhase(c->shape_.lo, c->shape_.hi, passCandidates_);
-        for (b2Fixture* f : passCandidates_) {
-            Collider2D* o = ColliderOf(f);
-            if (!o || o == c || !Participates(*o)) continue;
-            if (o->isTrigger_ && o->serial_ < c->serial_) continue;  // found by o's own query
-            if (!c->attached_ && !o->attached_) continue;            // two static colliders
-            if (c->attached_ == o->attached_) continue;              // parts of one body
-            if (!settings_.layers.Collides(c->gameObject().layer(), o->gameObject().layer())) continue;
-            if (!physics::Overlaps(c->shape_, o->shape_)) continue;
-            TriggerPair p;
-            if (c->serial_ < o->serial_) {
-                p = {c->serial_, o->serial_, c, o};
-            } else {
-                p = {o->serial_, c->serial_, o, c};
-            }
-            newPairs_.push_back(p);
+    const size_t n = sweep_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const SweepEntry& a = sweep_[i];
+        Collider2D* x = a.collider;
+        for (size_t j = i + 1; j < n && sweep_[j].lo <= a.hi; ++j) {
+            Collider2D* y = sweep_[j].collider;
+            if (!x->isTrigger_ && !y->isTrigger_) continue;
+            if (x->shape_.lo.y > y->shape_.hi.y || y->shape_.lo.y > x->shape_.hi.y) continue;
+            if (x->attached_ == y->attached_) continue;  // parts of one body, or two static colliders
+            if (!settings_.layers.Collides(x->gameObject().layer(), y->gameObject().layer())) continue;
+            if (!physics::Overlaps(x->shape_, y->shape_)) continue;
+            if (x->serial_ < y->serial_)
+                newPairs_.push_back({x->serial_, y->serial_, x, y});
+            else
+                newPairs_.push_back({y->serial_, x->serial_, y, x});
         }
     }
     std::sort(newPairs_.begin(), newPairs_.end());
-    newPairs_.erase(std::unique(newPairs_.begin(), newPairs_.end(),
-                                [](const TriggerPair& x, const TriggerPair& y) { return x.sa == y.sa && x.sb == y.sb; }),
-                    newPairs_.end());
 }
 
 void PhysicsWorld::QueueSide(Collider2D& self, GameObject* bodyObject, Collider2D& other, TriggerPhase phase,

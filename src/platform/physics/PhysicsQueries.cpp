@@ -16,24 +16,35 @@ namespace {
 // Longest ray of an unbounded cast.
 constexpr float kUnboundedRay = 100000.0f;
 
-// Collects the fixtures of the broad-phase proxies a query or a ray touches.
+// Collects the colliders of the broad-phase proxies a query or a ray touches.
 struct Collector {
     const b2BroadPhase* broadPhase;
-    std::vector<b2Fixture*>* out;
+    std::vector<Collider2D*>* out;
+    void Add(int32 proxyId) {
+        b2Fixture* f = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId))->fixture;
+        if (auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer)) out->push_back(c);
+    }
     bool QueryCallback(int32 proxyId) {
-        out->push_back(static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId))->fixture);
+        Add(proxyId);
         return true;
     }
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
-        out->push_back(static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId))->fixture);
+        Add(proxyId);
         return input.maxFraction;  // keep going: the exact test picks the nearest
     }
 };
-
-Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 }  // namespace
 
-void PhysicsWorld::QueryBroadPhase(Vector2 lo, Vector2 hi, std::vector<b2Fixture*>& out) const {
+void PhysicsWorld::AddUnindexed(Vector2 lo, Vector2 hi, std::vector<Collider2D*>& out) const {
+    // Colliders of bodies we move ourselves have no Box2D proxy (see UpdateBodyType).
+    for (Collider2D* c : colliders_) {
+        if (!c->attached_ || !c->attached_->proxied_ || !c->fixture_) continue;
+        const physics::WorldShape& s = c->shape_;
+        if (s.lo.x <= hi.x && lo.x <= s.hi.x && s.lo.y <= hi.y && lo.y <= s.hi.y) out.push_back(c);
+    }
+}
+
+void PhysicsWorld::QueryCandidates(Vector2 lo, Vector2 hi, std::vector<Collider2D*>& out) const {
     out.clear();
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
     Collector collector{&bp, &out};
@@ -41,6 +52,7 @@ void PhysicsWorld::QueryBroadPhase(Vector2 lo, Vector2 hi, std::vector<b2Fixture
     box.lowerBound = ToB2(lo);
     box.upperBound = ToB2(hi);
     bp.Query(&collector, box);
+    AddUnindexed(lo, hi, out);
 }
 
 bool PhysicsWorld::AcceptedByQuery(const Collider2D& c, LayerMask mask) const {
@@ -51,11 +63,10 @@ bool PhysicsWorld::AcceptedByQuery(const Collider2D& c, LayerMask mask) const {
 Collider2D* PhysicsWorld::OverlapCircle(Vector2 point, float radius, LayerMask layerMask) {
     if (settings_.autoSyncTransforms) SyncTransforms();
     physics::WorldShape probe = physics::MakeCircle(point, radius);
-    QueryBroadPhase(probe.lo, probe.hi, queryCandidates_);
+    QueryCandidates(probe.lo, probe.hi, queryCandidates_);
     Collider2D* best = nullptr;
-    for (b2Fixture* f : queryCandidates_) {
-        Collider2D* c = ColliderOf(f);
-        if (!c || !AcceptedByQuery(*c, layerMask) || !physics::Overlaps(probe, c->shape_)) continue;
+    for (Collider2D* c : queryCandidates_) {
+        if (!AcceptedByQuery(*c, layerMask) || !physics::Overlaps(probe, c->shape_)) continue;
         if (!best || c->serial_ < best->serial_) best = c;
     }
     return best;
@@ -66,11 +77,9 @@ size_t PhysicsWorld::OverlapCircleNonAlloc(Vector2 point, float radius, std::vec
     results.clear();
     if (settings_.autoSyncTransforms) SyncTransforms();
     physics::WorldShape probe = physics::MakeCircle(point, radius);
-    QueryBroadPhase(probe.lo, probe.hi, queryCandidates_);
-    for (b2Fixture* f : queryCandidates_) {
-        Collider2D* c = ColliderOf(f);
-        if (c && AcceptedByQuery(*c, layerMask) && physics::Overlaps(probe, c->shape_)) results.push_back(c);
-    }
+    QueryCandidates(probe.lo, probe.hi, queryCandidates_);
+    for (Collider2D* c : queryCandidates_)
+        if (AcceptedByQuery(*c, layerMask) && physics::Overlaps(probe, c->shape_)) results.push_back(c);
     std::sort(results.begin(), results.end(),
               [](const Collider2D* a, const Collider2D* b) { return a->serial_ < b->serial_; });
     return results.size();
@@ -96,11 +105,13 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
     input.p2 = ToB2(origin + dir * length);
     input.maxFraction = 1.0f;
     bp.RayCast(&collector, input);
+    Vector2 end = origin + dir * length;
+    AddUnindexed({std::min(origin.x, end.x), std::min(origin.y, end.y)},
+                 {std::max(origin.x, end.x), std::max(origin.y, end.y)}, queryCandidates_);
 
     RaycastHit2D hit;
-    for (b2Fixture* f : queryCandidates_) {
-        Collider2D* c = ColliderOf(f);
-        if (!c || !AcceptedByQuery(*c, layerMask)) continue;
+    for (Collider2D* c : queryCandidates_) {
+        if (!AcceptedByQuery(*c, layerMask)) continue;
         physics::RayResult r;
         if (!physics::RayCast(c->shape_, origin, dir, length, settings_.queriesStartInColliders, r)) continue;
         bool better = !hit.collider || r.distance < hit.distance ||

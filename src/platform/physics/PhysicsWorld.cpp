@@ -57,7 +57,7 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
     queue_.reserve(1024);
     sessions_.reserve(16);
     collisions_.reserve(64);
-    passCandidates_.reserve(256);
+    sweep_.reserve(256);
     queryCandidates_.reserve(256);
 }
 
@@ -102,7 +102,7 @@ void PhysicsWorld::Register(Rigidbody2D& rb) {
     def.angularDamping = rb.angularDrag_;
     def.gravityScale = rb.gravityScale_;
     def.fixedRotation = rb.freezeRotation_;
-    def.enabled = rb.simulated_;
+    def.enabled = rb.simulated_ && !rb.isKinematic_;  // a kinematic body starts moved-by-us
     def.allowSleep = false;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world_->CreateBody(&def);
@@ -118,6 +118,9 @@ void PhysicsWorld::Register(Rigidbody2D& rb) {
     bodies_.push_back(&rb);
     BodyByObject entry{&rb.gameObject(), &rb};
     bodyIndex_.insert(std::upper_bound(bodyIndex_.begin(), bodyIndex_.end(), entry), entry);
+    // Colliders already on the object or below it join the body at once.
+    for (Collider2D* c : colliders_)
+        if (c->attached_ != &rb && FindBodyFor(*c) == &rb) RefreshCollider(*c);
 }
 
 void PhysicsWorld::Unregister(Rigidbody2D& rb) {
@@ -128,11 +131,13 @@ void PhysicsWorld::Unregister(Rigidbody2D& rb) {
         if (rb.moving_) rb.velocity_ = rb.savedVelocity_;
     }
     rb.proxied_ = false;
-    // The body's fixtures go with it; its colliders become static at the next synchronisation.
+    // The body's fixtures go with it.
+    bool orphans = false;
     for (Collider2D* c : colliders_)
         if (c->attached_ == &rb) {
             c->fixture_ = nullptr;
             c->attached_ = nullptr;
+            orphans = true;
         }
     world_->DestroyBody(rb.body_);
     rb.body_ = nullptr;
@@ -141,6 +146,10 @@ void PhysicsWorld::Unregister(Rigidbody2D& rb) {
     bodies_[i]->index_ = i;
     bodies_.pop_back();
     std::erase_if(bodyIndex_, [&rb](const BodyByObject& e) { return e.body == &rb; });
+    // Its colliders that stay become static (or join a body further up) at once.
+    if (orphans)
+        for (Collider2D* c : colliders_)
+            if (!c->fixture_ && c->gameObject().activeInHierarchy()) RefreshCollider(*c);
 }
 
 void PhysicsWorld::Register(Collider2D& c) {
@@ -351,6 +360,7 @@ void PhysicsWorld::UpdateBodyType(Rigidbody2D& rb) {
     }
     b->SetType(want);
     rb.proxied_ = want == b2_staticBody;
+    ApplyEnabled(rb);
     if (!rb.proxied_) {
         b->SetLinearVelocity(ToB2(rb.velocity_));
         b->SetAngularVelocity(rb.angularVelocity_ * kDegToRad);
@@ -364,7 +374,7 @@ void PhysicsWorld::MoveProxiedBodies(float dt) {
         b2Body* b = rb->body_;
         bool move = rb->hasMove_;
         rb->hasMove_ = false;
-        if (!b->IsEnabled()) continue;
+        if (!rb->simulated_) continue;
         Vector2 p = FromB2(b->GetPosition());
         float a = b->GetAngle();
         Vector2 to = move ? rb->moveTarget_ : p + rb->velocity_ * dt;
@@ -375,7 +385,14 @@ void PhysicsWorld::MoveProxiedBodies(float dt) {
 
 bool PhysicsWorld::Participates(const Collider2D& c) const {
     if (!c.serial_ || !c.fixture_) return false;
-    return !c.attached_ || (c.attached_->body_ && c.attached_->body_->IsEnabled());
+    return !c.attached_ || (c.attached_->body_ && c.attached_->simulated_);
+}
+
+void PhysicsWorld::ApplyEnabled(Rigidbody2D& rb) {
+    // Box2D keeps no broad-phase entries for a moved-by-us body: its triggers are found by our
+    // own pass, and queries look at them directly.
+    bool enabled = rb.simulated_ && !rb.proxied_;
+    if (rb.body_->IsEnabled() != enabled) rb.body_->SetEnabled(enabled);
 }
 
 // ---------------------------------------------------------------- the step
@@ -385,7 +402,7 @@ void PhysicsWorld::ApplyMovesBeforeStep(float dt) {
         if (!rb->hasMove_ || rb->proxied_) continue;
         rb->hasMove_ = false;
         b2Body* b = rb->body_;
-        if (!b->IsEnabled() || dt <= 0.0f) continue;
+        if (!rb->simulated_ || dt <= 0.0f) continue;
         Vector2 delta = rb->moveTarget_ - FromB2(b->GetPosition());
         rb->savedVelocity_ = FromB2(b->GetLinearVelocity());
         rb->moving_ = true;
@@ -407,7 +424,7 @@ void PhysicsWorld::WriteBack() {
             b->SetLinearVelocity(ToB2(rb->savedVelocity_));
             rb->moving_ = false;
         }
-        if (!b->IsEnabled()) continue;
+        if (!rb->simulated_) continue;
         Vector2 p = FromB2(b->GetPosition());
         float a = b->GetAngle();
         if (p == rb->bodyPos_ && a == rb->bodyAngle_) continue;

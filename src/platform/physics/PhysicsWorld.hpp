@@ -148,13 +148,15 @@ private:
     void DetachFixture(Collider2D& c);
     void ApplyMass(Rigidbody2D& rb);
     void UpdateBodyType(Rigidbody2D& rb);
+    void ApplyEnabled(Rigidbody2D& rb);
     void MoveProxiedBodies(float dt);
     void ApplyMovesBeforeStep(float dt);
     void WriteBack();
     void UpdateShapesFromBodies();
     bool Participates(const Collider2D& c) const;
     bool AcceptedByQuery(const Collider2D& c, LayerMask mask) const;
-    void QueryBroadPhase(Vector2 lo, Vector2 hi, std::vector<b2Fixture*>& out) const;
+    void QueryCandidates(Vector2 lo, Vector2 hi, std::vector<Collider2D*>& out) const;
+    void AddUnindexed(Vector2 lo, Vector2 hi, std::vector<Collider2D*>& out) const;
 
     // contacts
     void OnBeginContact(b2Contact* contact);
@@ -189,7 +191,13 @@ private:
     std::vector<TriggerEntry> queue_;
     std::vector<Session> sessions_;
     std::vector<CollisionRecord> collisions_;
-    std::vector<b2Fixture*> passCandidates_, queryCandidates_;
+    struct SweepEntry {
+        float lo, hi;  // bounds on x
+        Collider2D* collider;
+        bool operator<(const SweepEntry& o) const { return lo < o.lo; }
+    };
+    std::vector<SweepEntry> sweep_;  // the trigger pass's sort-and-sweep list
+    std::vector<Collider2D*> queryCandidates_;
 };
 
 /// Static access to the current engine's physics world, in the style of an engine's physics class.

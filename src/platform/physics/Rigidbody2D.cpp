@@ -83,7 +83,7 @@ void Rigidbody2D::SetFreezeRotation(bool freeze) {
 
 void Rigidbody2D::SetSimulated(bool simulated) {
     simulated_ = simulated;
-    if (body_) body_->SetEnabled(simulated);
+    if (body_) world_->ApplyEnabled(*this);
 }
 
 Vector2 Rigidbody2D::position() const { return body_ ? FromB2(body_->GetPosition()) : transform().position(); }

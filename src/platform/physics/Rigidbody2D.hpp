@@ -21,7 +21,8 @@ public:
     /// Kinematic bodies ignore gravity, forces and contacts and move by their velocity only.
     bool isKinematic() const { return isKinematic_; }
     void SetKinematic(bool kinematic);
-    /// Linear velocity in units per second.
+    /// Linear velocity in units per second. Box2D moves a body at most 2 units per step (100
+    /// units/s at 50 steps/s); a kinematic body whose colliders are all triggers has no cap.
     Vector2 velocity() const;
     void SetVelocity(Vector2 v);
     /// Angular velocity in degrees per second (counter-clockwise).

@@ -1,0 +1,214 @@
+#include "fighter/FighterTemplates.hpp"
+
+#include "fighter/ControllerAnimation.hpp"
+#include "fighter/ControllerAttributes.hpp"
+#include "fighter/ControllerBlock.hpp"
+#include "fighter/ControllerCharging.hpp"
+#include "fighter/ControllerCollider.hpp"
+#include "fighter/ControllerCombat.hpp"
+#include "fighter/ControllerDamage.hpp"
+#include "fighter/ControllerDeath.hpp"
+#include "fighter/ControllerFly.hpp"
+#include "fighter/ControllerHealth.hpp"
+#include "fighter/ControllerJump.hpp"
+#include "fighter/ControllerMovement.hpp"
+#include "fighter/ControllerRenderer.hpp"
+#include "fighter/ControllerRigidbody.hpp"
+#include "fighter/ControllerTechnique.hpp"
+#include "fighter/ControllerTransform.hpp"
+#include "fighter/ControllerTransformation.hpp"
+#include "fighter/ControllerUpdate.hpp"
+#include "fighter/FighterLayers.hpp"
+#include "fighter/NetworkSync.hpp"
+#include "fighter/OpponentAttributes.hpp"
+#include "fighter/OpponentCollider.hpp"
+#include "fighter/OpponentController.hpp"
+#include "fighter/PlayerCommand.hpp"
+#include "fighter/PlayerConfiguration.hpp"
+#include "fighter/PlayerInstance.hpp"
+#include "network/RPCS.hpp"
+#include "platform/physics/BoxCollider2D.hpp"
+#include "platform/physics/CircleCollider2D.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
+
+namespace arena {
+namespace {
+
+// Authored values of the fighter templates.
+constexpr engine::Vector2 kGroundProbe{0.0f, -0.07f};  // below the circle shape, which reaches -0.01
+constexpr float kGroundProbeRadius = 0.05f;
+constexpr engine::Vector2 kComboProbe{0.16f, 0.35f};  // just outside the body, mirrored with the facing
+constexpr engine::Vector2 kNamePlate{0.0f, 1.0f};
+constexpr float kInitialComboTime = 0.5f;
+constexpr float kComboTimeMax = 0.5f;
+
+engine::GameObject* Child(engine::Engine& e, engine::GameObject* parent, const char* name, engine::Vector2 at = {}) {
+    engine::GameObject* go = e.CreateObject(name);
+    go->transform().SetParent(&parent->transform(), false);
+    go->transform().SetLocalPosition(at);
+    return go;
+}
+
+struct Shared {
+    PlayerInstance* root = nullptr;
+    engine::GameObject* body = nullptr;
+    engine::Rigidbody2D* rb = nullptr;
+    PlayerConfiguration* configuration = nullptr;
+    ControllerAttributes* attributes = nullptr;
+    ControllerTransformation* transformation = nullptr;
+    RPCS* rpcs = nullptr;
+    ControllerAnimation* animation = nullptr;
+    ControllerRenderer* renderer = nullptr;
+    NetworkSync* sync = nullptr;
+    ControllerTransform* transform = nullptr;
+    ControllerHealth* health = nullptr;
+};
+
+// The parts every fighter has, local or replica, with their references.
+Shared BuildShared(engine::Engine& e, const char* name, const char* engineTag, bool owner) {
+    Shared s;
+    engine::GameObject* go = e.CreateObject(name);
+    go->SetTag(engineTag);
+    go->SetLayer(0);  // the team layer comes with "Initialize"
+
+    s.rb = go->AddComponent<engine::Rigidbody2D>();
+    s.rb->SetFreezeRotation(true);
+    s.rb->SetGravityScale(ControllerRigidbody::kGroundGravity);
+    s.rb->SetKinematic(!owner);  // replicas are moved by their owner's stream
+    auto* box = go->AddComponent<engine::BoxCollider2D>();
+    auto* circle = go->AddComponent<engine::CircleCollider2D>();
+    const BoxColliderProperty defaultBox;
+    const CircleColliderProperty defaultCircle;
+    box->SetOffset({defaultBox.x, defaultBox.y});
+    box->SetSize({defaultBox.sizeX, defaultBox.sizeY});
+    box->SetFriction(0.0f);
+    circle->SetOffset({defaultCircle.x, defaultCircle.y});
+    circle->SetRadius(defaultCircle.r);
+    if (!owner) {
+        // A replica never pushes the local fighter; its shapes only report overlaps.
+        box->SetTrigger(true);
+        circle->SetTrigger(true);
+    }
+
+    s.root = go->AddComponent<PlayerInstance>();
+    s.root->isNetworkClient = owner;
+    s.configuration = go->AddComponent<PlayerConfiguration>();
+    s.attributes = go->AddComponent<ControllerAttributes>();
+    s.transformation = go->AddComponent<ControllerTransformation>();
+    s.rpcs = go->AddComponent<RPCS>();
+    s.animation = go->AddComponent<ControllerAnimation>();
+    s.renderer = go->AddComponent<ControllerRenderer>();
+    s.sync = go->AddComponent<NetworkSync>();
+    s.transform = go->AddComponent<ControllerTransform>();
+    s.health = go->AddComponent<ControllerHealth>();
+
+    s.body = Child(e, go, "Body");
+    engine::GameObject* aura = Child(e, s.body, "Aura");
+    aura->SetActive(false);
+    engine::GameObject* spark = Child(e, s.body, "Spark");
+    spark->SetActive(false);
+    engine::GameObject* plate = Child(e, go, "NamePlate", kNamePlate);
+    engine::GameObject* life = Child(e, plate, "Life");
+
+    PlayerInstance& r = *s.root;
+    r.configuration = r._configuration = s.configuration;
+    r.attributes = s.attributes;
+    r._transformationController = s.transformation;
+    r._networkPlayer = s.rpcs;
+    r._animation = s.animation;
+    r._renderer = s.renderer;
+    r._networkSync = s.sync;
+    r._controllerTransform = s.transform;
+    r._health = s.health;
+
+    s.configuration->_instance = &r;
+    s.configuration->boxCollider2D = box;
+    s.configuration->circleCollider2D = circle;
+    s.attributes->_intance = &r;
+    s.transformation->_configuration = s.configuration;
+    s.transformation->_animation = s.animation;
+    s.transformation->_instance = &r;
+    s.rpcs->_instance = &r;
+    s.renderer->auraObject = aura;
+    s.renderer->sparkObject = spark;
+    s.sync->_instance = &r;
+    s.transform->animationObject = s.body;
+    s.transform->hudObject = plate;
+    s.health->_instance = &r;
+    s.health->lifeTransform = life;
+    return s;
+}
+
+}  // namespace
+
+engine::GameObject* BuildOwnerFighter(engine::Engine& e) {
+    engine::Engine::BuildScope scope(e);
+    Shared s = BuildShared(e, kOwnerFighterTemplate, "Player", true);
+    engine::GameObject& go = s.root->gameObject();
+    PlayerInstance& r = *s.root;
+
+    r._controller = go.AddComponent<PlayerCommand>();
+    r._controllerJump = go.AddComponent<ControllerJump>();
+    r._controllerMovement = go.AddComponent<ControllerMovement>();
+    r._controllerFly = go.AddComponent<ControllerFly>();
+    r._controllerCharging = go.AddComponent<ControllerCharging>();
+    r._controllerBlock = go.AddComponent<ControllerBlock>();
+    r._controllerCombat = go.AddComponent<ControllerCombat>();
+    r._controllerTechniques = go.AddComponent<ControllerTechnique>();
+    r._controllerDeath = go.AddComponent<ControllerDeath>();
+    r._controllerRigidbody = go.AddComponent<ControllerRigidbody>();
+    r._controllerUpgrade = go.AddComponent<ControllerUpdate>();
+    go.AddComponent<ControllerDamage>();
+    auto* contacts = go.AddComponent<ControllerCollider>();
+
+    r._controller->_instance = &r;
+    r._controllerJump->_instance = &r;
+    r._controllerJump->groundRaycast.raycastObject = Child(e, &go, "GroundCheck", kGroundProbe);
+    r._controllerJump->groundRaycast.raycastRadius = kGroundProbeRadius;
+    r._controllerJump->groundRaycast.raycastLayer = engine::LayerMask::Of(layers::kGround);
+    r._controllerMovement->_instance = &r;
+    r._controllerFly->_instance = &r;
+    r._controllerCharging->_instance = &r;
+    r._controllerBlock->_instance = &r;
+    r._controllerCombat->_instance = &r;
+    r._controllerCombat->raycastObject = Child(e, s.body, "ComboProbe", kComboProbe);
+    r._controllerCombat->layer = engine::LayerMask::GetMask(layers::kReplicaFighter, layers::kTeam1, layers::kTeam2);
+    r._controllerCombat->comboTime = kInitialComboTime;
+    r._controllerCombat->comboTimeMax = kComboTimeMax;
+    r._controllerTechniques->_instance = &r;
+    r._controllerDeath->_instance = &r;
+    r._controllerRigidbody->rb = s.rb;
+    contacts->_instance = &r;
+    s.rpcs->_playerInstance = &r;
+    return &go;
+}
+
+engine::GameObject* BuildReplicaFighter(engine::Engine& e) {
+    engine::Engine::BuildScope scope(e);
+    Shared s = BuildShared(e, kReplicaFighterTemplate, "Proxy", false);
+    engine::GameObject& go = s.root->gameObject();
+
+    auto* opponent = go.AddComponent<OpponentController>();
+    auto* power = go.AddComponent<OpponentAttributes>();
+    engine::GameObject* melee = Child(e, s.body, "MeleeBox");
+    melee->SetLayer(layers::kReplicaFighter);
+    melee->AddTag(tags::kOpponentCollider);
+    auto* meleeBox = melee->AddComponent<engine::BoxCollider2D>();
+    meleeBox->SetTrigger(true);
+    const BoxColliderProperty defaultMelee{0.179477f, 0.2753142f, 0.1670877f, 0.4911916f};
+    meleeBox->SetOffset({defaultMelee.x, defaultMelee.y});
+    meleeBox->SetSize({defaultMelee.sizeX, defaultMelee.sizeY});
+    meleeBox->SetEnabled(false);  // switched on while the owner shows a combo blow
+    auto* marker = melee->AddComponent<OpponentCollider>();
+
+    opponent->_instance = s.root;
+    opponent->_attributes = power;
+    opponent->damageCollider = meleeBox;
+    power->_attributes = s.attributes;
+    marker->_controller = opponent;
+    s.configuration->OpponentController = opponent;
+    s.rpcs->_opponentController = opponent;
+    return &go;
+}
+
+}  // namespace arena
