@@ -56,11 +56,21 @@ void* operator new(size_t size) {
     if (void* p = __libc_malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { __libc_free(p); }
-void operator delete[](void* p) noexcept { __libc_free(p); }
-void operator delete(void* p, size_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, size_t) noexcept { __libc_free(p); }
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    __libc_free(p);
+}
+void operator delete[](void* p) noexcept {
+    __libc_free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    __libc_free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    __libc_free(p);
+}
 
 // ---------------------------------------------------------------- the scene
 
@@ -89,7 +99,8 @@ struct Arena {
 
     explicit Arena(int fighterCount, int techniques) : fighters(static_cast<size_t>(fighterCount)) {
         SetLogEchoDefault(false);
-        PhysicsSettings settings = LoadPhysicsSettings(std::string(ARENA_SOURCE_DIR) + "/data/physics_layers.json");
+        PhysicsSettings settings =
+            LoadPhysicsSettings(std::string(ARENA_SOURCE_DIR) + "/data/physics_layers.json");
         world = &engine.AddSubsystem(std::make_unique<PhysicsWorld>(std::move(settings)));
 
         GameObject* ground = engine.CreateObject("Ground");
@@ -214,7 +225,8 @@ void BM_GroundAndBlowProbes(benchmark::State& state) {
         for (Rigidbody2D* rb : arena.movers) {
             if (rb->gameObject().layer() != 10 && rb->gameObject().layer() != 16) continue;
             Vector2 p = rb->position();
-            benchmark::DoNotOptimize(arena.world->OverlapCircle(p + Vector2{0, -0.75f}, 0.1f, LayerMask::GetMask(0)));
+            benchmark::DoNotOptimize(
+                arena.world->OverlapCircle(p + Vector2{0, -0.75f}, 0.1f, LayerMask::GetMask(0)));
             benchmark::DoNotOptimize(arena.world->Raycast(p, {1, 0}, 0.4f, LayerMask::GetMask(16, 25)));
         }
         mallocs += g_mallocs.load(std::memory_order_relaxed) - m0;

@@ -127,6 +127,10 @@ void Engine::Destroy(Component* c) {
 
 void Engine::DestroyImmediate(GameObject* obj) {
     if (!obj) return;
+    if (structuralDepth_ > 0) {
+        Destroy(obj);
+        return;
+    }
     Handle<GameObject> h(obj);
     // A queued deferred destruction of the same object must not run twice.
     destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), obj), destroyQueue_.end());
@@ -157,6 +161,7 @@ void Engine::ReleaseComponent(Component* c) {
 }
 
 void Engine::DestroyNow(GameObject* obj) {
+    StructuralScope scope(*this);
     obj->destroyed_ = true;
     // Children first, so that a parent's OnDestroy still sees a consistent tree above it.
     while (!obj->transform().children().empty()) DestroyNow(&obj->transform().children().back()->gameObject());

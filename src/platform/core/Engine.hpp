@@ -53,7 +53,9 @@ public:
     void Destroy(GameObject* obj);
     /// Requests destruction of a component at the end of the frame.
     void Destroy(Component* c);
-    /// Destroys at once (tests and teardown); callbacks run as for a deferred destruction.
+    /// Destroys at once (tests and teardown); callbacks run as for a deferred destruction. Called
+    /// from a callback of an activation change or of another destruction, it waits for the end of
+    /// the frame instead, so that no object is torn down while it is being walked.
     void DestroyImmediate(GameObject* obj);
     /// Marks a root object to survive scene loads.
     void DontDestroyOnLoad(GameObject* obj);
@@ -179,6 +181,12 @@ private:
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     int buildDepth_ = 0;
+    int structuralDepth_ = 0;  // inside activation or destruction callbacks
+    struct StructuralScope {
+        explicit StructuralScope(Engine& e) : e_(e) { ++e_.structuralDepth_; }
+        ~StructuralScope() { --e_.structuralDepth_; }
+        Engine& e_;
+    };
     uint64_t nextOrder_ = 1;
     size_t deadComponents_ = 0;
     std::map<std::string, TemplateBuilder> templates_;

@@ -41,6 +41,7 @@ void GameObject::RefreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     Engine& e = engine();
+    Engine::StructuralScope scope(e);
     // Index loop: a callback may add components to this object.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();

@@ -29,6 +29,8 @@ void Collider2D::Changed() {
     if (world_ && serial_) world_->RefreshCollider(*this);
 }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const { return world_ && serial_ ? world_->FindBodyFor(*this) : nullptr; }
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+    return world_ && serial_ ? world_->FindBodyFor(*this) : nullptr;
+}
 
 }  // namespace engine

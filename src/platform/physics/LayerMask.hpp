@@ -33,7 +33,9 @@ struct LayerMask {
     static constexpr LayerMask Nothing() { return LayerMask(0u); }
 
     /// True when the mask has `layer`.
-    constexpr bool Contains(int layer) const { return layer >= 0 && layer < 32 && ((value >> layer) & 1u) != 0; }
+    constexpr bool Contains(int layer) const {
+        return layer >= 0 && layer < 32 && ((value >> layer) & 1u) != 0;
+    }
     constexpr LayerMask operator|(LayerMask o) const { return LayerMask(value | o.value); }
     constexpr LayerMask operator&(LayerMask o) const { return LayerMask(value & o.value); }
     constexpr LayerMask operator~() const { return LayerMask(~value); }

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-LayerMatrix::LayerMatrix() { rows_.fill(0xFFFFFFFFu); }
+LayerMatrix::LayerMatrix() {
+    rows_.fill(0xFFFFFFFFu);
+}
 
 LayerMatrix LayerMatrix::None() {
     LayerMatrix m;

@@ -13,7 +13,9 @@ using physics::FromB2;
 using physics::ToB2;
 
 namespace {
-Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
 }  // namespace
 
 GameObject* PhysicsWorld::BodyObjectOf(const Collider2D& c) {
@@ -78,7 +80,8 @@ void PhysicsWorld::DeliverCollision(const CollisionRecord& r, bool sideA) {
     auto valid = [&r] { return r.ha && r.hb && r.a->serial_ == r.sa && r.b->serial_ == r.sb; };
     if (!valid()) return;
     Collider2D* self = sideA ? r.a : r.b;
-    Handle<GameObject> targets[2] = {Handle<GameObject>(&self->gameObject()), Handle<GameObject>(BodyObjectOf(*self))};
+    Handle<GameObject> targets[2] = {Handle<GameObject>(&self->gameObject()),
+                                     Handle<GameObject>(BodyObjectOf(*self))};
     for (const Handle<GameObject>& target : targets) {
         for (size_t i = 0;; ++i) {
             if (!valid()) return;  // a handler removed one of the two colliders
@@ -198,13 +201,20 @@ void PhysicsWorld::Deliver(const TriggerEntry& e) {
     // An Enter or Stay whose collider has left meanwhile is void (its Exit went out already).
     if (e.phase != TriggerPhase::Exit && (!e.self->serial_ || !e.other->serial_)) return;
     switch (e.phase) {
-        case TriggerPhase::Enter: comp->OnTriggerEnter2D(*e.other); break;
-        case TriggerPhase::Stay: comp->OnTriggerStay2D(*e.other); break;
-        case TriggerPhase::Exit: comp->OnTriggerExit2D(*e.other); break;
+        case TriggerPhase::Enter:
+            comp->OnTriggerEnter2D(*e.other);
+            break;
+        case TriggerPhase::Stay:
+            comp->OnTriggerStay2D(*e.other);
+            break;
+        case TriggerPhase::Exit:
+            comp->OnTriggerExit2D(*e.other);
+            break;
     }
 }
 
-bool PhysicsWorld::EnterWasCancelled(const Handle<Component>& recipient, const Handle<Collider2D>& other) const {
+bool PhysicsWorld::EnterWasCancelled(const Handle<Component>& recipient,
+                                     const Handle<Collider2D>& other) const {
     for (const Session& s : sessions_)
         for (size_t i = s.begin; i < s.end; ++i) {
             const TriggerEntry& e = queue_[i];

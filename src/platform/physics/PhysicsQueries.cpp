@@ -61,6 +61,7 @@ bool PhysicsWorld::AcceptedByQuery(const Collider2D& c, LayerMask mask) const {
 }
 
 Collider2D* PhysicsWorld::OverlapCircle(Vector2 point, float radius, LayerMask layerMask) {
+    if (!physics::Finite(point) || !std::isfinite(radius)) return nullptr;
     if (settings_.autoSyncTransforms) SyncTransforms();
     physics::WorldShape probe = physics::MakeCircle(point, radius);
     QueryCandidates(probe.lo, probe.hi, queryCandidates_);
@@ -75,6 +76,7 @@ Collider2D* PhysicsWorld::OverlapCircle(Vector2 point, float radius, LayerMask l
 size_t PhysicsWorld::OverlapCircleNonAlloc(Vector2 point, float radius, std::vector<Collider2D*>& results,
                                            LayerMask layerMask) {
     results.clear();
+    if (!physics::Finite(point) || !std::isfinite(radius)) return 0;
     if (settings_.autoSyncTransforms) SyncTransforms();
     physics::WorldShape probe = physics::MakeCircle(point, radius);
     QueryCandidates(probe.lo, probe.hi, queryCandidates_);
@@ -92,6 +94,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 point, float rad
 }
 
 RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float distance, LayerMask layerMask) {
+    if (!physics::Finite(origin) || !physics::Finite(direction)) return {};
     Vector2 dir = direction.normalized();
     if (dir == Vector2::zero() || std::isnan(distance) || distance < 0.0f) return {};
     bool unbounded = !std::isfinite(distance);

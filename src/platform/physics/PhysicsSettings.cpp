@@ -40,9 +40,15 @@ int LayerNumber(const JsonReader& v) {
 }
 
 PhysicsSettings Read(const JsonReader& root) {
-    static constexpr std::array<std::string_view, 9> kTop = {
-        "about",  "gravity", "velocityIterations", "positionIterations", "queriesHitTriggers",
-        "queriesStartInColliders", "autoSyncTransforms", "layers", "collisions"};
+    static constexpr std::array<std::string_view, 9> kTop = {"about",
+                                                             "gravity",
+                                                             "velocityIterations",
+                                                             "positionIterations",
+                                                             "queriesHitTriggers",
+                                                             "queriesStartInColliders",
+                                                             "autoSyncTransforms",
+                                                             "layers",
+                                                             "collisions"};
     static constexpr std::array<std::string_view, 3> kLayer = {"id", "name", "about"};
     static constexpr std::array<std::string_view, 3> kCollision = {"layer", "with", "about"};
 
@@ -71,7 +77,8 @@ PhysicsSettings Read(const JsonReader& root) {
         int id = LayerNumber(entry.At("id"));
         std::string name = entry.String("name");
         if (name.empty()) entry.At("name").Fail("a non-empty layer name");
-        if (declared[id]) entry.At("id").Fail("a layer declared once (layer " + std::to_string(id) + " repeats)");
+        if (declared[id])
+            entry.At("id").Fail("a layer declared once (layer " + std::to_string(id) + " repeats)");
         if (m.NameToLayer(name) >= 0) entry.At("name").Fail("a unique layer name (\"" + name + "\" repeats)");
         declared[id] = true;
         m.SetName(id, std::move(name));
@@ -80,10 +87,12 @@ PhysicsSettings Read(const JsonReader& root) {
         CheckMembers(entry, kCollision);
         JsonReader layerNode = entry.At("layer");
         int layer = LayerNumber(layerNode);
-        if (!declared[layer]) layerNode.Fail("a layer declared under \"layers\" (" + std::to_string(layer) + " is not)");
+        if (!declared[layer])
+            layerNode.Fail("a layer declared under \"layers\" (" + std::to_string(layer) + " is not)");
         for (const JsonReader& other : entry.Array("with")) {
             int o = LayerNumber(other);
-            if (!declared[o]) other.Fail("a layer declared under \"layers\" (" + std::to_string(o) + " is not)");
+            if (!declared[o])
+                other.Fail("a layer declared under \"layers\" (" + std::to_string(o) + " is not)");
             m.Set(layer, o, true);
         }
     }

@@ -29,8 +29,12 @@ Vector2 Rotate(Vector2 v, float radians) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-bool Near(Vector2 a, Vector2 b) { return std::fabs(a.x - b.x) <= kShapeEpsilon && std::fabs(a.y - b.y) <= kShapeEpsilon; }
-bool Near(float a, float b) { return std::fabs(a - b) <= kShapeEpsilon; }
+bool Near(Vector2 a, Vector2 b) {
+    return std::fabs(a.x - b.x) <= kShapeEpsilon && std::fabs(a.y - b.y) <= kShapeEpsilon;
+}
+bool Near(float a, float b) {
+    return std::fabs(a - b) <= kShapeEpsilon;
+}
 }  // namespace
 
 // Box2D's hooks: solid contacts only (triggers are found by our own pass), filtered by layer.
@@ -196,6 +200,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb) {
     Vector2 pos = t.position();
     float rot = t.rotation();
     if (pos == rb.syncedPos_ && rot == rb.syncedRot_) return;
+    if (!physics::Finite(pos) || !std::isfinite(rot)) return;  // a broken transform keeps the last pose
     rb.body_->SetTransform(ToB2(pos), rot * kDegToRad);
     rb.syncedPos_ = pos;
     rb.syncedRot_ = rot;
@@ -220,12 +225,22 @@ void PhysicsWorld::RefreshCollider(Collider2D& c) {
     Vector2 center = t.TransformPoint(c.offset_);
     float angle = t.rotation() * kDegToRad;
     Collider2D::LocalShape local;
+    local.radius = c.extent_.x * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    local.half = {std::max(std::fabs(c.extent_.x * scale.x) * 0.5f, kMinHalfExtent),
+                  std::max(std::fabs(c.extent_.y * scale.y) * 0.5f, kMinHalfExtent)};
+    if (!physics::Finite(center) || !std::isfinite(angle) || !std::isfinite(local.radius) ||
+        !physics::Finite(local.half)) {
+        if (c.fixture_) return;  // a broken transform or size keeps the last placement
+        center = {};
+        angle = 0.0f;
+        local.radius = 0.0f;
+        local.half = {kMinHalfExtent, kMinHalfExtent};
+    }
     if (c.kind_ == physics::ShapeKind::Circle) {
-        local.radius = c.extent_.x * std::max(std::fabs(scale.x), std::fabs(scale.y));
+        local.half = {};
         c.shape_ = physics::MakeCircle(center, local.radius);
     } else {
-        local.half = {std::max(std::fabs(c.extent_.x * scale.x) * 0.5f, kMinHalfExtent),
-                      std::max(std::fabs(c.extent_.y * scale.y) * 0.5f, kMinHalfExtent)};
+        local.radius = 0.0f;
         c.shape_ = physics::MakeBox(center, local.half, angle);
     }
     // The same shape in the frame of the Box2D body that carries it.

@@ -26,19 +26,27 @@ class GameObject;
 
 /// The physics subsystem of an engine (add it before creating physics components).
 ///
-/// Queries (OverlapCircle, Raycast) see the world as of the last step, plus colliders enabled
-/// since; call SyncTransforms first, or turn on autoSyncTransforms, to see transforms moved by
-/// code in between.
-///
 /// Each fixed step: transforms moved by code are pushed to their bodies, Box2D steps, body poses
 /// are written back to the transforms, then the contact callbacks run: OnCollisionEnter2D for
 /// solid contacts that began (Box2D's listener), then OnTriggerEnter2D / Stay / Exit from our own
-/// overlap pass. Triggers therefore work between bodies of any kind (kinematic with kinematic,
-/// static with kinematic); at least one of the two colliders must belong to a Rigidbody2D. Every
-/// callback goes to the enabled components of the collider's object and, for a collider on a
-/// child, of the body's object too. Events are collected first and dispatched afterwards, so
-/// handlers may destroy, disable or deactivate anything. A collider that leaves the world while
-/// touching (disabled, deactivated, destroyed) delivers OnTriggerExit2D to both sides at once.
+/// overlap pass, each group in a stable order (by the colliders' registration). Enter comes in
+/// the first step two colliders overlap, Stay in every later step they still do, Exit in the
+/// first step they no longer do. Triggers work between bodies of any kind (kinematic with
+/// kinematic, static with kinematic); at least one of the two colliders must belong to a
+/// Rigidbody2D. Solid contacts need a dynamic body, as Box2D makes them.
+///
+/// Every callback goes to the enabled components of the collider's object and, for a collider
+/// on a child, of the body's object too. A step's callbacks are collected first and delivered
+/// afterwards; before each call the recipient and both colliders are checked again, so handlers
+/// may destroy, disable or deactivate anything. A collider that leaves the world while touching
+/// (disabled, deactivated or destroyed) makes both sides hear OnTriggerExit2D at once, from its
+/// OnDisable, while it still exists; Enters still waiting for it are dropped with their Exits.
+/// Inside such an Exit the leaving object is in the middle of being disabled by the engine: use
+/// Destroy there, not DestroyImmediate, on it or its parents.
+///
+/// Queries (OverlapCircle, Raycast) see the world as of the last step, plus colliders enabled
+/// or changed through their setters since; call SyncTransforms first, or turn on
+/// autoSyncTransforms, to see transforms moved by code in between.
 class PhysicsWorld : public Subsystem {
 public:
     explicit PhysicsWorld(PhysicsSettings settings = {});
@@ -205,7 +213,8 @@ struct Physics2D {
     /// The current engine's physics world, or null.
     static PhysicsWorld* World();
     /// PhysicsWorld::OverlapCircle on the current engine (null without a world).
-    static Collider2D* OverlapCircle(Vector2 point, float radius, LayerMask layerMask = LayerMask::Everything());
+    static Collider2D* OverlapCircle(Vector2 point, float radius,
+                                     LayerMask layerMask = LayerMask::Everything());
     /// PhysicsWorld::OverlapCircleAll on the current engine (empty without a world).
     static std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius,
                                                      LayerMask layerMask = LayerMask::Everything());

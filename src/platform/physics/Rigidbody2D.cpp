@@ -40,7 +40,16 @@ Vector2 Rigidbody2D::velocity() const {
     return moving_ ? savedVelocity_ : FromB2(body_->GetLinearVelocity());
 }
 
+namespace {
+bool Usable(Vector2 v, const char* what, const GameObject& go) {
+    if (physics::Finite(v)) return true;
+    Debug::LogWarning(std::string("Rigidbody2D on \"") + go.name() + "\": ignored a non-finite " + what);
+    return false;
+}
+}  // namespace
+
 void Rigidbody2D::SetVelocity(Vector2 v) {
+    if (!Usable(v, "velocity", gameObject())) return;
     velocity_ = v;
     if (body_ && !proxied_) body_->SetLinearVelocity(ToB2(v));
 }
@@ -50,26 +59,31 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+    if (!Usable({degreesPerSecond, 0.0f}, "angular velocity", gameObject())) return;
     angularVelocity_ = degreesPerSecond;
     if (body_ && !proxied_) body_->SetAngularVelocity(degreesPerSecond * kDegToRad);
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {
+    if (!std::isfinite(scale)) return;
     gravityScale_ = scale;
     if (body_) body_->SetGravityScale(scale);
 }
 
 void Rigidbody2D::SetDrag(float drag) {
+    if (!std::isfinite(drag)) return;
     drag_ = drag < 0 ? 0 : drag;
     if (body_) body_->SetLinearDamping(drag_);
 }
 
 void Rigidbody2D::SetAngularDrag(float drag) {
+    if (!std::isfinite(drag)) return;
     angularDrag_ = drag < 0 ? 0 : drag;
     if (body_) body_->SetAngularDamping(angularDrag_);
 }
 
 void Rigidbody2D::SetMass(float mass) {
+    if (!std::isfinite(mass)) return;
     mass_ = mass > 1e-4f ? mass : 1e-4f;
     if (body_) world_->ApplyMass(*this);
 }
@@ -86,12 +100,16 @@ void Rigidbody2D::SetSimulated(bool simulated) {
     if (body_) world_->ApplyEnabled(*this);
 }
 
-Vector2 Rigidbody2D::position() const { return body_ ? FromB2(body_->GetPosition()) : transform().position(); }
+Vector2 Rigidbody2D::position() const {
+    return body_ ? FromB2(body_->GetPosition()) : transform().position();
+}
 
-float Rigidbody2D::rotation() const { return body_ ? body_->GetAngle() * kRadToDeg : transform().rotation(); }
+float Rigidbody2D::rotation() const {
+    return body_ ? body_->GetAngle() * kRadToDeg : transform().rotation();
+}
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
-    if (!body_ || isKinematic_ || !simulated_) return;
+    if (!body_ || isKinematic_ || !simulated_ || !Usable(force, "force", gameObject())) return;
     if (mode == ForceMode2D::Impulse)
         body_->ApplyLinearImpulseToCenter(ToB2(force), true);
     else
@@ -99,6 +117,7 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::MovePosition(Vector2 position) {
+    if (!Usable(position, "position", gameObject())) return;
     if (!body_) {
         transform().SetPosition(position);
         return;

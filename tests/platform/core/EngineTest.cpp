@@ -248,3 +248,29 @@ TEST(Engine, EnginesOnSeparateThreadsDoNotShareState) {
 }
 
 }  // namespace
+
+namespace {
+
+// Destroys its own object at once from OnDisable: the engine must defer it rather than free the
+// object it is still walking.
+class SelfDestroyer : public engine::Component {
+public:
+    void OnDisable() override { engine().DestroyImmediate(&gameObject()); }
+};
+
+TEST(Engine, DestroyImmediateInsideDeactivationIsDeferred) {
+    engine::Engine e;
+    engine::GameObject* parent = e.CreateObject("p");
+    engine::GameObject* child = e.CreateObject("c");
+    child->transform().SetParent(&parent->transform());
+    child->AddComponent<SelfDestroyer>();
+    child->AddComponent<SelfDestroyer>();
+    engine::Handle<engine::GameObject> h(child);
+    parent->SetActive(false);
+    EXPECT_TRUE(h) << "still alive until the end of the frame";
+    e.Tick(0.01);
+    EXPECT_FALSE(h);
+    EXPECT_EQ(e.ObjectCount(), 1u);
+}
+
+}  // namespace

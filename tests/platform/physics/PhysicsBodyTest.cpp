@@ -1,4 +1,7 @@
 // Bodies: falling and landing, kinematic motion, forces, transform synchronisation, compounds.
+#include <cmath>
+#include <limits>
+
 #include "PhysicsTestSupport.hpp"
 
 namespace physics_test {
@@ -114,11 +117,23 @@ TEST_P(PhysicsForces, OneStepChangesVelocityAsExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsForces,
     ::testing::Values(
-        ForceCase{"ImpulseDividedByMass", false, 2.0f, 0.0f, 0.0f, {}, {2, 0}, ForceMode2D::Impulse, {1.0f, 0}},
-        ForceCase{"ForceActsOverOneStep", false, 1.0f, 0.0f, 0.0f, {}, {10, 0}, ForceMode2D::Force, {0.2f, 0}},
-        ForceCase{"DragShrinksVelocity", false, 1.0f, 10.0f, 0.0f, {5, 0}, {}, ForceMode2D::Force, {5.0f / 1.2f, 0}},
-        ForceCase{"GravityScaleMultiplies", false, 1.0f, 0.0f, 2.0f, {}, {}, ForceMode2D::Force, {0, -0.3924f}},
-        ForceCase{"KinematicIgnoresImpulses", true, 1.0f, 0.0f, 1.0f, {}, {5, 5}, ForceMode2D::Impulse, {0, 0}}),
+        ForceCase{
+            "ImpulseDividedByMass", false, 2.0f, 0.0f, 0.0f, {}, {2, 0}, ForceMode2D::Impulse, {1.0f, 0}},
+        ForceCase{
+            "ForceActsOverOneStep", false, 1.0f, 0.0f, 0.0f, {}, {10, 0}, ForceMode2D::Force, {0.2f, 0}},
+        ForceCase{"DragShrinksVelocity",
+                  false,
+                  1.0f,
+                  10.0f,
+                  0.0f,
+                  {5, 0},
+                  {},
+                  ForceMode2D::Force,
+                  {5.0f / 1.2f, 0}},
+        ForceCase{
+            "GravityScaleMultiplies", false, 1.0f, 0.0f, 2.0f, {}, {}, ForceMode2D::Force, {0, -0.3924f}},
+        ForceCase{
+            "KinematicIgnoresImpulses", true, 1.0f, 0.0f, 1.0f, {}, {5, 5}, ForceMode2D::Impulse, {0, 0}}),
     [](const ::testing::TestParamInfo<ForceCase>& i) { return std::string(i.param.name); });
 
 TEST(PhysicsBody, MovePositionReachesTheTargetInOneStepAndKeepsVelocity) {
@@ -204,20 +219,61 @@ TEST(PhysicsBody, MirroredAndScaledObjectsPlaceTheirShapes) {
     EXPECT_EQ(s.world->OverlapCircle({2.0f, 1.1f}, 0.01f), nullptr);
 }
 
-TEST(PhysicsBody, RemovingTheBodyLeavesItsCollidersStatic) {
+TEST(PhysicsBody, AddingOrRemovingTheBodyRehomesItsCollidersAtOnce) {
     Scene s;
     Floor(s);
     GameObject* go = s.Object("Crate", {0, 3});
+    BoxCollider2D* box = s.Box(go, {1, 1});  // static until the body comes
+    GameObject* lid = s.Object("Lid", {0, 0.6f}, 0, go);
+    BoxCollider2D* lidBox = s.Box(lid, {1, 0.2f});
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
     Rigidbody2D* rb = s.Body(go, false);
-    BoxCollider2D* box = s.Box(go, {1, 1});
-    s.Steps(1);
     EXPECT_EQ(box->attachedRigidbody(), rb);
+    EXPECT_EQ(lidBox->attachedRigidbody(), rb);
+    s.Steps(60);
+    float y = go->transform().position().y;
+    EXPECT_NEAR(y, 1.0f, 0.03f);  // fell as one body and landed
+
     rb->SetEnabled(false);
     EXPECT_EQ(box->attachedRigidbody(), nullptr);
-    float y = go->transform().position().y;
+    EXPECT_EQ(s.world->OverlapCircle({0, y}, 0.1f), box);  // static now, where it was
+    EXPECT_EQ(s.world->OverlapCircle({0, y + 0.6f}, 0.05f), lidBox);
     s.Steps(10);
     EXPECT_EQ(go->transform().position().y, y);
-    EXPECT_EQ(s.world->OverlapCircle({0, y}, 0.1f), box);
+}
+
+TEST(PhysicsBody, NonFiniteInputsNeverReachTheSimulation) {
+    // Positions arrive from the network for replicas: a NaN must not poison the world.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Scene s;
+    Floor(s);
+    GameObject* go = s.Object("Replica", {0, 3});
+    Rigidbody2D* rb = s.Body(go, true, {1, 0});
+    CircleCollider2D* c = s.Circle(go, 0.5f);
+    s.Steps(1);
+    rb->SetVelocity({nan, 0});
+    rb->AddForce({inf, 0}, ForceMode2D::Impulse);
+    rb->MovePosition({nan, nan});
+    rb->SetMass(nan);
+    c->SetRadius(nan);
+    s.Steps(1);
+    EXPECT_NEAR(go->transform().position().x, 0.04f, kTol);
+    EXPECT_NEAR(rb->velocity().x, 1.0f, kTol);
+
+    go->transform().SetPosition({nan, inf});
+    s.Steps(2);
+    EXPECT_TRUE(std::isfinite(rb->position().x));
+    go->transform().SetPosition({2, 3});
+    c->SetRadius(0.5f);
+    s.Steps(1);
+    EXPECT_NEAR(go->transform().position().x, 2.02f, kTol);
+    EXPECT_EQ(s.world->OverlapCircle({2.02f, 3}, 0.1f), c);
+    EXPECT_EQ(s.world->Raycast({2.02f, 10}, {0, -1}).collider, c);
+    EXPECT_EQ(s.world->OverlapCircle({nan, 3}, 1.0f), nullptr);
+    EXPECT_EQ(s.world->OverlapCircle({2, 3}, nan), nullptr);
+    EXPECT_FALSE(s.world->Raycast({2, nan}, {0, -1}));
+    EXPECT_FALSE(s.world->Raycast({2, 10}, {inf, -1}));
 }
 
 }  // namespace

@@ -59,12 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Raycasts,
     ::testing::Values(
         RayCase{"RightToTheWallFace", {0, 0}, {1, 0}, kInf, LayerMask::Everything(), "Wall", 4.5f, {-1, 0}},
-        RayCase{"UnnormalisedDirection", {0, 0}, {3, 0}, 10.0f, LayerMask::Everything(), "Wall", 4.5f, {-1, 0}},
+        RayCase{
+            "UnnormalisedDirection", {0, 0}, {3, 0}, 10.0f, LayerMask::Everything(), "Wall", 4.5f, {-1, 0}},
         RayCase{"TooShort", {0, 0}, {1, 0}, 4.4f, LayerMask::Everything(), nullptr, 0, {}},
         RayCase{"UpToTheBall", {0, 0}, {0, 1}, kInf, LayerMask::GetMask(9), "Ball", 4.0f, {0, -1}},
         RayCase{"BallNotOnMask", {0, 0}, {0, 1}, kInf, LayerMask::GetMask(0, 10), nullptr, 0, {}},
         RayCase{"TriggersCount", {0, 0}, {-1, 0}, kInf, LayerMask::Everything(), "Zone", 4.0f, {1, 0}},
-        RayCase{"StartsInsideTheWall", {5, 0.5f}, {1, 0}, 1.0f, LayerMask::Everything(), "Wall", 0.0f, {-1, 0}},
+        RayCase{
+            "StartsInsideTheWall", {5, 0.5f}, {1, 0}, 1.0f, LayerMask::Everything(), "Wall", 0.0f, {-1, 0}},
         RayCase{"NearerOfTwo", {-8, 0}, {1, 0}, kInf, LayerMask::Everything(), "Zone", 2.0f, {-1, 0}},
         RayCase{"MaskSkipsTheNearer", {-8, 0}, {1, 0}, kInf, LayerMask::GetMask(0), "Wall", 12.5f, {-1, 0}},
         RayCase{"WallTopFromAbove", {5.2f, 3}, {0, -1}, kInf, LayerMask::Everything(), "Wall", 2.0f, {0, 1}},
@@ -101,15 +103,16 @@ TEST_P(Overlaps, FindEveryColliderOnTheMaskAndTheFirstOfThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Overlaps,
-    ::testing::Values(OverlapCase{"ReachesTheWallFace", {4, 0}, 0.6f, LayerMask::Everything(), {"Wall"}},
-                      OverlapCase{"StopsShortOfTheWall", {4, 0}, 0.4f, LayerMask::Everything(), {}},
-                      OverlapCase{"NearTheWallCorner", {4.2f, 1.2f}, 0.3f, LayerMask::Everything(), {}},
-                      OverlapCase{"TouchesTheWallCorner", {4.2f, 1.2f}, 0.4f, LayerMask::Everything(), {"Wall"}},
-                      OverlapCase{"BallOnItsLayer", {0, 3.5f}, 0.6f, LayerMask::GetMask(9), {"Ball"}},
-                      OverlapCase{"BallOffTheMask", {0, 3.5f}, 0.6f, LayerMask::GetMask(0), {}},
-                      OverlapCase{"EverythingInRegistrationOrder", {0, 0}, 6.0f, LayerMask::Everything(),
-                                  {"Wall", "Ball", "Zone"}},
-                      OverlapCase{"MaskedSubset", {0, 0}, 6.0f, LayerMask::GetMask(0, 10), {"Wall", "Zone"}}),
+    ::testing::Values(
+        OverlapCase{"ReachesTheWallFace", {4, 0}, 0.6f, LayerMask::Everything(), {"Wall"}},
+        OverlapCase{"StopsShortOfTheWall", {4, 0}, 0.4f, LayerMask::Everything(), {}},
+        OverlapCase{"NearTheWallCorner", {4.2f, 1.2f}, 0.3f, LayerMask::Everything(), {}},
+        OverlapCase{"TouchesTheWallCorner", {4.2f, 1.2f}, 0.4f, LayerMask::Everything(), {"Wall"}},
+        OverlapCase{"BallOnItsLayer", {0, 3.5f}, 0.6f, LayerMask::GetMask(9), {"Ball"}},
+        OverlapCase{"BallOffTheMask", {0, 3.5f}, 0.6f, LayerMask::GetMask(0), {}},
+        OverlapCase{
+            "EverythingInRegistrationOrder", {0, 0}, 6.0f, LayerMask::Everything(), {"Wall", "Ball", "Zone"}},
+        OverlapCase{"MaskedSubset", {0, 0}, 6.0f, LayerMask::GetMask(0, 10), {"Wall", "Zone"}}),
     [](const ::testing::TestParamInfo<OverlapCase>& i) { return std::string(i.param.name); });
 
 TEST(PhysicsQuery, OptionsDecideWhetherTriggersAndStartingInsideCount) {

@@ -51,14 +51,13 @@ TEST(PhysicsSettings, ShippedFileGivesTheGamesMatrix) {
     EXPECT_EQ(s.layers.GetMask({"Default", "KillZone"}).value, LayerMask::GetMask(0, 9).value);
 
     const PairExpectation pairs[] = {
-        {0, 10, true},  {0, 16, true},  {0, 19, true},  {0, 24, true},  // ground holds and stops
-        {9, 10, true},  {9, 12, true},  {9, 13, true},  {9, 19, false}, {9, 24, false},
-        {10, 16, true}, {10, 25, true}, {10, 24, false}, {10, 10, false},
-        {16, 24, true}, {16, 25, true}, {16, 16, false},
-        {12, 13, true}, {12, 22, true}, {13, 21, true}, {12, 12, false}, {12, 21, false}, {13, 22, false},
-        {21, 22, true}, {21, 21, false}, {22, 22, false},
-        {24, 25, true}, {24, 24, false}, {25, 25, false},
-        {19, 10, false}, {19, 25, false},
+        {0, 10, true},   {0, 16, true},   {0, 19, true},   {0, 24, true},  // ground holds and stops
+        {9, 10, true},   {9, 12, true},   {9, 13, true},   {9, 19, false},  {9, 24, false},  {10, 16, true},
+        {10, 25, true},  {10, 24, false}, {10, 10, false}, {16, 24, true},  {16, 25, true},  {16, 16, false},
+        {12, 13, true},  {12, 22, true},  {13, 21, true},  {12, 12, false}, {12, 21, false}, {13, 22, false},
+        {21, 22, true},  {21, 21, false}, {22, 22, false}, {24, 25, true},  {24, 24, false}, {25, 25, false},
+        {19, 10, false}, {19, 25, false}, {14, 10, true},  {14, 12, true},  {14, 0, true},   {14, 16, false},
+        {14, 24, false},  // pick-ups
     };
     for (const PairExpectation& p : pairs) {
         EXPECT_EQ(s.layers.Collides(p.a, p.b), p.touch) << p.a << " with " << p.b;
@@ -89,27 +88,31 @@ TEST_P(BrokenLayersFile, IsRejectedWithThePlaceNamed) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenLayersFile,
     ::testing::Values(
-        BrokenCase{"NotJson", "{\"layers\": [", "$"},
-        BrokenCase{"NotAnObject", "[1, 2]", "$"},
+        BrokenCase{"NotJson", "{\"layers\": [", "$"}, BrokenCase{"NotAnObject", "[1, 2]", "$"},
         BrokenCase{"NoLayers", "{\"collisions\": []}", "$.layers"},
         BrokenCase{"NoCollisions", "{\"layers\": []}", "$.collisions"},
         BrokenCase{"LayerOutOfRange", "{\"layers\": [{\"id\": 32, \"name\": \"X\"}], \"collisions\": []}",
                    "$.layers[0].id"},
-        BrokenCase{"LayerRepeated",
-                   "{\"layers\": [{\"id\": 1, \"name\": \"A\"}, {\"id\": 1, \"name\": \"B\"}], \"collisions\": []}",
-                   "$.layers[1].id"},
-        BrokenCase{"NameRepeated",
-                   "{\"layers\": [{\"id\": 1, \"name\": \"A\"}, {\"id\": 2, \"name\": \"A\"}], \"collisions\": []}",
-                   "$.layers[1].name"},
+        BrokenCase{
+            "LayerRepeated",
+            "{\"layers\": [{\"id\": 1, \"name\": \"A\"}, {\"id\": 1, \"name\": \"B\"}], \"collisions\": []}",
+            "$.layers[1].id"},
+        BrokenCase{
+            "NameRepeated",
+            "{\"layers\": [{\"id\": 1, \"name\": \"A\"}, {\"id\": 2, \"name\": \"A\"}], \"collisions\": []}",
+            "$.layers[1].name"},
         BrokenCase{"EmptyName", "{\"layers\": [{\"id\": 1, \"name\": \"\"}], \"collisions\": []}",
                    "$.layers[0].name"},
-        BrokenCase{"UndeclaredPartner",
-                   "{\"layers\": [{\"id\": 1, \"name\": \"A\"}], \"collisions\": [{\"layer\": 1, \"with\": [2]}]}",
-                   "$.collisions[0].with[0]"},
+        BrokenCase{
+            "UndeclaredPartner",
+            "{\"layers\": [{\"id\": 1, \"name\": \"A\"}], \"collisions\": [{\"layer\": 1, \"with\": [2]}]}",
+            "$.collisions[0].with[0]"},
         BrokenCase{"PartnerNotANumber",
-                   "{\"layers\": [{\"id\": 1, \"name\": \"A\"}], \"collisions\": [{\"layer\": 1, \"with\": [\"A\"]}]}",
+                   "{\"layers\": [{\"id\": 1, \"name\": \"A\"}], \"collisions\": [{\"layer\": 1, \"with\": "
+                   "[\"A\"]}]}",
                    "$.collisions[0].with[0]"},
-        BrokenCase{"MisspeltMember", "{\"layers\": [], \"collisions\": [], \"colisions\": []}", "$.colisions"},
+        BrokenCase{"MisspeltMember", "{\"layers\": [], \"collisions\": [], \"colisions\": []}",
+                   "$.colisions"},
         BrokenCase{"GravityNotAPair", "{\"gravity\": [1], \"layers\": [], \"collisions\": []}", "$.gravity"},
         BrokenCase{"AboutNotText", "{\"about\": 3, \"layers\": [], \"collisions\": []}", "$.about"},
         BrokenCase{"IterationsOutOfRange", "{\"velocityIterations\": 0, \"layers\": [], \"collisions\": []}",

@@ -44,7 +44,8 @@ struct Journal {
         return n;
     }
     /// The steps in which `who` heard `what` about `other`.
-    std::vector<uint64_t> Steps(const std::string& who, const std::string& what, const std::string& other) const {
+    std::vector<uint64_t> Steps(const std::string& who, const std::string& what,
+                                const std::string& other) const {
         std::vector<uint64_t> out;
         for (const Heard& h : entries)
             if (h.who == who && h.what == what && h.other == other) out.push_back(h.step);
@@ -100,7 +101,8 @@ struct Scene {
     Engine engine;
     PhysicsWorld* world = nullptr;
 
-    GameObject* Object(const std::string& name, Vector2 position, int layer = 0, GameObject* parent = nullptr) {
+    GameObject* Object(const std::string& name, Vector2 position, int layer = 0,
+                       GameObject* parent = nullptr) {
         GameObject* go = engine.CreateObject(name);
         go->SetLayer(layer);
         if (parent) go->transform().SetParent(&parent->transform(), false);

@@ -52,12 +52,13 @@ TEST_P(TriggerTiming, EnterStayAndExitComeAtExactSteps) {
     EXPECT_EQ(s.journal.Count("Mover", "collide", "Target"), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, TriggerTiming,
-                         ::testing::Values(PairCase{"KinematicTriggerWithKinematicSolid", true, Kind::Kinematic, false},
-                                           PairCase{"KinematicSolidWithStaticTrigger", false, Kind::Static, true},
-                                           PairCase{"KinematicTriggerWithStaticSolid", true, Kind::Static, false},
-                                           PairCase{"KinematicTriggerWithKinematicTrigger", true, Kind::Kinematic, true}),
-                         [](const ::testing::TestParamInfo<PairCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, TriggerTiming,
+    ::testing::Values(PairCase{"KinematicTriggerWithKinematicSolid", true, Kind::Kinematic, false},
+                      PairCase{"KinematicSolidWithStaticTrigger", false, Kind::Static, true},
+                      PairCase{"KinematicTriggerWithStaticSolid", true, Kind::Static, false},
+                      PairCase{"KinematicTriggerWithKinematicTrigger", true, Kind::Kinematic, true}),
+    [](const ::testing::TestParamInfo<PairCase>& i) { return std::string(i.param.name); });
 
 TEST(PhysicsTrigger, NoReportsWithoutATriggerOrWithoutABody) {
     Scene s;
@@ -157,15 +158,16 @@ TEST_P(TriggerLayers, MatrixDecidesWhetherOverlappingTriggersReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, TriggerLayers,
-                         ::testing::Values(LayerCase{25, 10, true},   // replica technique hits the local fighter
+                         ::testing::Values(LayerCase{25, 10,
+                                                     true},  // replica technique hits the local fighter
                                            LayerCase{24, 10, false},  // own technique passes
                                            LayerCase{24, 16, true},   // own technique hits a replica
                                            LayerCase{22, 12, true},   // T2 technique hits T1
                                            LayerCase{21, 12, false},  // no friendly fire
                                            LayerCase{21, 22, true},   // opposing techniques clash
                                            LayerCase{25, 25, false},  // replica techniques never meet
-                                           LayerCase{16, 10, true},   // replica melee box on the local fighter
-                                           LayerCase{15, 10, false},  // a taken gadget touches nothing
+                                           LayerCase{16, 10, true},  // replica melee box on the local fighter
+                                           LayerCase{15, 10, false},    // a taken gadget touches nothing
                                            LayerCase{19, 25, false}));  // dead fighters are not hit
 
 TEST(PhysicsTrigger, ChangingTheObjectsLayerTakesEffectAtTheNextStep) {
@@ -212,10 +214,10 @@ TEST_P(SolidLayers, MatrixDecidesWhetherAFallingFighterLands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SolidLayers,
-                         ::testing::Values(SolidCase{10, 9, true},    // the local fighter dies on a kill zone
-                                           SolidCase{13, 9, true},    // so does a team fighter
-                                           SolidCase{19, 9, false},   // a dead fighter falls through
-                                           SolidCase{19, 0, true},    // but lies on the ground
+                         ::testing::Values(SolidCase{10, 9, true},   // the local fighter dies on a kill zone
+                                           SolidCase{13, 9, true},   // so does a team fighter
+                                           SolidCase{19, 9, false},  // a dead fighter falls through
+                                           SolidCase{19, 0, true},   // but lies on the ground
                                            SolidCase{15, 0, false}));  // a taken gadget falls through
 
 // ---------------------------------------------------------------- leaving the world
@@ -245,10 +247,18 @@ TEST_P(LeavingTheWorld, GivesExitToWhoeverCanStillHearIt) {
     ASSERT_EQ(s.journal.Count("Wall", "enter", "Leaver"), 1u);
 
     switch (c.how) {
-        case Leave::DisableCollider: collider->SetEnabled(false); break;
-        case Leave::DeactivateObject: leaver->SetActive(false); break;
-        case Leave::DestroyImmediate: s.engine.DestroyImmediate(leaver); break;
-        case Leave::DestroyDeferred: s.engine.Destroy(leaver); break;
+        case Leave::DisableCollider:
+            collider->SetEnabled(false);
+            break;
+        case Leave::DeactivateObject:
+            leaver->SetActive(false);
+            break;
+        case Leave::DestroyImmediate:
+            s.engine.DestroyImmediate(leaver);
+            break;
+        case Leave::DestroyDeferred:
+            s.engine.Destroy(leaver);
+            break;
     }
     s.Steps(3);
 
@@ -270,11 +280,20 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheWorld,
                                            LeaveCase{"DestroyImmediate", Leave::DestroyImmediate, false, 3},
                                            // destroyed at the end of the next frame, after its step 4
                                            LeaveCase{"DestroyDeferred", Leave::DestroyDeferred, false, 4}),
-                         [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<LeaveCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // ---------------------------------------------------------------- handlers that change the scene
 
-enum class Act { DestroyOtherNow, DestroyOtherLater, DeactivateOther, DisableOtherCollider, DeactivateSelf, DestroySelfLater };
+enum class Act {
+    DestroyOtherNow,
+    DestroyOtherLater,
+    DeactivateOther,
+    DisableOtherCollider,
+    DeactivateSelf,
+    DestroySelfLater
+};
 
 struct ActCase {
     const char* name;
@@ -307,12 +326,24 @@ TEST_P(HandlerChangesScene, DispatchStaysSafeAndPaired) {
     aEars->onEnter = [&](Collider2D& other) {
         if (other.gameObject().name() != "B") return;
         switch (c.act) {
-            case Act::DestroyOtherNow: s.engine.DestroyImmediate(&other.gameObject()); break;
-            case Act::DestroyOtherLater: s.engine.Destroy(&other.gameObject()); break;
-            case Act::DeactivateOther: other.gameObject().SetActive(false); break;
-            case Act::DisableOtherCollider: other.SetEnabled(false); break;
-            case Act::DeactivateSelf: a->SetActive(false); break;
-            case Act::DestroySelfLater: s.engine.Destroy(a); break;
+            case Act::DestroyOtherNow:
+                s.engine.DestroyImmediate(&other.gameObject());
+                break;
+            case Act::DestroyOtherLater:
+                s.engine.Destroy(&other.gameObject());
+                break;
+            case Act::DeactivateOther:
+                other.gameObject().SetActive(false);
+                break;
+            case Act::DisableOtherCollider:
+                other.SetEnabled(false);
+                break;
+            case Act::DeactivateSelf:
+                a->SetActive(false);
+                break;
+            case Act::DestroySelfLater:
+                s.engine.Destroy(a);
+                break;
         }
     };
 
@@ -423,14 +454,19 @@ void RandomHandlers(unsigned seed) {
         auto act = [&s, &rng, &objects, &acting, &done, self](bool mayDestroyNow) {
             if (!acting) return;
             int roll = std::uniform_int_distribution<int>(0, 39)(rng);
-            GameObject* target = objects[std::uniform_int_distribution<size_t>(0, objects.size() - 1)(rng)].get();
+            GameObject* target =
+                objects[std::uniform_int_distribution<size_t>(0, objects.size() - 1)(rng)].get();
             if (roll > 3 || !target || target->destroyed()) return;
             switch (roll) {
                 case 0:
                     if (auto* col = target->GetComponent<Collider2D>()) col->SetEnabled(!col->enabled());
                     break;
-                case 1: target->SetActive(!target->activeSelf()); break;
-                case 2: s.engine.Destroy(target); break;
+                case 1:
+                    target->SetActive(!target->activeSelf());
+                    break;
+                case 2:
+                    s.engine.Destroy(target);
+                    break;
                 case 3:
                     // never the running handler's own object
                     if (!mayDestroyNow || Handle<GameObject>(target) == self) return;

@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"CirclesTouching", MakeCircle({0, 0}, 1), MakeCircle({2, 0}, 1), true},
         OverlapCase{"CircleInsideCircle", MakeCircle({0, 0}, 3), MakeCircle({0.5f, 0}, 0.1f), true},
         // The circle's bounds overlap the box's corner region, the circle does not.
-        OverlapCase{"CircleOffTheBoxCorner", MakeCircle({1.6f, 1.6f}, 0.8f), MakeBox({0, 0}, {1, 1}, 0), false},
+        OverlapCase{"CircleOffTheBoxCorner", MakeCircle({1.6f, 1.6f}, 0.8f), MakeBox({0, 0}, {1, 1}, 0),
+                    false},
         OverlapCase{"CircleOnTheBoxCorner", MakeCircle({1.5f, 1.5f}, 0.8f), MakeBox({0, 0}, {1, 1}, 0), true},
         OverlapCase{"CircleOnTheBoxSide", MakeCircle({1.5f, 0}, 0.6f), MakeBox({0, 0}, {1, 1}, 0), true},
         OverlapCase{"BoxesSideBySide", MakeBox({0, 0}, {1, 1}, 0), MakeBox({2.1f, 0}, {1, 1}, 0), false},
@@ -41,10 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A diamond next to a square: the bounds overlap, a diagonal axis separates them.
         OverlapCase{"DiamondBesideSquareCorner", MakeBox({0, 0}, {1, 1}, kQuarterTurn),
                     MakeBox({1.8f, 1.8f}, {1, 1}, 0), false},
-        OverlapCase{"DiamondTipInSquare", MakeBox({0, 0}, {1, 1}, kQuarterTurn), MakeBox({2.3f, 0}, {1, 1}, 0),
-                    true},
-        OverlapCase{"CircleNearDiamondSide", MakeCircle({1.1f, 1.1f}, 0.1f), MakeBox({0, 0}, {1, 1}, kQuarterTurn),
-                    false}),
+        OverlapCase{"DiamondTipInSquare", MakeBox({0, 0}, {1, 1}, kQuarterTurn),
+                    MakeBox({2.3f, 0}, {1, 1}, 0), true},
+        OverlapCase{"CircleNearDiamondSide", MakeCircle({1.1f, 1.1f}, 0.1f),
+                    MakeBox({0, 0}, {1, 1}, kQuarterTurn), false}),
     [](const ::testing::TestParamInfo<OverlapCase>& i) { return std::string(i.param.name); });
 
 TEST(ShapeRay, HitsFacesFromOutsideAndReportsStartingInside) {

@@ -71,7 +71,8 @@ WorldShape MakeBox(Vector2 center, Vector2 half, float angleRadians) {
 
 bool Overlaps(const WorldShape& a, const WorldShape& b) {
     if (!BoundsOverlap(a, b)) return false;
-    if (a.kind == ShapeKind::Circle) return b.kind == ShapeKind::Circle ? CircleCircle(a, b) : CircleBox(a, b);
+    if (a.kind == ShapeKind::Circle)
+        return b.kind == ShapeKind::Circle ? CircleCircle(a, b) : CircleBox(a, b);
     return b.kind == ShapeKind::Circle ? CircleBox(b, a) : BoxBox(a, b);
 }
 
