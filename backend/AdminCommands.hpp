@@ -17,10 +17,10 @@ inline constexpr const char* kDefaultDatabase = "sqlite:arena-backend.db";
 
 /// An administrative sub-command working on the database.
 struct AdminCommand {
-  std::string words;  ///< the command words, e.g. "codes create"
-  CommandSpec spec;   ///< its arguments (every admin command also takes --db)
-  /// Runs it; gives the exit status (0 done, 1 failed).
-  std::function<int(const ParsedArgs&, Store&, std::ostream& out, std::ostream& err)> run;
+    std::string words;  ///< the command words, e.g. "codes create"
+    CommandSpec spec;   ///< its arguments (every admin command also takes --db)
+    /// Runs it; gives the exit status (0 done, 1 failed).
+    std::function<int(const ParsedArgs&, Store&, std::ostream& out, std::ostream& err)> run;
 };
 
 /// Every administrative sub-command.

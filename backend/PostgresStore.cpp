@@ -8,8 +8,8 @@ namespace arena::backend {
 namespace {
 
 struct Migration {
-  int version;
-  const char* sql;
+    int version;
+    const char* sql;
 };
 
 // Applied in order, each once, under a cluster-wide advisory lock so that backends starting
@@ -30,12 +30,13 @@ CREATE TABLE clans (
   name TEXT NOT NULL UNIQUE,
   color INTEGER NOT NULL,
   created_at BIGINT NOT NULL);
+-- Keyed by expiry first: new rows land at the end of the index and the purge reads a prefix.
+-- A replay repeats the signed time stamp, hence the expiry, so it still meets its own row.
 CREATE TABLE request_nonces (
+  expires_at BIGINT NOT NULL,
   user_id TEXT COLLATE "C" NOT NULL,
   nonce TEXT COLLATE "C" NOT NULL,
-  expires_at BIGINT NOT NULL,
-  PRIMARY KEY (user_id, nonce));
-CREATE INDEX request_nonces_expiry ON request_nonces (expires_at);
+  PRIMARY KEY (expires_at, user_id, nonce));
 CREATE TABLE daily_claims (
   user_id TEXT COLLATE "C" NOT NULL REFERENCES accounts (user_id),
   day BIGINT NOT NULL,
@@ -69,16 +70,15 @@ CREATE TABLE settings (
 
 constexpr long kMigrationLock = 0x6172656e61;  // "arena"
 
-#define ACCOUNT_COLUMNS                                                                  \
-  "SELECT a.id, a.user_id, a.public_key, a.name, a.privilege, a.clan_id, "               \
-  "COALESCE(c.name, ''), COALESCE(c.color, 0), a.created_at "                            \
-  "FROM accounts a LEFT JOIN clans c ON c.id = a.clan_id "
-#define CODE_COLUMNS \
-  "code, kind, coin_type, amount, character_id, max_uses, uses, expires_at, created_at "
+#define ACCOUNT_COLUMNS                                                      \
+    "SELECT a.id, a.user_id, a.public_key, a.name, a.privilege, a.clan_id, " \
+    "COALESCE(c.name, ''), COALESCE(c.color, 0), a.created_at "              \
+    "FROM accounts a LEFT JOIN clans c ON c.id = a.clan_id "
+#define CODE_COLUMNS "code, kind, coin_type, amount, character_id, max_uses, uses, expires_at, created_at "
 
 struct Statement {
-  const char* name;
-  const char* sql;
+    const char* name;
+    const char* sql;
 };
 
 constexpr Statement kStatements[] = {
@@ -143,452 +143,461 @@ constexpr Statement kStatements[] = {
 const char* kPeriodNames[] = {"daily", "week", "month"};
 
 Account ReadAccount(const pqxx::row& row) {
-  Account account;
-  account.id = row[0].as<std::int64_t>();
-  account.userId = row[1].as<std::string>();
-  account.publicKey = row[2].as<std::string>();
-  account.name = row[3].as<std::string>();
-  account.privilege = row[4].as<int>();
-  account.clanId = row[5].as<std::int64_t>();
-  account.clanName = row[6].as<std::string>();
-  account.clanColor = row[7].as<int>();
-  account.createdAt = row[8].as<std::int64_t>();
-  return account;
+    Account account;
+    account.id = row[0].as<std::int64_t>();
+    account.userId = row[1].as<std::string>();
+    account.publicKey = row[2].as<std::string>();
+    account.name = row[3].as<std::string>();
+    account.privilege = row[4].as<int>();
+    account.clanId = row[5].as<std::int64_t>();
+    account.clanName = row[6].as<std::string>();
+    account.clanColor = row[7].as<int>();
+    account.createdAt = row[8].as<std::int64_t>();
+    return account;
 }
 
 RedeemCode ReadCode(const pqxx::row& row) {
-  RedeemCode code;
-  code.code = row[0].as<std::string>();
-  code.kind = static_cast<RewardKind>(row[1].as<int>());
-  code.coinType = row[2].as<int>();
-  code.amount = row[3].as<std::int64_t>();
-  code.characterId = row[4].as<std::string>();
-  code.maxUses = row[5].as<std::int64_t>();
-  code.uses = row[6].as<std::int64_t>();
-  code.expiresAt = row[7].as<std::int64_t>();
-  code.createdAt = row[8].as<std::int64_t>();
-  return code;
+    RedeemCode code;
+    code.code = row[0].as<std::string>();
+    code.kind = static_cast<RewardKind>(row[1].as<int>());
+    code.coinType = row[2].as<int>();
+    code.amount = row[3].as<std::int64_t>();
+    code.characterId = row[4].as<std::string>();
+    code.maxUses = row[5].as<std::int64_t>();
+    code.uses = row[6].as<std::int64_t>();
+    code.expiresAt = row[7].as<std::int64_t>();
+    code.createdAt = row[8].as<std::int64_t>();
+    return code;
+}
+
+// The server's messages end with a line break; log lines should not.
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
 }
 
 // PostgreSQL text cannot hold NUL bytes and the driver would cut such a value short; callers
 // validate their input, and this is the last guard against a silently changed value.
 void RequireText(const std::string& value) {
-  if (value.find('\0') != std::string::npos) {
-    throw StoreError("postgresql: text value with a NUL byte refused");
-  }
+    if (value.find('\0') != std::string::npos) {
+        throw StoreError("postgresql: text value with a NUL byte refused");
+    }
 }
 
 }  // namespace
 
+// Single statements run without an explicit transaction (PostgreSQL commits each on its own),
+// which saves the two round trips of BEGIN and COMMIT; work that needs more than one statement
+// runs in a transaction.
+
 /// One open connection with the backend's statements prepared on it.
 struct PgSession {
-  explicit PgSession(const std::string& url) : connection(url) {
-    for (const auto& statement : kStatements) connection.prepare(statement.name, statement.sql);
-  }
-  pqxx::connection connection;
+    explicit PgSession(const std::string& url) : connection(url) {
+        for (const auto& statement : kStatements) connection.prepare(statement.name, statement.sql);
+    }
+    pqxx::connection connection;
 };
 
 /// Bounded pool of sessions; callers wait when every session is in use.
 class PgPool {
- public:
-  PgPool(std::string url, int maxConnections)
-      : url_(std::move(url)), max_(maxConnections < 1 ? 1 : maxConnections) {}
+public:
+    PgPool(std::string url, int maxConnections)
+        : url_(std::move(url)), max_(maxConnections < 1 ? 1 : maxConnections) {}
 
-  std::unique_ptr<PgSession> Acquire() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !idle_.empty() || open_ < max_; });
-    if (!idle_.empty()) {
-      auto session = std::move(idle_.back());
-      idle_.pop_back();
-      return session;
+    std::unique_ptr<PgSession> Acquire() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !idle_.empty() || open_ < max_; });
+        if (!idle_.empty()) {
+            auto session = std::move(idle_.back());
+            idle_.pop_back();
+            return session;
+        }
+        ++open_;
+        lock.unlock();
+        try {
+            return std::make_unique<PgSession>(url_);
+        } catch (...) {
+            Discard();
+            throw;
+        }
     }
-    ++open_;
-    lock.unlock();
-    try {
-      return std::make_unique<PgSession>(url_);
-    } catch (...) {
-      Discard();
-      throw;
-    }
-  }
 
-  void Release(std::unique_ptr<PgSession> session) {
-    {
-      std::lock_guard lock(mutex_);
-      idle_.push_back(std::move(session));
+    void Release(std::unique_ptr<PgSession> session) {
+        {
+            std::lock_guard lock(mutex_);
+            idle_.push_back(std::move(session));
+        }
+        changed_.notify_one();
     }
-    changed_.notify_one();
-  }
 
-  /// Forgets a session that was acquired and is now dropped (broken).
-  void Discard() {
-    {
-      std::lock_guard lock(mutex_);
-      --open_;
+    /// Forgets a session that was acquired and is now dropped (broken).
+    void Discard() {
+        {
+            std::lock_guard lock(mutex_);
+            --open_;
+        }
+        changed_.notify_one();
     }
-    changed_.notify_one();
-  }
 
- private:
-  std::string url_;
-  int max_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::unique_ptr<PgSession>> idle_;
-  int open_ = 0;
+private:
+    std::string url_;
+    int max_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::unique_ptr<PgSession>> idle_;
+    int open_ = 0;
 };
 
 PostgresStore::PostgresStore(std::string url, int maxConnections)
     : pool_(std::make_unique<PgPool>(std::move(url), maxConnections)) {
-  Migrate();
+    Migrate();
 }
 
 PostgresStore::~PostgresStore() = default;
 
 void PostgresStore::Run(const Work& work) {
-  for (int attempt = 0;; ++attempt) {
-    std::unique_ptr<PgSession> session;
-    try {
-      session = pool_->Acquire();
-      work(*session);
-      pool_->Release(std::move(session));
-      return;
-    } catch (const pqxx::broken_connection& error) {
-      if (session) pool_->Discard();
-      if (attempt >= 1) throw StoreError(std::string("postgresql: connection lost: ") + error.what());
-    } catch (const pqxx::in_doubt_error& error) {
-      if (session) pool_->Discard();
-      throw StoreError(std::string("postgresql: commit outcome unknown: ") + error.what());
-    } catch (const StoreError&) {
-      if (session) pool_->Release(std::move(session));
-      throw;
-    } catch (const pqxx::sql_error& error) {
-      if (session) pool_->Release(std::move(session));
-      throw StoreError(std::string("postgresql: ") + error.what());
-    } catch (const std::exception& error) {
-      if (session) pool_->Discard();
-      throw StoreError(std::string("postgresql: ") + error.what());
+    for (int attempt = 0;; ++attempt) {
+        std::unique_ptr<PgSession> session;
+        try {
+            session = pool_->Acquire();
+            work(*session);
+            pool_->Release(std::move(session));
+            return;
+        } catch (const pqxx::broken_connection& error) {
+            const bool connected = session != nullptr;
+            if (connected) pool_->Discard();
+            if (attempt >= 1) {
+                throw StoreError(std::string(connected ? "postgresql: connection lost: "
+                                                       : "postgresql: cannot connect: ") +
+                                 Trimmed(error.what()));
+            }
+        } catch (const pqxx::in_doubt_error& error) {
+            if (session) pool_->Discard();
+            throw StoreError(std::string("postgresql: commit outcome unknown: ") + Trimmed(error.what()));
+        } catch (const StoreError&) {
+            if (session) pool_->Release(std::move(session));
+            throw;
+        } catch (const pqxx::sql_error& error) {
+            if (session) pool_->Release(std::move(session));
+            throw StoreError(std::string("postgresql: ") + Trimmed(error.what()));
+        } catch (const std::exception& error) {
+            if (session) pool_->Discard();
+            throw StoreError(std::string("postgresql: ") + Trimmed(error.what()));
+        }
     }
-  }
 }
 
 void PostgresStore::Migrate() {
-  Run([](PgSession& s) {
-    pqxx::work w(s.connection);
-    w.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLock) + ")");
-    w.exec(
-        "CREATE TABLE IF NOT EXISTS schema_migrations ("
-        "version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
-    const auto current = w.exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
-    const int applied = current[0][0].as<int>();
-    for (const auto& migration : kMigrations) {
-      if (migration.version <= applied) continue;
-      w.exec(migration.sql);
-      w.exec("INSERT INTO schema_migrations (version, applied_at) VALUES (" +
-             std::to_string(migration.version) + ", extract(epoch from now())::bigint)");
-    }
-    w.commit();
-  });
+    Run([](PgSession& s) {
+        pqxx::work w(s.connection);
+        w.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLock) + ")");
+        w.exec(
+            "CREATE TABLE IF NOT EXISTS schema_migrations ("
+            "version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
+        const auto current = w.exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+        const int applied = current[0][0].as<int>();
+        for (const auto& migration : kMigrations) {
+            if (migration.version <= applied) continue;
+            w.exec(migration.sql);
+            w.exec("INSERT INTO schema_migrations (version, applied_at) VALUES (" +
+                   std::to_string(migration.version) + ", extract(epoch from now())::bigint)");
+        }
+        w.commit();
+    });
 }
 
 std::optional<Account> PostgresStore::FindAccount(const std::string& userId) {
-  RequireText(userId);
-  std::optional<Account> account;
-  Run([&](PgSession& s) {
-    pqxx::read_transaction w(s.connection);
-    const auto r = w.exec_prepared("find_account", userId);
-    if (!r.empty()) account = ReadAccount(r[0]);
-  });
-  return account;
+    RequireText(userId);
+    std::optional<Account> account;
+    Run([&](PgSession& s) {
+        pqxx::nontransaction w(s.connection);
+        const auto r = w.exec_prepared("find_account", userId);
+        if (!r.empty()) account = ReadAccount(r[0]);
+    });
+    return account;
 }
 
 std::optional<Account> PostgresStore::FindAccountByName(const std::string& nameKey) {
-  RequireText(nameKey);
-  std::optional<Account> account;
-  Run([&](PgSession& s) {
-    pqxx::read_transaction w(s.connection);
-    const auto r = w.exec_prepared("find_account_by_name", nameKey);
-    if (!r.empty()) account = ReadAccount(r[0]);
-  });
-  return account;
+    RequireText(nameKey);
+    std::optional<Account> account;
+    Run([&](PgSession& s) {
+        pqxx::nontransaction w(s.connection);
+        const auto r = w.exec_prepared("find_account_by_name", nameKey);
+        if (!r.empty()) account = ReadAccount(r[0]);
+    });
+    return account;
 }
 
-CreateAccountResult PostgresStore::CreateAccount(const std::string& userId,
-                                                 const std::string& publicKey,
-                                                 const std::string& name,
-                                                 const std::string& nameKey, std::int64_t now,
-                                                 std::int64_t* id) {
-  for (const auto* text : {&userId, &publicKey, &name, &nameKey}) RequireText(*text);
-  CreateAccountResult result = CreateAccountResult::kCreated;
-  Run([&](PgSession& s) {
-    pqxx::work w(s.connection);
-    const auto r = w.exec_prepared("create_account", userId, publicKey, name, nameKey, now);
-    if (r.empty()) {
-      result = w.exec_prepared("account_exists", userId).empty() ? CreateAccountResult::kNameTaken
-                                                                 : CreateAccountResult::kIdTaken;
-      return;
-    }
-    if (id) *id = r[0][0].as<std::int64_t>();
-    w.commit();
-    result = CreateAccountResult::kCreated;
-  });
-  return result;
+CreateAccountResult PostgresStore::CreateAccount(const std::string& userId, const std::string& publicKey,
+                                                 const std::string& name, const std::string& nameKey,
+                                                 std::int64_t now, std::int64_t* id) {
+    for (const auto* text : {&userId, &publicKey, &name, &nameKey}) RequireText(*text);
+    CreateAccountResult result = CreateAccountResult::kCreated;
+    Run([&](PgSession& s) {
+        pqxx::work w(s.connection);
+        const auto r = w.exec_prepared("create_account", userId, publicKey, name, nameKey, now);
+        if (r.empty()) {
+            result = w.exec_prepared("account_exists", userId).empty() ? CreateAccountResult::kNameTaken
+                                                                       : CreateAccountResult::kIdTaken;
+            return;
+        }
+        if (id) *id = r[0][0].as<std::int64_t>();
+        w.commit();
+        result = CreateAccountResult::kCreated;
+    });
+    return result;
 }
 
 RenameResult PostgresStore::RenameAccount(const std::string& userId, const std::string& name,
                                           const std::string& nameKey) {
-  for (const auto* text : {&userId, &name, &nameKey}) RequireText(*text);
-  RenameResult result = RenameResult::kRenamed;
-  Run([&](PgSession& s) {
-    pqxx::work w(s.connection);
-    try {
-      const auto r = w.exec_prepared("rename_account", userId, name, nameKey);
-      w.commit();
-      result = r.affected_rows() == 0 ? RenameResult::kNoAccount : RenameResult::kRenamed;
-    } catch (const pqxx::unique_violation&) {
-      result = RenameResult::kNameTaken;
-    }
-  });
-  return result;
+    for (const auto* text : {&userId, &name, &nameKey}) RequireText(*text);
+    RenameResult result = RenameResult::kRenamed;
+    Run([&](PgSession& s) {
+        pqxx::nontransaction w(s.connection);
+        try {
+            const auto r = w.exec_prepared("rename_account", userId, name, nameKey);
+            w.commit();
+            result = r.affected_rows() == 0 ? RenameResult::kNoAccount : RenameResult::kRenamed;
+        } catch (const pqxx::unique_violation&) {
+            result = RenameResult::kNameTaken;
+        }
+    });
+    return result;
 }
 
 bool PostgresStore::SetPrivilege(const std::string& userId, int privilege) {
-  RequireText(userId);
-  bool changed = false;
-  Run([&](PgSession& s) {
-    pqxx::work w(s.connection);
-    changed = w.exec_prepared("set_privilege", userId, privilege).affected_rows() > 0;
-    w.commit();
-  });
-  return changed;
+    RequireText(userId);
+    bool changed = false;
+    Run([&](PgSession& s) {
+        pqxx::nontransaction w(s.connection);
+        changed = w.exec_prepared("set_privilege", userId, privilege).affected_rows() > 0;
+        w.commit();
+    });
+    return changed;
 }
 
 std::vector<Account> PostgresStore::ListAccounts(std::int64_t offset, std::int64_t limit) {
-  std::vector<Account> accounts;
-  Run([&](PgSession& s) {
-    accounts.clear();
-    pqxx::read_transaction w(s.connection);
-    for (const auto& row : w.exec_prepared("list_accounts", limit, offset)) {
-      accounts.push_back(ReadAccount(row));
-    }
-  });
-  return accounts;
+    std::vector<Account> accounts;
+    Run([&](PgSession& s) {
+        accounts.clear();
+        pqxx::nontransaction w(s.connection);
+        for (const auto& row : w.exec_prepared("list_accounts", limit, offset)) {
+            accounts.push_back(ReadAccount(row));
+        }
+    });
+    return accounts;
 }
 
 bool PostgresStore::ConsumeNonce(const std::string& userId, const std::string& nonce,
                                  std::int64_t expiresAt) {
-  RequireText(userId);
-  RequireText(nonce);
-  bool fresh = false;
-  Run([&](PgSession& s) {
-    pqxx::work w(s.connection);
-    fresh = w.exec_prepared("consume_nonce", userId, nonce, expiresAt).affected_rows() == 1;
-    w.commit();
-  });
-  return fresh;
+    RequireText(userId);
+    RequireText(nonce);
+    bool fresh = false;
+    Run([&](PgSession& s) {
+        pqxx::nontransaction w(s.connection);
+        fresh = w.exec_prepared("consume_nonce", userId, nonce, expiresAt).affected_rows() == 1;
+        w.commit();
+    });
+    return fresh;
 }
 
 void PostgresStore::PurgeNonces(std::int64_t now) {
-  Run([&](PgSession& s) {
-    pqxx::work w(s.connection);
-    w.exec_prepared("purge_nonces", now);
-    w.commit();
-  });
+    Run([&](PgSession& s) {
+        pqxx::nontransaction w(s.connection);
+        w.exec_prepared("purge_nonces", now);
+        w.commit();
+    });
 }
 
-std::optional<std::int64_t> PostgresStore::ClaimDaily(const std::string& userId,
-                                                      std::int64_t day, std::int64_t now) {
-  RequireText(userId);
-  std::optional<std::int64_t> earlier;
-  Run([&](PgSession& s) {
-    earlier.reset();
-    pqxx::work w(s.connection);
-    if (w.exec_prepared("claim_daily", userId, day, now).empty()) return;
-    earlier = w.exec_prepared("count_claims", userId)[0][0].as<std::int64_t>();
-    w.commit();
-  });
-  return earlier;
+std::optional<std::int64_t> PostgresStore::ClaimDaily(const std::string& userId, std::int64_t day,
+                                                      std::int64_t now) {
+    RequireText(userId);
+    std::optional<std::int64_t> earlier;
+    Run([&](PgSession& s) {
+        earlier.reset();
+        pqxx::work w(s.connection);
+        if (w.exec_prepared("claim_daily", userId, day, now).empty()) return;
+        earlier = w.exec_prepared("count_claims", userId)[0][0].as<std::int64_t>();
+        w.commit();
+    });
+    return earlier;
 }
 
 bool PostgresStore::CreateCode(const RedeemCode& code) {
-  RequireText(code.code);
-  RequireText(code.characterId);
-  bool created = false;
-  Run([&](PgSession& s) {
-    pqxx::work w(s.connection);
-    created = w.exec_prepared("create_code", code.code, static_cast<int>(code.kind),
-                              code.coinType, code.amount, code.characterId, code.maxUses,
-                              code.expiresAt, code.createdAt)
-                  .affected_rows() == 1;
-    w.commit();
-  });
-  return created;
+    RequireText(code.code);
+    RequireText(code.characterId);
+    bool created = false;
+    Run([&](PgSession& s) {
+        pqxx::nontransaction w(s.connection);
+        created = w.exec_prepared("create_code", code.code, static_cast<int>(code.kind), code.coinType,
+                                  code.amount, code.characterId, code.maxUses, code.expiresAt, code.createdAt)
+                      .affected_rows() == 1;
+        w.commit();
+    });
+    return created;
 }
 
 std::vector<RedeemCode> PostgresStore::ListCodes() {
-  std::vector<RedeemCode> codes;
-  Run([&](PgSession& s) {
-    codes.clear();
-    pqxx::read_transaction w(s.connection);
-    for (const auto& row : w.exec_prepared("list_codes")) codes.push_back(ReadCode(row));
-  });
-  return codes;
+    std::vector<RedeemCode> codes;
+    Run([&](PgSession& s) {
+        codes.clear();
+        pqxx::nontransaction w(s.connection);
+        for (const auto& row : w.exec_prepared("list_codes")) codes.push_back(ReadCode(row));
+    });
+    return codes;
 }
 
 RedeemOutcome PostgresStore::Redeem(const std::string& code, std::int64_t now) {
-  RequireText(code);
-  RedeemOutcome outcome;
-  Run([&](PgSession& s) {
-    outcome = RedeemOutcome{};
-    pqxx::work w(s.connection);
-    const auto granted = w.exec_prepared("redeem_code", code, now);
-    if (!granted.empty()) {
-      outcome.code = ReadCode(granted[0]);
-      outcome.result = RedeemResult::kRedeemed;
-      w.commit();
-      return;
-    }
-    const auto found = w.exec_prepared("find_code", code);
-    if (found.empty()) return;
-    outcome.code = ReadCode(found[0]);
-    outcome.result = outcome.code.expiresAt != 0 && now >= outcome.code.expiresAt
-                         ? RedeemResult::kExpired
-                         : RedeemResult::kUsedUp;
-  });
-  return outcome;
+    RequireText(code);
+    RedeemOutcome outcome;
+    Run([&](PgSession& s) {
+        outcome = RedeemOutcome{};
+        pqxx::work w(s.connection);
+        const auto granted = w.exec_prepared("redeem_code", code, now);
+        if (!granted.empty()) {
+            outcome.code = ReadCode(granted[0]);
+            outcome.result = RedeemResult::kRedeemed;
+            w.commit();
+            return;
+        }
+        const auto found = w.exec_prepared("find_code", code);
+        if (found.empty()) return;
+        outcome.code = ReadCode(found[0]);
+        outcome.result = outcome.code.expiresAt != 0 && now >= outcome.code.expiresAt ? RedeemResult::kExpired
+                                                                                      : RedeemResult::kUsedUp;
+    });
+    return outcome;
 }
 
 void PostgresStore::AddScore(const std::string& userId, const std::vector<std::string>& boards,
                              std::int64_t score, const PeriodStarts& starts, std::int64_t now) {
-  RequireText(userId);
-  for (const auto& board : boards) RequireText(board);
-  Run([&](PgSession& s) {
-    pqxx::work w(s.connection);
-    for (const auto& board : boards) {
-      for (std::size_t period = 0; period < starts.size(); ++period) {
-        w.exec_prepared("add_score", board, std::string(kPeriodNames[period]), starts[period],
-                        userId, score, now);
-      }
-    }
-    w.commit();
-  });
+    RequireText(userId);
+    for (const auto& board : boards) RequireText(board);
+    Run([&](PgSession& s) {
+        pqxx::work w(s.connection);
+        for (const auto& board : boards) {
+            for (std::size_t period = 0; period < starts.size(); ++period) {
+                w.exec_prepared("add_score", board, std::string(kPeriodNames[period]), starts[period], userId,
+                                score, now);
+            }
+        }
+        w.commit();
+    });
 }
 
-std::vector<RankingEntry> PostgresStore::TopScores(const std::string& board,
-                                                   const std::string& period,
+std::vector<RankingEntry> PostgresStore::TopScores(const std::string& board, const std::string& period,
                                                    std::int64_t periodStart, std::int64_t limit) {
-  RequireText(board);
-  RequireText(period);
-  std::vector<RankingEntry> entries;
-  Run([&](PgSession& s) {
-    entries.clear();
-    pqxx::read_transaction w(s.connection);
-    for (const auto& row : w.exec_prepared("top_scores", board, period, periodStart, limit)) {
-      entries.push_back(
-          {row[0].as<std::string>(), row[1].as<std::int64_t>(), row[2].as<std::string>()});
-    }
-  });
-  return entries;
+    RequireText(board);
+    RequireText(period);
+    std::vector<RankingEntry> entries;
+    Run([&](PgSession& s) {
+        entries.clear();
+        pqxx::nontransaction w(s.connection);
+        for (const auto& row : w.exec_prepared("top_scores", board, period, periodStart, limit)) {
+            entries.push_back(
+                {row[0].as<std::string>(), row[1].as<std::int64_t>(), row[2].as<std::string>()});
+        }
+    });
+    return entries;
 }
 
 std::int64_t PostgresStore::RankPosition(const std::string& board, const std::string& period,
                                          std::int64_t periodStart, const std::string& userId) {
-  RequireText(board);
-  RequireText(period);
-  RequireText(userId);
-  std::int64_t position = 0;
-  Run([&](PgSession& s) {
-    pqxx::read_transaction w(s.connection);
-    const auto r = w.exec_prepared("rank_position", board, period, periodStart, userId);
-    position = r.empty() ? 0 : r[0][0].as<std::int64_t>();
-  });
-  return position;
+    RequireText(board);
+    RequireText(period);
+    RequireText(userId);
+    std::int64_t position = 0;
+    Run([&](PgSession& s) {
+        pqxx::nontransaction w(s.connection);
+        const auto r = w.exec_prepared("rank_position", board, period, periodStart, userId);
+        position = r.empty() ? 0 : r[0][0].as<std::int64_t>();
+    });
+    return position;
 }
 
-std::optional<std::int64_t> PostgresStore::CreateClan(const std::string& name, int color,
-                                                      std::int64_t now) {
-  RequireText(name);
-  std::optional<std::int64_t> id;
-  Run([&](PgSession& s) {
-    id.reset();
-    pqxx::work w(s.connection);
-    const auto r = w.exec_prepared("create_clan", name, color, now);
-    if (r.empty()) return;
-    id = r[0][0].as<std::int64_t>();
-    w.commit();
-  });
-  return id;
+std::optional<std::int64_t> PostgresStore::CreateClan(const std::string& name, int color, std::int64_t now) {
+    RequireText(name);
+    std::optional<std::int64_t> id;
+    Run([&](PgSession& s) {
+        id.reset();
+        pqxx::work w(s.connection);
+        const auto r = w.exec_prepared("create_clan", name, color, now);
+        if (r.empty()) return;
+        id = r[0][0].as<std::int64_t>();
+        w.commit();
+    });
+    return id;
 }
 
 std::vector<Clan> PostgresStore::ListClans() {
-  std::vector<Clan> clans;
-  Run([&](PgSession& s) {
-    clans.clear();
-    pqxx::read_transaction w(s.connection);
-    for (const auto& row : w.exec_prepared("list_clans")) {
-      clans.push_back({row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<int>()});
-    }
-  });
-  return clans;
+    std::vector<Clan> clans;
+    Run([&](PgSession& s) {
+        clans.clear();
+        pqxx::nontransaction w(s.connection);
+        for (const auto& row : w.exec_prepared("list_clans")) {
+            clans.push_back({row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<int>()});
+        }
+    });
+    return clans;
 }
 
 bool PostgresStore::SetClan(const std::string& userId, std::int64_t clanId) {
-  RequireText(userId);
-  bool changed = false;
-  Run([&](PgSession& s) {
-    changed = false;
-    pqxx::work w(s.connection);
-    if (clanId != 0 && w.exec_prepared("clan_exists", clanId).empty()) return;
-    changed = w.exec_prepared("set_clan", userId, clanId).affected_rows() > 0;
-    w.commit();
-  });
-  return changed;
+    RequireText(userId);
+    bool changed = false;
+    Run([&](PgSession& s) {
+        changed = false;
+        pqxx::work w(s.connection);
+        if (clanId != 0 && w.exec_prepared("clan_exists", clanId).empty()) return;
+        changed = w.exec_prepared("set_clan", userId, clanId).affected_rows() > 0;
+        w.commit();
+    });
+    return changed;
 }
 
 LeaveClanResult PostgresStore::LeaveClan(const std::string& userId) {
-  RequireText(userId);
-  LeaveClanResult result = LeaveClanResult::kLeft;
-  Run([&](PgSession& s) {
-    pqxx::work w(s.connection);
-    if (w.exec_prepared("leave_clan", userId).affected_rows() > 0) {
-      result = LeaveClanResult::kLeft;
-    } else {
-      result = w.exec_prepared("account_exists", userId).empty() ? LeaveClanResult::kNoAccount
-                                                                 : LeaveClanResult::kNotInClan;
-    }
-    w.commit();
-  });
-  return result;
+    RequireText(userId);
+    LeaveClanResult result = LeaveClanResult::kLeft;
+    Run([&](PgSession& s) {
+        pqxx::work w(s.connection);
+        if (w.exec_prepared("leave_clan", userId).affected_rows() > 0) {
+            result = LeaveClanResult::kLeft;
+        } else {
+            result = w.exec_prepared("account_exists", userId).empty() ? LeaveClanResult::kNoAccount
+                                                                       : LeaveClanResult::kNotInClan;
+        }
+        w.commit();
+    });
+    return result;
 }
 
 std::optional<std::string> PostgresStore::GetSetting(const std::string& key) {
-  RequireText(key);
-  std::optional<std::string> value;
-  Run([&](PgSession& s) {
-    pqxx::read_transaction w(s.connection);
-    const auto r = w.exec_prepared("get_setting", key);
-    if (!r.empty()) value = r[0][0].as<std::string>();
-  });
-  return value;
+    RequireText(key);
+    std::optional<std::string> value;
+    Run([&](PgSession& s) {
+        pqxx::nontransaction w(s.connection);
+        const auto r = w.exec_prepared("get_setting", key);
+        if (!r.empty()) value = r[0][0].as<std::string>();
+    });
+    return value;
 }
 
 void PostgresStore::SetSetting(const std::string& key, const std::string& value) {
-  RequireText(key);
-  RequireText(value);
-  Run([&](PgSession& s) {
-    pqxx::work w(s.connection);
-    w.exec_prepared("set_setting", key, value);
-    w.commit();
-  });
+    RequireText(key);
+    RequireText(value);
+    Run([&](PgSession& s) {
+        pqxx::nontransaction w(s.connection);
+        w.exec_prepared("set_setting", key, value);
+        w.commit();
+    });
 }
 
 void PostgresStore::ClearSetting(const std::string& key) {
-  RequireText(key);
-  Run([&](PgSession& s) {
-    pqxx::work w(s.connection);
-    w.exec_prepared("clear_setting", key);
-    w.commit();
-  });
+    RequireText(key);
+    Run([&](PgSession& s) {
+        pqxx::nontransaction w(s.connection);
+        w.exec_prepared("clear_setting", key);
+        w.commit();
+    });
 }
 
 }  // namespace arena::backend

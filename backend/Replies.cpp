@@ -8,122 +8,128 @@ namespace {
 constexpr const char* kJson = "application/json; charset=utf-8";
 
 std::string Dump(const nlohmann::ordered_json& json) {
-  return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string ErrorHeader(ErrorCode code, const std::string& reason) {
-  return std::to_string(static_cast<int>(code)) + " " + reason;
+    return std::to_string(static_cast<int>(code)) + " " + reason;
 }
 
 }  // namespace
 
 int StatusFor(ErrorCode code) {
-  switch (code) {
-    // Outcomes the client shows to the player travel as ordinary replies.
-    case ErrorCode::kAlreadyClaimed:
-    case ErrorCode::kNameTaken:
-    case ErrorCode::kNoAccount:
-    case ErrorCode::kAlreadyRegistered:
-    case ErrorCode::kNotInClan:
-    case ErrorCode::kUnknownCode: return 200;
-    // Refused requests get an error status.
-    case ErrorCode::kInvalidRequest: return 400;
-    case ErrorCode::kAuthFailed: return 401;
-    case ErrorCode::kTooManyRequests: return 429;
-    case ErrorCode::kTooLarge: return 413;
-    case ErrorCode::kUnavailable: return 503;
-    case ErrorCode::kNotFound: return 404;
-  }
-  return 400;
+    switch (code) {
+        // Outcomes the client shows to the player travel as ordinary replies.
+        case ErrorCode::kAlreadyClaimed:
+        case ErrorCode::kNameTaken:
+        case ErrorCode::kNoAccount:
+        case ErrorCode::kAlreadyRegistered:
+        case ErrorCode::kNotInClan:
+        case ErrorCode::kUnknownCode:
+            return 200;
+        // Refused requests get an error status.
+        case ErrorCode::kInvalidRequest:
+            return 400;
+        case ErrorCode::kAuthFailed:
+            return 401;
+        case ErrorCode::kTooManyRequests:
+            return 429;
+        case ErrorCode::kTooLarge:
+            return 413;
+        case ErrorCode::kUnavailable:
+            return 503;
+        case ErrorCode::kNotFound:
+            return 404;
+    }
+    return 400;
 }
 
 Reply TextReply(std::string body) {
-  Reply reply;
-  reply.body = std::move(body);
-  return reply;
+    Reply reply;
+    reply.body = std::move(body);
+    return reply;
 }
 
 Reply MessageReply(int sucess, std::int64_t id, int code, const std::string& message) {
-  nlohmann::ordered_json json;
-  json["id"] = id;
-  json["code"] = code;
-  json["sucess"] = sucess;
-  json["msg"] = message;
-  Reply reply;
-  reply.contentType = kJson;
-  reply.body = Dump(json);
-  return reply;
+    nlohmann::ordered_json json;
+    json["id"] = id;
+    json["code"] = code;
+    json["sucess"] = sucess;
+    json["msg"] = message;
+    Reply reply;
+    reply.contentType = kJson;
+    reply.body = Dump(json);
+    return reply;
 }
 
-Reply ErrorReplyWithStatus(ReplyKind kind, int status, ErrorCode code,
-                           const std::string& reason) {
-  Reply reply;
-  switch (kind) {
-    case ReplyKind::kText:
-    case ReplyKind::kLogin:
-    case ReplyKind::kRanking:
-      break;
-    case ReplyKind::kMessage:
-      reply = MessageReply(kMessageError, 0, static_cast<int>(code), reason);
-      break;
-    case ReplyKind::kReward: {
-      nlohmann::ordered_json result;
-      result["value"] = reason;
-      nlohmann::ordered_json json;
-      json["type"] = 0;
-      json["result"] = Dump(result);
-      reply.contentType = kJson;
-      reply.body = Dump(json);
-      break;
+Reply ErrorReplyWithStatus(ReplyKind kind, int status, ErrorCode code, const std::string& reason) {
+    Reply reply;
+    switch (kind) {
+        case ReplyKind::kText:
+        case ReplyKind::kLogin:
+        case ReplyKind::kRanking:
+            break;
+        case ReplyKind::kMessage:
+            reply = MessageReply(kMessageError, 0, static_cast<int>(code), reason);
+            break;
+        case ReplyKind::kReward: {
+            nlohmann::ordered_json result;
+            result["value"] = reason;
+            nlohmann::ordered_json json;
+            json["type"] = 0;
+            json["result"] = Dump(result);
+            reply.contentType = kJson;
+            reply.body = Dump(json);
+            break;
+        }
     }
-  }
-  reply.status = status;
-  reply.error = ErrorHeader(code, reason);
-  return reply;
+    reply.status = status;
+    reply.error = ErrorHeader(code, reason);
+    return reply;
 }
 
 Reply ErrorReply(ReplyKind kind, ErrorCode code, const std::string& reason) {
-  return ErrorReplyWithStatus(kind, StatusFor(code), code, reason);
+    return ErrorReplyWithStatus(kind, StatusFor(code), code, reason);
 }
 
 Reply LoginReply(const Account& account, std::int64_t ranking, const std::string& ticket) {
-  nlohmann::ordered_json json;
-  json["userName"] = account.name;
-  json["clanName"] = account.clanName;
-  json["userP"] = account.privilege;
-  json["clanId"] = account.clanId;
-  json["clanColor"] = account.clanColor;
-  json["userRank"] = ranking;
-  json["ticket"] = ticket;
-  Reply reply;
-  reply.contentType = kJson;
-  reply.body = Dump(json);
-  return reply;
+    nlohmann::ordered_json json;
+    json["userName"] = account.name;
+    json["clanName"] = account.clanName;
+    json["userP"] = account.privilege;
+    json["clanId"] = account.clanId;
+    json["clanColor"] = account.clanColor;
+    json["userRank"] = ranking;
+    json["ticket"] = ticket;
+    Reply reply;
+    reply.contentType = kJson;
+    reply.body = Dump(json);
+    return reply;
 }
 
 Reply RewardReply(const RedeemCode& code) {
-  nlohmann::ordered_json result;
-  result["value"] = code.kind == RewardKind::kMoney ? std::to_string(code.amount) : code.characterId;
-  if (code.kind == RewardKind::kMoney) result["type"] = code.coinType;
-  nlohmann::ordered_json json;
-  json["type"] = static_cast<int>(code.kind);
-  json["result"] = Dump(result);
-  Reply reply;
-  reply.contentType = kJson;
-  reply.body = Dump(json);
-  return reply;
+    nlohmann::ordered_json result;
+    result["value"] = code.kind == RewardKind::kMoney ? std::to_string(code.amount) : code.characterId;
+    if (code.kind == RewardKind::kMoney) result["type"] = code.coinType;
+    nlohmann::ordered_json json;
+    json["type"] = static_cast<int>(code.kind);
+    json["result"] = Dump(result);
+    Reply reply;
+    reply.contentType = kJson;
+    reply.body = Dump(json);
+    return reply;
 }
 
 std::string RankingJson(const std::vector<RankingEntry>& entries) {
-  nlohmann::ordered_json array = nlohmann::ordered_json::array();
-  for (const auto& entry : entries) {
-    nlohmann::ordered_json row;
-    row["UserId"] = entry.userId;
-    row["Score"] = std::to_string(entry.score);
-    row["Name"] = entry.name;
-    array.push_back(std::move(row));
-  }
-  return Dump(array);
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const auto& entry : entries) {
+        nlohmann::ordered_json row;
+        row["UserId"] = entry.userId;
+        row["Score"] = std::to_string(entry.score);
+        row["Name"] = entry.name;
+        array.push_back(std::move(row));
+    }
+    return Dump(array);
 }
 
 }  // namespace arena::backend

@@ -10,35 +10,35 @@ namespace arena::backend {
 
 /// The "code" of a refused request, also sent in the X-Arena-Error header.
 enum class ErrorCode : int {
-  kAlreadyClaimed = 1,     ///< the daily reward was already delivered today
-  kNameTaken = 2,          ///< another account has that nickname
-  kInvalidRequest = 3,     ///< a field is missing, repeated or malformed, or gameId is wrong
-  kAuthFailed = 4,         ///< signature missing, wrong, stale or replayed; id not the key's
-  kNoAccount = 5,          ///< no account has that user id
-  kAlreadyRegistered = 6,  ///< the user id already has an account
-  kNotInClan = 7,          ///< the player is in no clan
-  kTooManyRequests = 8,    ///< the client exceeded its request rate
-  kTooLarge = 9,           ///< the request body is larger than allowed
-  kUnavailable = 10,       ///< the database could not serve the request
-  kUnknownCode = 11,       ///< the redeem code does not exist, is used up or has expired
-  kNotFound = 12,          ///< no operation at that address and method
+    kAlreadyClaimed = 1,     ///< the daily reward was already delivered today
+    kNameTaken = 2,          ///< another account has that nickname
+    kInvalidRequest = 3,     ///< a field is missing, repeated or malformed, or gameId is wrong
+    kAuthFailed = 4,         ///< signature missing, wrong, stale or replayed; id not the key's
+    kNoAccount = 5,          ///< no account has that user id
+    kAlreadyRegistered = 6,  ///< the user id already has an account
+    kNotInClan = 7,          ///< the player is in no clan
+    kTooManyRequests = 8,    ///< the client exceeded its request rate
+    kTooLarge = 9,           ///< the request body is larger than allowed
+    kUnavailable = 10,       ///< the database could not serve the request
+    kUnknownCode = 11,       ///< the redeem code does not exist, is used up or has expired
+    kNotFound = 12,          ///< no operation at that address and method
 };
 
 /// How an operation answers, which also decides how its errors look.
 enum class ReplyKind {
-  kText,     ///< plain text (version checks); errors have an empty body
-  kLogin,    ///< login JSON or "null"; errors have an empty body
-  kMessage,  ///< a PHPData JSON object {"id","code","sucess","msg"}
-  kReward,   ///< a PHPRewardData JSON object {"type","result"}
-  kRanking,  ///< a JSON array of PHPRankingData; errors have an empty body
+    kText,     ///< plain text (version checks); errors have an empty body
+    kLogin,    ///< login JSON or "null"; errors have an empty body
+    kMessage,  ///< a PHPData JSON object {"id","code","sucess","msg"}
+    kReward,   ///< a PHPRewardData JSON object {"type","result"}
+    kRanking,  ///< a JSON array of PHPRankingData; errors have an empty body
 };
 
 /// One HTTP answer of an operation.
 struct Reply {
-  int status = 200;                                    ///< HTTP status
-  std::string contentType = "text/plain; charset=utf-8";  ///< Content-Type
-  std::string body;                                    ///< reply text
-  std::string error;  ///< "<code> <reason>" for the X-Arena-Error header; empty on success
+    int status = 200;                                       ///< HTTP status
+    std::string contentType = "text/plain; charset=utf-8";  ///< Content-Type
+    std::string body;                                       ///< reply text
+    std::string error;  ///< "<code> <reason>" for the X-Arena-Error header; empty on success
 };
 
 /// "sucess" values of a PHPData reply.

@@ -11,10 +11,10 @@ namespace arena::backend {
 
 /// One operation at one address.
 struct Route {
-  std::string_view method;  ///< "GET" or "POST"
-  std::string_view path;    ///< exact path
-  ReplyKind kind;           ///< reply shape, also of its errors
-  std::function<Reply(Api&, const engine::signin::Form&)> handler;  ///< the operation
+    std::string_view method;                                          ///< "GET" or "POST"
+    std::string_view path;                                            ///< exact path
+    ReplyKind kind;                                                   ///< reply shape, also of its errors
+    std::function<Reply(Api&, const engine::signin::Form&)> handler;  ///< the operation
 };
 
 /// Every operation the backend serves, with its address.

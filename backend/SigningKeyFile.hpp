@@ -14,9 +14,9 @@ inline constexpr const char* kSigningKeyFileEnv = "ARENA_BACKEND_SIGNING_KEY_FIL
 /// The backend's ticket-signing key and where it came from (a path or the environment; never
 /// the key itself).
 struct SigningKey {
-  engine::signin::KeyPair key;  ///< the key pair
-  std::string origin;           ///< "file PATH" or "environment ARENA_BACKEND_SIGNING_KEY"
-  bool created = false;         ///< a new key file was written
+    engine::signin::KeyPair key;  ///< the key pair
+    std::string origin;           ///< "file PATH" or "environment ARENA_BACKEND_SIGNING_KEY"
+    bool created = false;         ///< a new key file was written
 };
 
 /// $XDG_DATA_HOME/arena/backend-signing.key, or ~/.local/share/arena/backend-signing.key;

@@ -41,12 +41,12 @@ bool SignForm(Form& form, std::string_view operation, const KeyPair& key, std::i
 
 /// Outcome of checking a signed form.
 enum class FormCheck {
-  kOk,              ///< signed by the key it carries, within the time window
-  kMissing,         ///< a signature field is absent
-  kMalformed,       ///< a signature field has the wrong shape
-  kDuplicateField,  ///< some field name occurs twice
-  kBadSignature,    ///< the signature does not match the form and key
-  kStale,           ///< the time stamp lies outside the accepted window
+    kOk,              ///< signed by the key it carries, within the time window
+    kMissing,         ///< a signature field is absent
+    kMalformed,       ///< a signature field has the wrong shape
+    kDuplicateField,  ///< some field name occurs twice
+    kBadSignature,    ///< the signature does not match the form and key
+    kStale,           ///< the time stamp lies outside the accepted window
 };
 
 /// A short English description of a check outcome, for logs and error replies.
@@ -54,10 +54,10 @@ std::string_view Describe(FormCheck check);
 
 /// What VerifyForm found; key, timestamp and nonce are set when status is kOk.
 struct VerifiedForm {
-  FormCheck status = FormCheck::kMissing;  ///< the outcome
-  std::optional<PublicKey> key;            ///< the signing device key
-  std::int64_t timestamp = 0;              ///< the signed time stamp
-  std::string nonce;                       ///< the signed nonce (lower case)
+    FormCheck status = FormCheck::kMissing;  ///< the outcome
+    std::optional<PublicKey> key;            ///< the signing device key
+    std::int64_t timestamp = 0;              ///< the signed time stamp
+    std::string nonce;                       ///< the signed nonce (lower case)
 };
 
 /// Checks a form signed with SignForm for this operation at time now, accepting time stamps at
