@@ -88,7 +88,15 @@ EventLog::Line& EventLog::Line::Word(std::string_view key, std::string_view valu
     return *this;
 }
 
-EventLog::Line::~Line() { log_.Write(text_); }
+EventLog::Line& EventLog::Line::Fields(std::string_view fields) {
+    text_ += ' ';
+    text_ += fields;
+    return *this;
+}
+
+EventLog::Line::~Line() {
+    log_.Write(text_);
+}
 
 void EventLog::Write(const std::string& line) {
     std::lock_guard lock(g_writeMutex);

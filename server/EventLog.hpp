@@ -25,6 +25,8 @@ public:
         Line& Real(std::string_view key, double value);
         /// Adds a bare word field (the caller vouches for its characters).
         Line& Word(std::string_view key, std::string_view value);
+        /// Adds ready-made "key=value ..." fields (the caller vouches for their characters).
+        Line& Fields(std::string_view fields);
         ~Line();
         Line(const Line&) = delete;
         Line& operator=(const Line&) = delete;

@@ -1,7 +1,6 @@
 #include "FighterRecord.hpp"
 
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 namespace arena::server {

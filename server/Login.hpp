@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "TicketVerifier.hpp"
 #include "platform/net/Protocol.hpp"
 #include "platform/net/Value.hpp"
-#include "TicketVerifier.hpp"
 
 namespace arena::server {
 
@@ -22,11 +22,11 @@ struct Identity {
 
 /// Outcome of reading the login values.
 struct LoginVerdict {
-    bool accepted = false;                                       ///< identity is usable
+    bool accepted = false;                                              ///< identity is usable
     engine::net::FailCode code = engine::net::FailCode::LoginRejected;  ///< refusal code otherwise
-    std::string reason;                                          ///< for the log and the refusal
-    Identity identity;                                           ///< when accepted
-    std::string ticketNote;                                      ///< why a ticket was not taken, if one was given
+    std::string reason;                                                 ///< for the log and the refusal
+    Identity identity;                                                  ///< when accepted
+    std::string ticketNote;  ///< why a ticket was not taken, if one was given
 };
 
 /// Reads ["1", name, privilege, ticket, colour, ranking]. Name, privilege and ranking come only

@@ -20,11 +20,11 @@ struct Settings {
     double gadgetIntervalSeconds = 15.0;  ///< --gadget-interval
     int maxGadgets = 3;                   ///< --max-gadgets: alive at once per room
     double statsIntervalSeconds = 60.0;   ///< --stats-interval (0: off)
-    std::string metricsBind = "127.0.0.1";///< --metrics-bind
-    std::uint16_t metricsPort = 0;        ///< --metrics-port (0: no endpoint)
-    std::uint32_t peerTimeoutMs = 10000;  ///< --peer-timeout-ms
-    std::uint32_t loginTimeoutMs = 5000;  ///< --login-timeout-ms
-    std::uint64_t seed = 0;               ///< --seed (0: from the system)
+    std::string metricsBind = "127.0.0.1";  ///< --metrics-bind
+    std::uint16_t metricsPort = 0;          ///< --metrics-port (0: no endpoint)
+    std::uint32_t peerTimeoutMs = 10000;    ///< --peer-timeout-ms
+    std::uint32_t loginTimeoutMs = 5000;    ///< --login-timeout-ms
+    std::uint64_t seed = 0;                 ///< --seed (0: from the system)
 };
 
 /// What the command line asked for.

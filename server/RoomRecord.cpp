@@ -11,12 +11,15 @@ using engine::net::ValueType;
 bool IsCode(std::string_view code, std::size_t maxBytes) {
     if (code.empty() || code.size() > maxBytes) return false;
     for (char c : code)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
     return true;
 }
 }  // namespace
 
-bool RoomSettings::IsTeamMatch() const { return match == wire::kTeamMatch; }
+bool RoomSettings::IsTeamMatch() const {
+    return match == wire::kTeamMatch;
+}
 
 bool HasControlCharacters(std::string_view text) {
     for (char c : text) {
@@ -28,14 +31,23 @@ bool HasControlCharacters(std::string_view text) {
 
 engine::net::Signature CreateRoomSignature(const CreationLimits& limits) {
     const std::size_t code = limits.maxCodeBytes;
-    return engine::net::Signature{
-        {ValueType::String, limits.maxNameBytes}, {ValueType::String, limits.maxPasswordBytes},
-        {ValueType::Int}, {ValueType::Int}, {ValueType::String, code}, {ValueType::String, code},
-        {ValueType::String, code}, {ValueType::Bool}, {ValueType::Bool}, {ValueType::Bool},
-        {ValueType::Int}, {ValueType::Int}, {ValueType::String, code}};
+    return engine::net::Signature{{ValueType::String, limits.maxNameBytes},
+                                  {ValueType::String, limits.maxPasswordBytes},
+                                  {ValueType::Int},
+                                  {ValueType::Int},
+                                  {ValueType::String, code},
+                                  {ValueType::String, code},
+                                  {ValueType::String, code},
+                                  {ValueType::Bool},
+                                  {ValueType::Bool},
+                                  {ValueType::Bool},
+                                  {ValueType::Int},
+                                  {ValueType::Int},
+                                  {ValueType::String, code}};
 }
 
-std::string ParseCreateRoom(const engine::net::Values& args, const CreationLimits& limits, RoomSettings& out) {
+std::string ParseCreateRoom(const engine::net::Values& args, const CreationLimits& limits,
+                            RoomSettings& out) {
     const std::string sizeError = CreateRoomSignature(limits).Check(args);
     if (!sizeError.empty()) return sizeError;
     RoomSettings s;

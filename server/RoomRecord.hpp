@@ -12,19 +12,19 @@ namespace arena::server {
 
 /// What a room was created with.
 struct RoomSettings {
-    std::string name;            ///< shown in lists
-    std::string password;        ///< empty: open; never sent to clients
-    int map = 0;                 ///< map index
-    int maxPlayers = 10;         ///< capacity
-    std::string gameMode;        ///< game-mode code ("O", "B", "G", ...)
-    std::string match;           ///< "DM" or "TM"
-    std::string characterType;   ///< character-type code
-    bool canFly = true;          ///< flying allowed
-    bool gadgets = false;        ///< pick-ups appear
-    bool brakka = false;         ///< great-beast form allowed
-    int betValue = 0;            ///< bet of a bet room (0: not a bet room)
-    int diamondType = 0;         ///< carried for the clients
-    std::string gameType;        ///< game-type code
+    std::string name;           ///< shown in lists
+    std::string password;       ///< empty: open; never sent to clients
+    int map = 0;                ///< map index
+    int maxPlayers = 10;        ///< capacity
+    std::string gameMode;       ///< game-mode code ("O", "B", "G", ...)
+    std::string match;          ///< "DM" or "TM"
+    std::string characterType;  ///< character-type code
+    bool canFly = true;         ///< flying allowed
+    bool gadgets = false;       ///< pick-ups appear
+    bool brakka = false;        ///< great-beast form allowed
+    int betValue = 0;           ///< bet of a bet room (0: not a bet room)
+    int diamondType = 0;        ///< carried for the clients
+    std::string gameType;       ///< game-type code
 
     /// True for a two-team room.
     bool IsTeamMatch() const;

@@ -11,11 +11,11 @@ namespace arena::server {
 
 /// What a valid ticket vouches for.
 struct TicketClaims {
-    std::string accountId;   ///< the backend's account id
-    std::string name;        ///< nickname
-    int privilege = 0;       ///< privilege level
-    int ranking = 0;         ///< global ranking position (0: unranked)
-    std::int64_t expiry = 0; ///< Unix seconds from which the ticket is void
+    std::string accountId;    ///< the backend's account id
+    std::string name;         ///< nickname
+    int privilege = 0;        ///< privilege level
+    int ranking = 0;          ///< global ranking position (0: unranked)
+    std::int64_t expiry = 0;  ///< Unix seconds from which the ticket is void
 };
 
 /// The verdict on one ticket.

@@ -6,11 +6,11 @@
 namespace arena::server::wire {
 
 // Templates of the objects the server creates.
-inline constexpr std::string_view kRoomTemplate = "Room";                 ///< the arena's room object
-inline constexpr std::string_view kFighterTemplate = "Fighter";           ///< a fighter, its owner's variant
-inline constexpr std::string_view kReplicaTemplate = "FighterReplica";    ///< a fighter on other clients
-inline constexpr std::string_view kGadgetTemplate = "Gadget";             ///< an arena pick-up
-inline constexpr std::string_view kFighterLayout = "vvsf";                ///< position, velocity, animation, life
+inline constexpr std::string_view kRoomTemplate = "Room";               ///< the arena's room object
+inline constexpr std::string_view kFighterTemplate = "Fighter";         ///< a fighter, its owner's variant
+inline constexpr std::string_view kReplicaTemplate = "FighterReplica";  ///< a fighter on other clients
+inline constexpr std::string_view kGadgetTemplate = "Gadget";           ///< an arena pick-up
+inline constexpr std::string_view kFighterLayout = "vvsf";  ///< position, velocity, animation, life
 
 // Session view: client to server.
 inline constexpr std::string_view kOpenServerList = "OpenServerList";
@@ -78,8 +78,9 @@ inline constexpr std::string_view kLogJoined = "#0";
 inline constexpr std::string_view kLogLeft = "#1";
 
 // Error codes of "Error" (a refused join or creation).
-inline constexpr std::string_view kErrRoomUnavailable = "#01";  ///< no such room, or no open room for a random join
-inline constexpr std::string_view kErrRoomFull = "#02";         ///< the room's player limit is reached
+inline constexpr std::string_view kErrRoomUnavailable =
+    "#01";                                               ///< no such room, or no open room for a random join
+inline constexpr std::string_view kErrRoomFull = "#02";  ///< the room's player limit is reached
 inline constexpr std::string_view kErrWrongPassword = "#05";    ///< the room's password does not match
 inline constexpr std::string_view kErrInvalidRequest = "#06";   ///< creation values out of bounds
 inline constexpr std::string_view kErrAlreadyInRoom = "#07";    ///< leave the current room first

@@ -313,7 +313,7 @@ void Engine::ProcessSceneLoad() {
 }
 
 void Engine::DoLoadScene(const SceneInfo& info, const SceneBuilder& builder) {
-    for (auto& s : subsystems_) s->OnSceneUnloading();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnSceneUnloading();
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
         if (!o->transform().parent() && !o->persistent_) roots.push_back(o.get());
@@ -363,7 +363,7 @@ void Engine::Tick(double frameSeconds) {
         posted.swap(posted_);
     }
     for (auto& fn : posted) fn();
-    for (auto& s : subsystems_) s->DeliverEvents();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->DeliverEvents();
     RunPendingStarts();
 
     // 2. fixed steps
@@ -379,7 +379,7 @@ void Engine::Tick(double frameSeconds) {
         time_.fixedTime += fixed;
         time_.inFixedStep = true;
         ForEachRunnable([](Component* c) { c->FixedUpdate(); });
-        for (auto& s : subsystems_) s->FixedStep(static_cast<float>(fixed));
+        for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(static_cast<float>(fixed));
         time_.inFixedStep = false;
         RunPendingStarts();
     }
@@ -391,12 +391,12 @@ void Engine::Tick(double frameSeconds) {
     // 4. late updates, destruction, scene loads
     ForEachRunnable([](Component* c) { c->LateUpdate(); });
     ProcessDestroys();
-    for (auto& s : subsystems_) s->EndFrame();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndFrame();
     ProcessSceneLoad();
     CompactComponents();
 
     // 5. drawing
-    for (auto& s : subsystems_) s->Render();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render();
 }
 
 void Engine::TickFor(double seconds, double frameSeconds) {

@@ -130,7 +130,7 @@ public:
     void SetAudioOutput(std::unique_ptr<AudioOutput> out) { audio_ = std::move(out); }
 
     // ---- subsystems and services ----
-    /// Adds a subsystem taking part in the frame; returns it.
+    /// Adds a subsystem taking part in the frame (also from inside one of its hooks); returns it.
     template <class T>
     T& AddSubsystem(std::unique_ptr<T> s) {
         T& ref = *s;

@@ -62,7 +62,8 @@ public:
         return it == entries_.end() ? nullptr : &it->second.signature;
     }
     /// Checks the arguments and runs the handler; on refusal, why says what was wrong.
-    DispatchResult Dispatch(std::string_view method, const Values& args, Ctx... ctx, std::string* why = nullptr) const {
+    DispatchResult Dispatch(std::string_view method, const Values& args, Ctx... ctx,
+                            std::string* why = nullptr) const {
         auto it = entries_.find(std::string(method));
         if (it == entries_.end()) {
             if (why) *why = "unknown method";

@@ -23,7 +23,8 @@ constexpr int kMaxEventsPerService = 4096;
 bool FitsLimits(const Values& values, const Limits& limits) {
     if (values.size() > limits.maxValues) return false;
     for (const Value& v : values) {
-        if (v.Is(ValueType::String) && (v.AsString().size() > limits.maxStringBytes || !IsValidUtf8(v.AsString())))
+        if (v.Is(ValueType::String) &&
+            (v.AsString().size() > limits.maxStringBytes || !IsValidUtf8(v.AsString())))
             return false;
         if (v.Is(ValueType::Bytes) && v.AsBytes().size() > limits.maxBytesLength) return false;
         if (v.Is(ValueType::Float) && !std::isfinite(v.AsFloat())) return false;
@@ -174,15 +175,16 @@ struct ClientConnection::Impl {
             Object& o = objects[m->viewId];
             o.info = KnownObject{m->viewId, m->ownerId, m->templateName, m->stateLayout};
             o.layout = std::move(layout);
-            events.emplace_back(ObjectCreatedEvent{m->viewId, m->ownerId, m->ownerId == playerId && playerId != 0,
-                                                   std::move(m->templateName), std::move(m->initialData),
-                                                   std::move(m->stateLayout)});
+            events.emplace_back(ObjectCreatedEvent{
+                m->viewId, m->ownerId, m->ownerId == playerId && playerId != 0, std::move(m->templateName),
+                std::move(m->initialData), std::move(m->stateLayout)});
             return;
         }
         if (auto* m = std::get_if<DestroyMessage>(&message)) {
             receiver.OnDestroy(m->viewId);
             pendingStates.erase(m->viewId);
-            if (objects.erase(m->viewId) == 0) return Drop("removal of unknown view " + std::to_string(m->viewId));
+            if (objects.erase(m->viewId) == 0)
+                return Drop("removal of unknown view " + std::to_string(m->viewId));
             events.emplace_back(ObjectDestroyedEvent{m->viewId});
             return;
         }
@@ -213,7 +215,8 @@ struct ClientConnection::Impl {
         stats.bytesIn += packet->dataLength;
         ServerMessage message;
         std::string error;
-        const bool ok = DecodeServerMessage(packet->data, packet->dataLength, options.receiveLimits, message, error);
+        const bool ok =
+            DecodeServerMessage(packet->data, packet->dataLength, options.receiveLimits, message, error);
         enet_packet_destroy(packet);
         if (!ok) return Drop(error);
         ++stats.messagesIn;
@@ -239,7 +242,8 @@ struct ClientConnection::Impl {
         }
         for (auto& [view, pending] : pendingStates) {
             if (!pending.dirty || now - pending.lastSentMs < options.stateIntervalMs) continue;
-            Send(Encode(ClientMessage(StateMessage{view, pending.stampMs, pending.values})), kStateChannel, false);
+            Send(Encode(ClientMessage(StateMessage{view, pending.stampMs, pending.values})), kStateChannel,
+                 false);
             ++stats.statesOut;
             pending.lastSentMs = now;
             pending.dirty = false;
@@ -325,12 +329,18 @@ std::vector<ClientEvent> ClientConnection::Service() {
             case ENET_EVENT_TYPE_CONNECT:
                 if (d.state == ConnectionState::Connecting) {
                     d.state = ConnectionState::LoggingIn;
-                    d.Send(Encode(ClientMessage(LoginMessage{d.password, d.loginValues})), kReliableChannel, true);
+                    d.Send(Encode(ClientMessage(LoginMessage{d.password, d.loginValues})), kReliableChannel,
+                           true);
                 }
                 break;
-            case ENET_EVENT_TYPE_DISCONNECT: d.OnTransportDisconnect(ev.data); break;
-            case ENET_EVENT_TYPE_RECEIVE: d.OnReceive(ev.packet, now); break;
-            case ENET_EVENT_TYPE_NONE: break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                d.OnTransportDisconnect(ev.data);
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                d.OnReceive(ev.packet, now);
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
     }
     if (d.host) d.Timers(now);
@@ -338,6 +348,13 @@ std::vector<ClientEvent> ClientConnection::Service() {
     std::vector<ClientEvent> out;
     out.swap(d.events);
     return out;
+}
+
+void ClientConnection::Flush() {
+    Impl& d = *impl_;
+    if (!d.host) return;
+    d.Timers(MonotonicMs());
+    if (d.host) enet_host_flush(d.host);
 }
 
 bool ClientConnection::SendCall(ViewId viewId, std::string_view method, const Values& args) {
@@ -360,7 +377,8 @@ bool ClientConnection::SendState(ViewId viewId, Values values) {
         it->second.layout->Empty())
         return false;
     const Limits& lim = d.options.sendLimits;
-    if (!it->second.layout->Check(values, lim.maxStringBytes).empty() || !FitsLimits(values, lim)) return false;
+    if (!it->second.layout->Check(values, lim.maxStringBytes).empty() || !FitsLimits(values, lim))
+        return false;
     Impl::PendingState& p = d.pendingStates[viewId];
     p.values = std::move(values);
     p.stampMs = d.NetworkMs(MonotonicMs());
@@ -368,22 +386,30 @@ bool ClientConnection::SendState(ViewId viewId, Values values) {
     return true;
 }
 
-ConnectionState ClientConnection::State() const { return impl_->state; }
+ConnectionState ClientConnection::State() const {
+    return impl_->state;
+}
 
-PlayerId ClientConnection::LocalPlayerId() const { return impl_->playerId; }
+PlayerId ClientConnection::LocalPlayerId() const {
+    return impl_->playerId;
+}
 
 double ClientConnection::NetworkTime() const {
     return impl_->clock.Valid() ? impl_->clock.ServerTimeMs(MonotonicMs()) / 1000.0 : 0.0;
 }
 
-double ClientConnection::RoundTripMs() const { return impl_->clock.RoundTripMs(); }
+double ClientConnection::RoundTripMs() const {
+    return impl_->clock.RoundTripMs();
+}
 
 const KnownObject* ClientConnection::Object(ViewId viewId) const {
     auto it = impl_->objects.find(viewId);
     return it == impl_->objects.end() ? nullptr : &it->second.info;
 }
 
-const ClientStats& ClientConnection::Stats() const { return impl_->stats; }
+const ClientStats& ClientConnection::Stats() const {
+    return impl_->stats;
+}
 
 bool ClientConnection::SendRaw(std::uint8_t channel, const std::vector<std::uint8_t>& bytes, bool reliable) {
     Impl& d = *impl_;

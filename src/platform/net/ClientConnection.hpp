@@ -7,6 +7,7 @@
 //   for (;;) {                                 // each frame
 //       for (ClientEvent& e : net.Service()) { /* Connected, CallReceived, ... */ }
 //       net.SendCall(kSessionView, "OpenServerList", {});
+//       net.Flush();                           // optional: send now rather than next frame
 //   }
 #include <cstdint>
 #include <functional>
@@ -67,11 +68,16 @@ public:
     /// Starts connecting; the outcome arrives as ConnectedEvent or ConnectFailedEvent. False (and
     /// no event) when already connecting or connected, or when the address cannot be resolved
     /// or the login does not fit the limits.
-    bool Connect(const std::string& host, std::uint16_t port, const std::string& password, Values loginValues);
-    /// Closes the session politely; a DisconnectedEvent (reason Disconnected) follows.
+    bool Connect(const std::string& host, std::uint16_t port, const std::string& password,
+                 Values loginValues);
+    /// Closes the session politely; a DisconnectedEvent (reason Disconnected) follows. An attempt
+    /// still connecting is abandoned at once, with a ConnectFailedEvent (FailedToConnect).
     void Disconnect();
     /// Receives and sends; returns the events since the last call, in arrival order.
     std::vector<ClientEvent> Service();
+    /// Sends what was queued since the last Service() now (for example at the end of a frame),
+    /// instead of with the next Service().
+    void Flush();
 
     /// Sends a remote call to the server for a known object or a built-in view; false when not
     /// connected, the view is unknown or the call breaks the limits.

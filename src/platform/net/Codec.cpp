@@ -3,14 +3,16 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-
 #include <msgpack.hpp>
+
+#include "platform/net/MsgpackReader.hpp"
 
 namespace engine::net {
 namespace {
 
-constexpr std::int8_t kVec3ExtType = 1;
-constexpr std::size_t kVec3ExtBytes = 12;
+using detail::kVec3ExtBytes;
+using detail::kVec3ExtType;
+using detail::Reader;
 
 // ---------------------------------------------------------------------------------------------
 // Encoding: the reference MessagePack packer writing into a byte vector.
@@ -47,7 +49,9 @@ void PackValue(Packer& pk, PacketStream& stream, const Value& v) {
             else
                 pk.pack_false();
             break;
-        case ValueType::Int: pk.pack_int32(v.AsInt()); break;
+        case ValueType::Int:
+            pk.pack_int32(v.AsInt());
+            break;
         case ValueType::Float: {
             // Always as float 32: the reference packer would write integral floats as integers.
             char body[5];
@@ -56,7 +60,9 @@ void PackValue(Packer& pk, PacketStream& stream, const Value& v) {
             stream.write(body, sizeof body);
             break;
         }
-        case ValueType::String: PackString(pk, v.AsString()); break;
+        case ValueType::String:
+            PackString(pk, v.AsString());
+            break;
         case ValueType::Bytes: {
             const Bytes& b = v.AsBytes();
             pk.pack_bin(static_cast<std::uint32_t>(b.size()));
@@ -81,7 +87,9 @@ void PackValues(Packer& pk, PacketStream& stream, const Values& values) {
     for (const Value& v : values) PackValue(pk, stream, v);
 }
 
-void PackCode(Packer& pk, MsgType t) { pk.pack_uint8(static_cast<std::uint8_t>(t)); }
+void PackCode(Packer& pk, MsgType t) {
+    pk.pack_uint8(static_cast<std::uint8_t>(t));
+}
 
 struct ClientEncoder {
     Packer& pk;
@@ -172,232 +180,6 @@ struct ServerEncoder {
     }
 };
 
-// ---------------------------------------------------------------------------------------------
-// Decoding: a small strict reader over the subset of MessagePack the protocol uses. Every
-// length is checked against the bytes that remain before anything is allocated, so a short
-// message cannot make the reader reserve large buffers.
-
-class Reader {
-public:
-    Reader(const std::uint8_t* data, std::size_t size, const Limits& limits)
-        : p_(data), n_(size), limits_(limits) {}
-
-    const std::string& Error() const { return error_; }
-    bool AtEnd() const { return pos_ == n_; }
-
-    bool Fail(std::string why) {
-        if (error_.empty()) error_ = std::move(why) + " at byte " + std::to_string(pos_);
-        return false;
-    }
-
-    bool ArrayHeader(std::uint32_t& count) {
-        std::uint8_t m = 0;
-        if (!Byte(m)) return false;
-        if (m >= 0x90 && m <= 0x9f) {
-            count = m & 0x0f;
-        } else if (m == 0xdc) {
-            std::uint64_t c = 0;
-            if (!BigEndian(2, c)) return false;
-            count = static_cast<std::uint32_t>(c);
-        } else if (m == 0xdd) {
-            std::uint64_t c = 0;
-            if (!BigEndian(4, c)) return false;
-            count = static_cast<std::uint32_t>(c);
-        } else {
-            --pos_;
-            return Fail("expected an array");
-        }
-        // Every element takes at least one byte.
-        if (count > n_ - pos_) return Fail("array longer than the message");
-        return true;
-    }
-
-    bool Integer(std::int64_t& out) {
-        std::uint8_t m = 0;
-        if (!Byte(m)) return false;
-        std::uint64_t u = 0;
-        if (m <= 0x7f) {
-            out = m;
-            return true;
-        }
-        if (m >= 0xe0) {
-            out = static_cast<std::int8_t>(m);
-            return true;
-        }
-        switch (m) {
-            case 0xcc: if (!BigEndian(1, u)) return false; out = static_cast<std::int64_t>(u); return true;
-            case 0xcd: if (!BigEndian(2, u)) return false; out = static_cast<std::int64_t>(u); return true;
-            case 0xce: if (!BigEndian(4, u)) return false; out = static_cast<std::int64_t>(u); return true;
-            case 0xcf:
-                if (!BigEndian(8, u)) return false;
-                if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                    return Fail("integer too large");
-                out = static_cast<std::int64_t>(u);
-                return true;
-            case 0xd0: if (!BigEndian(1, u)) return false; out = static_cast<std::int8_t>(u); return true;
-            case 0xd1: if (!BigEndian(2, u)) return false; out = static_cast<std::int16_t>(u); return true;
-            case 0xd2: if (!BigEndian(4, u)) return false; out = static_cast<std::int32_t>(u); return true;
-            case 0xd3: if (!BigEndian(8, u)) return false; out = static_cast<std::int64_t>(u); return true;
-            default: --pos_; return Fail("expected an integer");
-        }
-    }
-
-    bool Unsigned32(std::uint32_t& out, const char* what) {
-        std::int64_t v;
-        if (!Integer(v)) return false;
-        if (v < 0 || v > static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max()))
-            return Fail(std::string(what) + " out of range");
-        out = static_cast<std::uint32_t>(v);
-        return true;
-    }
-
-    bool Signed64(std::int64_t& out) { return Integer(out); }
-
-    bool String(std::string& out, std::size_t maxBytes, const char* what) {
-        std::uint8_t m = 0;
-        if (!Byte(m)) return false;
-        std::uint64_t len = 0;
-        if (m >= 0xa0 && m <= 0xbf) {
-            len = m & 0x1f;
-        } else if (m == 0xd9 || m == 0xda || m == 0xdb) {
-            if (!BigEndian(m == 0xd9 ? 1 : m == 0xda ? 2 : 4, len)) return false;
-        } else {
-            --pos_;
-            return Fail(std::string("expected a string for ") + what);
-        }
-        return StringBody(out, len, maxBytes, what);
-    }
-
-    bool Value(engine::net::Value& out) {
-        std::uint8_t m = 0;
-        if (!Peek(m)) return false;
-        if (m <= 0x7f || m >= 0xe0 || (m >= 0xcc && m <= 0xd3)) {
-            std::int64_t i;
-            if (!Integer(i)) return false;
-            if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
-                return Fail("int value outside 32 bits");
-            out = engine::net::Value(static_cast<std::int32_t>(i));
-            return true;
-        }
-        if (m >= 0xa0 && m <= 0xbf) {
-            std::string s;
-            if (!String(s, limits_.maxStringBytes, "a value")) return false;
-            out = engine::net::Value(std::move(s));
-            return true;
-        }
-        ++pos_;
-        switch (m) {
-            case 0xc2: out = engine::net::Value(false); return true;
-            case 0xc3: out = engine::net::Value(true); return true;
-            case 0xca: {
-                std::uint64_t bits = 0;
-                if (!BigEndian(4, bits)) return false;
-                const std::uint32_t b32 = static_cast<std::uint32_t>(bits);
-                float f;
-                std::memcpy(&f, &b32, sizeof f);
-                if (!std::isfinite(f)) return Fail("non-finite float");
-                out = engine::net::Value(f);
-                return true;
-            }
-            case 0xcb: {
-                std::uint64_t bits = 0;
-                if (!BigEndian(8, bits)) return false;
-                double d;
-                std::memcpy(&d, &bits, sizeof d);
-                if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-                    return Fail("float outside 32-bit range");
-                out = engine::net::Value(d);
-                return true;
-            }
-            case 0xd9:
-            case 0xda:
-            case 0xdb: {
-                --pos_;
-                std::string s;
-                if (!String(s, limits_.maxStringBytes, "a value")) return false;
-                out = engine::net::Value(std::move(s));
-                return true;
-            }
-            case 0xc4:
-            case 0xc5:
-            case 0xc6: {
-                std::uint64_t len = 0;
-                if (!BigEndian(m == 0xc4 ? 1 : m == 0xc5 ? 2 : 4, len)) return false;
-                if (len > limits_.maxBytesLength) return Fail("byte string too long");
-                if (len > n_ - pos_) return Fail("byte string longer than the message");
-                Bytes b(p_ + pos_, p_ + pos_ + len);
-                pos_ += static_cast<std::size_t>(len);
-                out = engine::net::Value(std::move(b));
-                return true;
-            }
-            case 0xc7: {
-                std::uint64_t len = 0, type = 0;
-                if (!BigEndian(1, len) || !BigEndian(1, type)) return false;
-                if (static_cast<std::int8_t>(type) != kVec3ExtType || len != kVec3ExtBytes)
-                    return Fail("unknown extension value");
-                if (n_ - pos_ < kVec3ExtBytes) return Fail("truncated vector");
-                float c[3];
-                for (float& f : c) {
-                    std::uint64_t bits = 0;
-                    BigEndian(4, bits);
-                    const std::uint32_t b32 = static_cast<std::uint32_t>(bits);
-                    std::memcpy(&f, &b32, sizeof f);
-                    if (!std::isfinite(f)) return Fail("non-finite vector component");
-                }
-                out = engine::net::Value(Vec3{c[0], c[1], c[2]});
-                return true;
-            }
-            default: --pos_; return Fail("value of an unsupported kind");
-        }
-    }
-
-    bool ValueList(Values& out, std::size_t maxValues, const char* what) {
-        std::uint32_t count;
-        if (!ArrayHeader(count)) return false;
-        if (count > maxValues) return Fail(std::string("too many ") + what);
-        out.clear();
-        out.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            engine::net::Value v;
-            if (!Value(v)) return false;
-            out.push_back(std::move(v));
-        }
-        return true;
-    }
-
-private:
-    bool Byte(std::uint8_t& b) {
-        if (pos_ >= n_) return Fail("truncated message");
-        b = p_[pos_++];
-        return true;
-    }
-    bool Peek(std::uint8_t& b) {
-        if (pos_ >= n_) return Fail("truncated message");
-        b = p_[pos_];
-        return true;
-    }
-    bool BigEndian(std::size_t bytes, std::uint64_t& out) {
-        if (n_ - pos_ < bytes) return Fail("truncated message");
-        out = 0;
-        for (std::size_t i = 0; i < bytes; ++i) out = (out << 8) | p_[pos_++];
-        return true;
-    }
-    bool StringBody(std::string& out, std::uint64_t len, std::size_t maxBytes, const char* what) {
-        if (len > maxBytes) return Fail(std::string("string too long for ") + what);
-        if (len > n_ - pos_) return Fail("string longer than the message");
-        out.assign(reinterpret_cast<const char*>(p_ + pos_), static_cast<std::size_t>(len));
-        pos_ += static_cast<std::size_t>(len);
-        if (!IsValidUtf8(out)) return Fail(std::string("invalid UTF-8 in ") + what);
-        return true;
-    }
-
-    const std::uint8_t* p_;
-    std::size_t n_;
-    std::size_t pos_ = 0;
-    const Limits& limits_;
-    std::string error_;
-};
-
 bool BeginMessage(Reader& r, std::uint32_t& fields, std::int64_t& code) {
     if (!r.ArrayHeader(fields)) return false;
     if (fields == 0) return r.Fail("empty message");
@@ -469,7 +251,8 @@ bool DecodeClientMessage(const std::uint8_t* data, std::size_t size, const Limit
     switch (code) {
         case static_cast<int>(MsgType::Login): {
             LoginMessage m;
-            if (ExpectFields(r, fields, 3, "login") && r.String(m.password, limits.maxPasswordBytes, "the password") &&
+            if (ExpectFields(r, fields, 3, "login") &&
+                r.String(m.password, limits.maxPasswordBytes, "the password") &&
                 r.ValueList(m.loginValues, limits.maxValues, "login values"))
                 out = std::move(m);
             break;
@@ -499,7 +282,9 @@ bool DecodeClientMessage(const std::uint8_t* data, std::size_t size, const Limit
             if (ExpectFields(r, fields, 2, "ack") && r.Unsigned32(m.tick, "tick")) out = m;
             break;
         }
-        default: r.Fail("unknown client message code " + std::to_string(code)); break;
+        default:
+            r.Fail("unknown client message code " + std::to_string(code));
+            break;
     }
     return Finish(r, error);
 }
@@ -562,45 +347,64 @@ bool DecodeServerMessage(const std::uint8_t* data, std::size_t size, const Limit
         }
         case static_cast<int>(MsgType::Pong): {
             PongMessage m;
-            if (ExpectFields(r, fields, 3, "pong") && r.Signed64(m.clientTimeMs) && r.Signed64(m.serverTimeMs))
+            if (ExpectFields(r, fields, 3, "pong") && r.Signed64(m.clientTimeMs) &&
+                r.Signed64(m.serverTimeMs))
                 out = m;
             break;
         }
-        default: r.Fail("unknown server message code " + std::to_string(code)); break;
+        default:
+            r.Fail("unknown server message code " + std::to_string(code));
+            break;
     }
     return Finish(r, error);
 }
 
 std::string_view Describe(FailCode code) {
     switch (code) {
-        case FailCode::FailedToConnect: return "failed to connect";
-        case FailCode::ServerFull: return "server full";
-        case FailCode::InvalidPassword: return "invalid password";
-        case FailCode::VersionMismatch: return "version mismatch";
-        case FailCode::LoginRejected: return "login rejected";
-        case FailCode::ServerShuttingDown: return "server shutting down";
+        case FailCode::FailedToConnect:
+            return "failed to connect";
+        case FailCode::ServerFull:
+            return "server full";
+        case FailCode::InvalidPassword:
+            return "invalid password";
+        case FailCode::VersionMismatch:
+            return "version mismatch";
+        case FailCode::LoginRejected:
+            return "login rejected";
+        case FailCode::ServerShuttingDown:
+            return "server shutting down";
     }
     return "unknown failure";
 }
 
 std::string_view Describe(DisconnectCode code) {
     switch (code) {
-        case DisconnectCode::None: return "connection lost";
-        case DisconnectCode::Normal: return "closed";
-        case DisconnectCode::Kicked: return "kicked";
-        case DisconnectCode::ServerShutdown: return "server shutdown";
-        case DisconnectCode::Redirect: return "redirect";
-        case DisconnectCode::LoginTimeout: return "login timeout";
-        case DisconnectCode::SlowConsumer: return "slow consumer";
+        case DisconnectCode::None:
+            return "connection lost";
+        case DisconnectCode::Normal:
+            return "closed";
+        case DisconnectCode::Kicked:
+            return "kicked";
+        case DisconnectCode::ServerShutdown:
+            return "server shutdown";
+        case DisconnectCode::Redirect:
+            return "redirect";
+        case DisconnectCode::LoginTimeout:
+            return "login timeout";
+        case DisconnectCode::SlowConsumer:
+            return "slow consumer";
     }
     return "unknown code";
 }
 
 std::string_view Describe(DisconnectReason reason) {
     switch (reason) {
-        case DisconnectReason::LostConnection: return "lost connection";
-        case DisconnectReason::Disconnected: return "disconnected";
-        case DisconnectReason::Redirecting: return "redirecting";
+        case DisconnectReason::LostConnection:
+            return "lost connection";
+        case DisconnectReason::Disconnected:
+            return "disconnected";
+        case DisconnectReason::Redirecting:
+            return "redirecting";
     }
     return "unknown reason";
 }

@@ -44,9 +44,9 @@ struct AckMessage {
 
 /// Server accepts the login.
 struct WelcomeMessage {
-    PlayerId playerId = 0;          ///< the client's network player id
-    std::int64_t serverTimeMs = 0;  ///< server clock when sent
-    std::uint32_t tickMs = kTickMs; ///< state tick length
+    PlayerId playerId = 0;           ///< the client's network player id
+    std::int64_t serverTimeMs = 0;   ///< server clock when sent
+    std::uint32_t tickMs = kTickMs;  ///< state tick length
 };
 
 /// Server refuses the login; the connection closes after it.
@@ -57,12 +57,12 @@ struct RefuseMessage {
 
 /// Server creates a network object on the client.
 struct CreateMessage {
-    ViewId viewId = 0;            ///< the object's id
-    std::uint32_t streamSlot = 0; ///< the object's number in this client's state batches
-    PlayerId ownerId = 0;         ///< owning player (0: the server)
-    std::string templateName;     ///< what the client instantiates
-    Values initialData;           ///< read in order by the created object
-    std::string stateLayout;      ///< letters of its state values; empty when it has no state
+    ViewId viewId = 0;             ///< the object's id
+    std::uint32_t streamSlot = 0;  ///< the object's number in this client's state batches
+    PlayerId ownerId = 0;          ///< owning player (0: the server)
+    std::string templateName;      ///< what the client instantiates
+    Values initialData;            ///< read in order by the created object
+    std::string stateLayout;       ///< letters of its state values; empty when it has no state
 };
 
 /// Server removes a network object from the client.

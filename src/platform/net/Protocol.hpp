@@ -101,8 +101,11 @@ struct Limits {
     static constexpr Limits FromServer() { return {262144, 131072, 4096, 32, 32, 64, 16, 8192}; }
 };
 
-/// Most state slots an object may have (a Vec3 takes three); masks are 32-bit.
+/// Most state slots an object may have (a Vec3 takes three); an entry's head holds the mask
+/// (slots plus the full flag) above four bits of slot distance, within 31 bits.
 inline constexpr std::size_t kMaxStateSlots = 24;
+/// Slot distance written in an entry head meaning "the distance follows as its own item".
+inline constexpr std::uint32_t kLongSlotDistance = 15;
 
 /// English name of a failure code, for logs and messages.
 std::string_view Describe(FailCode code);

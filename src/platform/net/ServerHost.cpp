@@ -39,15 +39,24 @@ bool SameSecret(std::string_view a, std::string_view b) {
 
 std::string_view Describe(DropKind kind) {
     switch (kind) {
-        case DropKind::Malformed: return "malformed";
-        case DropKind::Unexpected: return "unexpected";
-        case DropKind::UnknownView: return "unknown-view";
-        case DropKind::NotVisible: return "not-visible";
-        case DropKind::NotOwner: return "not-owner";
-        case DropKind::BadState: return "bad-state";
-        case DropKind::Flood: return "flood";
-        case DropKind::BadAck: return "bad-ack";
-        case DropKind::SlowConsumer: return "slow-consumer";
+        case DropKind::Malformed:
+            return "malformed";
+        case DropKind::Unexpected:
+            return "unexpected";
+        case DropKind::UnknownView:
+            return "unknown-view";
+        case DropKind::NotVisible:
+            return "not-visible";
+        case DropKind::NotOwner:
+            return "not-owner";
+        case DropKind::BadState:
+            return "bad-state";
+        case DropKind::Flood:
+            return "flood";
+        case DropKind::BadAck:
+            return "bad-ack";
+        case DropKind::SlowConsumer:
+            return "slow-consumer";
     }
     return "unknown";
 }
@@ -90,7 +99,7 @@ struct ServerHost::Impl {
     std::size_t pendingLogins = 0;
     ServerCounters counters;
     std::vector<ServerEvent>* out = nullptr;
-    const std::vector<PlayerId> noObservers;
+    const std::vector<PlayerId> noObservers{};
 
     std::int64_t Now() const { return MonotonicMs() - startMs; }
 
@@ -183,7 +192,8 @@ struct ServerHost::Impl {
             Dropped(ref, DropKind::Malformed, "unsupported protocol " + std::to_string(data));
             ++counters.refusals;
             MarkClosing(ref);
-            enet_peer_disconnect(p, kFailCodeDisconnectBase + static_cast<std::uint32_t>(FailCode::VersionMismatch));
+            enet_peer_disconnect(
+                p, kFailCodeDisconnectBase + static_cast<std::uint32_t>(FailCode::VersionMismatch));
         }
     }
 
@@ -228,9 +238,11 @@ struct ServerHost::Impl {
             return Dropped(peer, DropKind::UnknownView, "state for unknown view " + std::to_string(m.viewId));
         Object& o = it->second;
         if (o.owner != peer.id)
-            return Dropped(peer, DropKind::NotOwner, "state for view " + std::to_string(m.viewId) + " of another");
+            return Dropped(peer, DropKind::NotOwner,
+                           "state for view " + std::to_string(m.viewId) + " of another");
         if (!o.history)
-            return Dropped(peer, DropKind::BadState, "view " + std::to_string(m.viewId) + " has no state stream");
+            return Dropped(peer, DropKind::BadState,
+                           "view " + std::to_string(m.viewId) + " has no state stream");
         std::string why = o.history->Layout().Check(m.values, options.maxStateStringBytes);
         if (!why.empty()) return Dropped(peer, DropKind::BadState, why);
         const std::int64_t now = Now();
@@ -257,17 +269,21 @@ struct ServerHost::Impl {
         ++peer->counters.messagesIn;
 
         if (auto* m = std::get_if<LoginMessage>(&message)) {
-            if (channel != kReliableChannel) return Dropped(*peer, DropKind::Unexpected, "login off the reliable channel");
+            if (channel != kReliableChannel)
+                return Dropped(*peer, DropKind::Unexpected, "login off the reliable channel");
             return OnLogin(*peer, *m);
         }
-        if (!peer->loggedIn) return Dropped(*peer, DropKind::Unexpected, "message before the login was accepted");
+        if (!peer->loggedIn)
+            return Dropped(*peer, DropKind::Unexpected, "message before the login was accepted");
         if (auto* m = std::get_if<CallMessage>(&message)) {
-            if (channel != kReliableChannel) return Dropped(*peer, DropKind::Unexpected, "call off the reliable channel");
+            if (channel != kReliableChannel)
+                return Dropped(*peer, DropKind::Unexpected, "call off the reliable channel");
             const bool builtIn = m->viewId == kSessionView || m->viewId == kChatView;
             if (!builtIn && !peer->visible.count(m->viewId)) {
                 if (objects.count(m->viewId))
-                    return Dropped(*peer, DropKind::NotVisible,
-                                   "call " + m->method + " on view " + std::to_string(m->viewId) + " never shown");
+                    return Dropped(
+                        *peer, DropKind::NotVisible,
+                        "call " + m->method + " on view " + std::to_string(m->viewId) + " never shown");
                 return Dropped(*peer, DropKind::UnknownView,
                                "call " + m->method + " on unknown view " + std::to_string(m->viewId));
             }
@@ -275,10 +291,12 @@ struct ServerHost::Impl {
             return;
         }
         // Everything else is unreliable traffic under one rate limit.
-        if (!peer->unreliable.Take(Now())) return Dropped(*peer, DropKind::Flood, "over the rate of state messages");
+        if (!peer->unreliable.Take(Now()))
+            return Dropped(*peer, DropKind::Flood, "over the rate of state messages");
         if (auto* m = std::get_if<StateMessage>(&message)) return OnState(*peer, *m);
         if (auto* m = std::get_if<PingMessage>(&message)) {
-            SendBytes(*peer, Encode(ServerMessage(PongMessage{m->clientTimeMs, Now()})), kStateChannel, false);
+            SendBytes(*peer, Encode(ServerMessage(PongMessage{m->clientTimeMs, Now()})), kStateChannel,
+                      false);
             return;
         }
         if (auto* m = std::get_if<AckMessage>(&message)) {
@@ -313,7 +331,9 @@ struct ServerHost::Impl {
 
 ServerHost::ServerHost() : impl_(std::make_unique<Impl>()) {}
 
-ServerHost::~ServerHost() { Stop(DisconnectCode::ServerShutdown, 0); }
+ServerHost::~ServerHost() {
+    Stop(DisconnectCode::ServerShutdown, 0);
+}
 
 bool ServerHost::Start(const ServerOptions& options, std::string& error) {
     Impl& d = *impl_;
@@ -372,7 +392,9 @@ void ServerHost::Stop(DisconnectCode code, std::uint32_t graceMs) {
     d.host = nullptr;
 }
 
-bool ServerHost::Running() const { return impl_->host != nullptr; }
+bool ServerHost::Running() const {
+    return impl_->host != nullptr;
+}
 
 std::uint16_t ServerHost::Port() const {
     if (!impl_->host) return 0;
@@ -392,10 +414,17 @@ void ServerHost::Poll(int timeoutMs, std::vector<ServerEvent>& out) {
         if (r <= 0) break;
         wait = 0;
         switch (ev.type) {
-            case ENET_EVENT_TYPE_CONNECT: d.OnConnect(ev.peer, ev.data); break;
-            case ENET_EVENT_TYPE_DISCONNECT: d.OnDisconnect(ev.peer); break;
-            case ENET_EVENT_TYPE_RECEIVE: d.OnReceive(ev.peer, ev.packet, ev.channelID); break;
-            case ENET_EVENT_TYPE_NONE: break;
+            case ENET_EVENT_TYPE_CONNECT:
+                d.OnConnect(ev.peer, ev.data);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                d.OnDisconnect(ev.peer);
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                d.OnReceive(ev.peer, ev.packet, ev.channelID);
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
     }
     enet_host_flush(d.host);
@@ -429,11 +458,17 @@ void ServerHost::Tick(std::vector<ServerEvent>& out) {
     d.out = nullptr;
 }
 
-std::uint32_t ServerHost::CurrentTick() const { return impl_->tick; }
+std::uint32_t ServerHost::CurrentTick() const {
+    return impl_->tick;
+}
 
-std::int64_t ServerHost::NowMs() const { return impl_->host ? impl_->Now() : 0; }
+std::int64_t ServerHost::NowMs() const {
+    return impl_->host ? impl_->Now() : 0;
+}
 
-std::int64_t ServerHost::NextTickDueMs() const { return static_cast<std::int64_t>(impl_->tick + 1) * kTickMs; }
+std::int64_t ServerHost::NextTickDueMs() const {
+    return static_cast<std::int64_t>(impl_->tick + 1) * kTickMs;
+}
 
 void ServerHost::Accept(PlayerId player) {
     Impl& d = *impl_;
@@ -443,7 +478,8 @@ void ServerHost::Accept(PlayerId player) {
     --d.pendingLogins;
     ++d.loggedInCount;
     ++d.counters.logins;
-    d.SendBytes(*peer, Encode(ServerMessage(WelcomeMessage{player, d.Now(), kTickMs})), kReliableChannel, true);
+    d.SendBytes(*peer, Encode(ServerMessage(WelcomeMessage{player, d.Now(), kTickMs})), kReliableChannel,
+                true);
 }
 
 void ServerHost::Refuse(PlayerId player, FailCode code, std::string text) {
@@ -466,7 +502,9 @@ bool ServerHost::IsLoggedIn(PlayerId player) const {
     return peer && peer->loggedIn && !peer->closing;
 }
 
-std::size_t ServerHost::PlayerCount() const { return impl_->loggedInCount; }
+std::size_t ServerHost::PlayerCount() const {
+    return impl_->loggedInCount;
+}
 
 std::string ServerHost::AddressOf(PlayerId player) const {
     const Impl::Peer* peer = impl_->Find(player);
@@ -552,7 +590,9 @@ void ServerHost::DestroyObject(ViewId viewId) {
     d.objects.erase(it);
 }
 
-bool ServerHost::Exists(ViewId viewId) const { return impl_->objects.count(viewId) != 0; }
+bool ServerHost::Exists(ViewId viewId) const {
+    return impl_->objects.count(viewId) != 0;
+}
 
 PlayerId ServerHost::OwnerOf(ViewId viewId) const {
     auto it = impl_->objects.find(viewId);
@@ -569,8 +609,12 @@ void ServerHost::SetInitialData(ViewId viewId, Values initialData) {
     if (it != impl_->objects.end()) it->second.initialData = std::move(initialData);
 }
 
-std::size_t ServerHost::ObjectCount() const { return impl_->objects.size(); }
+std::size_t ServerHost::ObjectCount() const {
+    return impl_->objects.size();
+}
 
-const ServerCounters& ServerHost::Counters() const { return impl_->counters; }
+const ServerCounters& ServerHost::Counters() const {
+    return impl_->counters;
+}
 
 }  // namespace engine::net

@@ -17,18 +17,18 @@ namespace engine::net {
 
 /// Settings of a server host.
 struct ServerOptions {
-    std::string bindAddress = "0.0.0.0";    ///< address to listen on
-    std::uint16_t port = 0;                 ///< UDP port (0: any free port, see Port())
-    std::size_t maxPlayers = 1000;          ///< logged-in players at most
-    std::size_t extraConnections = 32;      ///< transport slots beyond maxPlayers, to refuse politely
-    std::string password;                   ///< connection password; empty accepts any
-    Limits limits = Limits::FromClient();   ///< what clients may send
-    std::size_t maxStateStringBytes = 64;   ///< longest string inside a state
-    std::uint32_t loginTimeoutMs = 5000;    ///< from connection to login
-    std::uint32_t peerTimeoutMs = 10000;    ///< silence after which a client counts as lost
-    double unreliableRate = 60.0;           ///< states, pings and acks per second per client
-    double unreliableBurst = 60.0;          ///< burst allowance for the same
-    std::size_t maxQueuedCommands = 8192;   ///< a client with more unsent commands is slow
+    std::string bindAddress = "0.0.0.0";   ///< address to listen on
+    std::uint16_t port = 0;                ///< UDP port (0: any free port, see Port())
+    std::size_t maxPlayers = 1000;         ///< logged-in players at most
+    std::size_t extraConnections = 32;     ///< transport slots beyond maxPlayers, to refuse politely
+    std::string password;                  ///< connection password; empty accepts any
+    Limits limits = Limits::FromClient();  ///< what clients may send
+    std::size_t maxStateStringBytes = 64;  ///< longest string inside a state
+    std::uint32_t loginTimeoutMs = 5000;   ///< from connection to login
+    std::uint32_t peerTimeoutMs = 10000;   ///< silence after which a client counts as lost
+    double unreliableRate = 60.0;          ///< states, pings and acks per second per client
+    double unreliableBurst = 60.0;         ///< burst allowance for the same
+    std::size_t maxQueuedCommands = 8192;  ///< a client with more unsent commands is slow
 };
 
 /// Kinds of refused client input.
@@ -49,9 +49,9 @@ std::string_view Describe(DropKind kind);
 
 /// A client asks to log in; answer with Accept or Refuse.
 struct LoginRequest {
-    PlayerId player = 0;   ///< the client's id (its network player id once accepted)
-    std::string address;   ///< "ip:port"
-    Values loginValues;    ///< as sent, decoded under the limits
+    PlayerId player = 0;  ///< the client's id (its network player id once accepted)
+    std::string address;  ///< "ip:port"
+    Values loginValues;   ///< as sent, decoded under the limits
 };
 
 /// A client is gone (it left, timed out, or was disconnected by the server).
@@ -81,17 +81,17 @@ using ServerEvent = std::variant<LoginRequest, PeerLeft, PeerCall, PeerDrop>;
 
 /// Whole-server traffic counters.
 struct ServerCounters {
-    std::uint64_t connections = 0;   ///< transport connections accepted
-    std::uint64_t logins = 0;        ///< logins accepted
-    std::uint64_t refusals = 0;      ///< logins refused
-    std::uint64_t messagesIn = 0;    ///< messages decoded
-    std::uint64_t messagesOut = 0;   ///< messages sent (one per receiving client)
-    std::uint64_t bytesIn = 0;       ///< payload bytes received
-    std::uint64_t bytesOut = 0;      ///< payload bytes sent
-    std::uint64_t dropped = 0;       ///< refused client input
-    std::uint64_t statesIn = 0;      ///< state messages accepted
-    std::uint64_t batchesOut = 0;    ///< state batches sent
-    std::uint64_t batchBytesOut = 0; ///< payload bytes of those batches
+    std::uint64_t connections = 0;    ///< transport connections accepted
+    std::uint64_t logins = 0;         ///< logins accepted
+    std::uint64_t refusals = 0;       ///< logins refused
+    std::uint64_t messagesIn = 0;     ///< messages decoded
+    std::uint64_t messagesOut = 0;    ///< messages sent (one per receiving client)
+    std::uint64_t bytesIn = 0;        ///< payload bytes received
+    std::uint64_t bytesOut = 0;       ///< payload bytes sent
+    std::uint64_t dropped = 0;        ///< refused client input
+    std::uint64_t statesIn = 0;       ///< state messages accepted
+    std::uint64_t batchesOut = 0;     ///< state batches sent
+    std::uint64_t batchBytesOut = 0;  ///< payload bytes of those batches
 };
 
 /// Per-client traffic counters.
@@ -150,12 +150,13 @@ public:
     /// Sends a call to one logged-in client; false when it is not one.
     bool SendCall(PlayerId player, ViewId viewId, std::string_view method, const Values& args);
     /// Sends one call to several clients (encoded once).
-    void SendCall(const std::vector<PlayerId>& players, ViewId viewId, std::string_view method, const Values& args);
+    void SendCall(const std::vector<PlayerId>& players, ViewId viewId, std::string_view method,
+                  const Values& args);
 
     /// Creates an object seen by nobody yet. ownerTemplate (if not empty) is the template its
     /// owner gets instead of templateName. stateLayout must parse (letters b i f s y v) or be empty.
-    ViewId CreateObject(PlayerId owner, std::string templateName, std::string ownerTemplate, Values initialData,
-                        std::string stateLayout);
+    ViewId CreateObject(PlayerId owner, std::string templateName, std::string ownerTemplate,
+                        Values initialData, std::string stateLayout);
     /// Shows an object to a logged-in client (sends the creation); false if it already sees it.
     bool Show(ViewId viewId, PlayerId player);
     /// Removes an object from a client (sends the removal); false if it did not see it.

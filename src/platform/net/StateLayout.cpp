@@ -91,6 +91,8 @@ std::int32_t QuantiseComponent(float value) {
     return static_cast<std::int32_t>(units);
 }
 
-float DequantiseComponent(std::int32_t units) { return static_cast<float>(units / static_cast<double>(kVecScale)); }
+float DequantiseComponent(std::int32_t units) {
+    return static_cast<float>(units / static_cast<double>(kVecScale));
+}
 
 }  // namespace engine::net

@@ -73,15 +73,21 @@ StateReceiver::Result StateReceiver::Apply(const StateBatchMessage& batch, std::
         return Result::Malformed;
     };
     while (i < items.size()) {
-        if (items.size() - i < 3) return fail("truncated entry");
-        if (!items[i].Is(ValueType::Int) || !items[i + 1].Is(ValueType::Int) || !items[i + 2].Is(ValueType::Int))
-            return fail("entry header is not three ints");
-        const std::int32_t delta = items[i].AsInt();
-        const std::int32_t age = items[i + 1].AsInt();
-        const std::uint32_t mask = static_cast<std::uint32_t>(items[i + 2].AsInt());
-        i += 3;
-        if (delta < (slot < 0 ? 0 : 1) || age < 0 || items[i - 1].AsInt() < 0) return fail("bad entry header");
-        slot = slot < 0 ? delta : slot + delta;
+        if (items.size() - i < 2) return fail("truncated entry");
+        if (!items[i].Is(ValueType::Int) || items[i].AsInt() < 0)
+            return fail("entry head is not a positive int");
+        const auto head = static_cast<std::uint32_t>(items[i++].AsInt());
+        const std::uint32_t mask = head >> 4;
+        std::int64_t distance = head & 0xFu;
+        if (distance == kLongSlotDistance) {
+            if (!items[i].Is(ValueType::Int)) return fail("slot distance is not an int");
+            distance = items[i++].AsInt();
+            if (i >= items.size()) return fail("truncated entry");
+        }
+        if (!items[i].Is(ValueType::Int)) return fail("entry age is not an int");
+        const std::int32_t age = items[i++].AsInt();
+        if (distance < (slot < 0 ? 0 : 1) || age < 0) return fail("bad entry header");
+        slot = slot < 0 ? distance : slot + distance;
         if (slot >= static_cast<std::int64_t>(slots_.size()) || slots_[slot].view == 0)
             return fail("entry for unknown slot " + std::to_string(slot));
         const StateLayout& layout = slots_[slot].layout;
@@ -100,7 +106,8 @@ StateReceiver::Result StateReceiver::Apply(const StateBatchMessage& batch, std::
             if (!v.Is(layout.SlotType(k))) return fail("slot value of the wrong kind");
             if (layout.IsVectorSlot(k)) {
                 const std::int64_t sum = (full ? 0 : static_cast<std::int64_t>(state[k].AsInt())) + v.AsInt();
-                if (sum < -kVecQuantumLimit || sum > kVecQuantumLimit) return fail("vector component out of range");
+                if (sum < -kVecQuantumLimit || sum > kVecQuantumLimit)
+                    return fail("vector component out of range");
                 state[k] = Value(static_cast<std::int32_t>(sum));
             } else {
                 state[k] = v;
@@ -112,7 +119,8 @@ StateReceiver::Result StateReceiver::Apply(const StateBatchMessage& batch, std::
     const double batchTime = static_cast<double>(batch.tick) * tickMs_ / 1000.0;
     for (const Touched& t : touched) {
         const SlotInfo& info = slots_[t.slot];
-        updates.push_back(StateUpdate{info.view, batchTime - t.age / 1000.0, info.layout.FromSlots(next.bySlot[t.slot])});
+        updates.push_back(
+            StateUpdate{info.view, batchTime - t.age / 1000.0, info.layout.FromSlots(next.bySlot[t.slot])});
     }
     newest_ = batch.tick;
     worlds_.push_back(std::move(next));
@@ -129,6 +137,8 @@ bool StateReceiver::TakeAck(std::uint32_t& tick) {
     return true;
 }
 
-void StateReceiver::Reset() { *this = StateReceiver(); }
+void StateReceiver::Reset() {
+    *this = StateReceiver();
+}
 
 }  // namespace engine::net

@@ -38,7 +38,8 @@ public:
     /// Records an object's removal (every removal counts for the epoch).
     void OnDestroy(ViewId view);
     /// Applies a batch; updates are appended in slot order.
-    Result Apply(const StateBatchMessage& batch, std::vector<StateUpdate>& updates, std::string* why = nullptr);
+    Result Apply(const StateBatchMessage& batch, std::vector<StateUpdate>& updates,
+                 std::string* why = nullptr);
     /// The acknowledgement to send, if one is due: the newest applied tick, or 0 after NoBase.
     bool TakeAck(std::uint32_t& tick);
     /// Forgets everything (new connection).

@@ -4,7 +4,9 @@
 
 namespace engine::net {
 
-void StateHistory::Offer(Slots slots, std::int64_t stampMs) { pending_ = Change{0, stampMs, std::move(slots)}; }
+void StateHistory::Offer(Slots slots, std::int64_t stampMs) {
+    pending_ = Change{0, stampMs, std::move(slots)};
+}
 
 bool StateHistory::Commit(std::uint32_t tick) {
     if (!pending_) return false;
@@ -94,9 +96,12 @@ bool StateSender::Build(std::uint32_t tick, const Lookup& lookup, StateBatchMess
             if (full || !(previous->slots[i] == current->slots[i])) mask |= 1u << (i + 1);
 
         const std::int64_t age = std::clamp<std::int64_t>(batchTimeMs - current->stampMs, 0, 65535);
-        out.items.emplace_back(static_cast<std::int32_t>(previousSlot < 0 ? slot : slot - previousSlot));
+        // Head: the mask above four bits of slot distance; 15 there means the distance follows.
+        const auto distance = static_cast<std::uint32_t>(previousSlot < 0 ? slot : slot - previousSlot);
+        const std::uint32_t inHead = distance < kLongSlotDistance ? distance : kLongSlotDistance;
+        out.items.emplace_back(static_cast<std::int32_t>((mask << 4) | inHead));
+        if (inHead == kLongSlotDistance) out.items.emplace_back(static_cast<std::int32_t>(distance));
         out.items.emplace_back(static_cast<std::int32_t>(age));
-        out.items.emplace_back(static_cast<std::int32_t>(mask));
         for (std::size_t i = 0; i < layout.SlotCount(); ++i) {
             if (!(mask & (1u << (i + 1)))) continue;
             if (layout.IsVectorSlot(i)) {

@@ -19,9 +19,9 @@ class StateHistory {
 public:
     /// One committed state.
     struct Change {
-        std::uint32_t tick;      ///< tick at which it became current
-        std::int64_t stampMs;    ///< the sender's time stamp (server clock, clamped)
-        Slots slots;             ///< the state's slots
+        std::uint32_t tick;    ///< tick at which it became current
+        std::int64_t stampMs;  ///< the sender's time stamp (server clock, clamped)
+        Slots slots;           ///< the state's slots
     };
 
     /// A history for states of this layout.

@@ -70,15 +70,19 @@ Vec3 Value::AsVec3() const {
 
 std::string Value::ToString() const {
     switch (Type()) {
-        case ValueType::Bool: return AsBool() ? "true" : "false";
-        case ValueType::Int: return std::to_string(AsInt());
-        case ValueType::Float: return FloatText(AsFloat());
+        case ValueType::Bool:
+            return AsBool() ? "true" : "false";
+        case ValueType::Int:
+            return std::to_string(AsInt());
+        case ValueType::Float:
+            return FloatText(AsFloat());
         case ValueType::String: {
             std::string out;
             AppendEscaped(out, AsString(), 64);
             return out;
         }
-        case ValueType::Bytes: return "<" + std::to_string(AsBytes().size()) + " bytes>";
+        case ValueType::Bytes:
+            return "<" + std::to_string(AsBytes().size()) + " bytes>";
         case ValueType::Vec3: {
             const Vec3 v = AsVec3();
             return "(" + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + ")";
@@ -95,24 +99,43 @@ char TypeLetter(ValueType t) {
 
 bool TypeFromLetter(char letter, ValueType& out) {
     switch (letter) {
-        case 'b': out = ValueType::Bool; return true;
-        case 'i': out = ValueType::Int; return true;
-        case 'f': out = ValueType::Float; return true;
-        case 's': out = ValueType::String; return true;
-        case 'y': out = ValueType::Bytes; return true;
-        case 'v': out = ValueType::Vec3; return true;
-        default: return false;
+        case 'b':
+            out = ValueType::Bool;
+            return true;
+        case 'i':
+            out = ValueType::Int;
+            return true;
+        case 'f':
+            out = ValueType::Float;
+            return true;
+        case 's':
+            out = ValueType::String;
+            return true;
+        case 'y':
+            out = ValueType::Bytes;
+            return true;
+        case 'v':
+            out = ValueType::Vec3;
+            return true;
+        default:
+            return false;
     }
 }
 
 std::string_view TypeName(ValueType t) {
     switch (t) {
-        case ValueType::Bool: return "bool";
-        case ValueType::Int: return "int";
-        case ValueType::Float: return "float";
-        case ValueType::String: return "string";
-        case ValueType::Bytes: return "bytes";
-        case ValueType::Vec3: return "vec3";
+        case ValueType::Bool:
+            return "bool";
+        case ValueType::Int:
+            return "int";
+        case ValueType::Float:
+            return "float";
+        case ValueType::String:
+            return "string";
+        case ValueType::Bytes:
+            return "bytes";
+        case ValueType::Vec3:
+            return "vec3";
     }
     return "?";
 }

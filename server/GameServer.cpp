@@ -1,0 +1,297 @@
+#include "GameServer.hpp"
+
+#include <chrono>
+
+#include "Wire.hpp"
+
+namespace arena::server {
+namespace {
+using engine::net::DisconnectCode;
+using engine::net::DropKind;
+using engine::net::FailCode;
+
+constexpr int kMaxCatchUpTicks = 40;
+
+std::int64_t UnixMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Offence OffenceOf(DropKind k) {
+    switch (k) {
+        case DropKind::Malformed:
+            return Offence::Malformed;
+        case DropKind::Unexpected:
+            return Offence::Unexpected;
+        case DropKind::UnknownView:
+            return Offence::UnknownView;
+        case DropKind::NotVisible:
+            return Offence::NotVisible;
+        case DropKind::NotOwner:
+            return Offence::NotOwner;
+        case DropKind::BadState:
+            return Offence::BadState;
+        case DropKind::Flood:
+            return Offence::Flood;
+        case DropKind::BadAck:
+            return Offence::BadAck;
+        case DropKind::SlowConsumer:
+            return Offence::SlowConsumer;
+    }
+    return Offence::Malformed;
+}
+}  // namespace
+
+GameServer::GameServer(Settings settings, EventLog& log, std::unique_ptr<TicketVerifier> verifier)
+    : settings_(std::move(settings)),
+      log_(log),
+      verifier_(std::move(verifier)),
+      rooms_(static_cast<std::size_t>(settings_.maxRooms)),
+      rng_(settings_.seed != 0 ? settings_.seed : std::random_device{}()),
+      coinRate_(settings_.coinRate) {
+    creationLimits_.maxRoomPlayers = settings_.maxRoomPlayers;
+    RegisterSessionCalls();
+    RegisterRoomCalls();
+    RegisterFighterCalls();
+    RegisterGadgetCalls();
+}
+
+GameServer::~GameServer() {
+    Shutdown();
+}
+
+bool GameServer::Start(std::string& error) {
+    engine::net::ServerOptions o;
+    o.bindAddress = settings_.bindAddress;
+    o.port = settings_.port;
+    o.maxPlayers = static_cast<std::size_t>(settings_.maxPlayers);
+    o.password = settings_.password;
+    o.peerTimeoutMs = settings_.peerTimeoutMs;
+    o.loginTimeoutMs = settings_.loginTimeoutMs;
+    if (!host_.Start(o, error)) return false;
+    if (settings_.metricsPort != 0 && !metrics_.Start(settings_.metricsBind, settings_.metricsPort, error)) {
+        host_.Stop(DisconnectCode::ServerShutdown, 0);
+        return false;
+    }
+    startedUnixMs_ = UnixMs();
+    nextStatsMs_ = static_cast<std::int64_t>(settings_.statsIntervalSeconds * 1000.0);
+    metrics_.Publish(RenderMetrics(Snapshot()));
+    log_.Info("started")
+        .Word("bind", settings_.bindAddress)
+        .Num("port", host_.Port())
+        .Num("max_players", settings_.maxPlayers)
+        .Num("max_rooms", settings_.maxRooms)
+        .Num("metrics_port", settings_.metricsPort)
+        .Word("password", settings_.password.empty() ? "none" : "set")
+        .Text("tickets", verifier_->Describe());
+    return true;
+}
+
+void GameServer::Shutdown() {
+    if (!host_.Running()) return;
+    log_.Info("stopping").Num("players", static_cast<std::int64_t>(host_.PlayerCount()));
+    host_.Stop(DisconnectCode::ServerShutdown, 1000);
+    metrics_.Stop();
+    PrintStats();
+    log_.Info("stopped");
+}
+
+void GameServer::RunOnce(int maxWaitMs) {
+    if (!host_.Running()) return;
+    const std::int64_t untilTick = host_.NextTickDueMs() - host_.NowMs();
+    const int wait = static_cast<int>(std::clamp<std::int64_t>(untilTick, 0, maxWaitMs));
+    events_.clear();
+    host_.Poll(wait, events_);
+    for (engine::net::ServerEvent& e : events_) OnEvent(e);
+    for (int n = 0; n < kMaxCatchUpTicks && host_.NowMs() >= host_.NextTickDueMs(); ++n) Tick();
+}
+
+void GameServer::Tick() {
+    const std::int64_t now = host_.NowMs();
+    for (auto& [id, room] : rooms_.All()) GadgetTick(*room, now);
+    events_.clear();
+    host_.Tick(events_);
+    for (engine::net::ServerEvent& e : events_) OnEvent(e);
+    if (settings_.statsIntervalSeconds > 0 && now >= nextStatsMs_) {
+        nextStatsMs_ = now + static_cast<std::int64_t>(settings_.statsIntervalSeconds * 1000.0);
+        PrintStats();
+    }
+    if (now >= nextPublishMs_) {
+        nextPublishMs_ = now + 250;
+        metrics_.Publish(RenderMetrics(Snapshot()));
+    }
+}
+
+void GameServer::PrintStats() {
+    log_.Info("stats").Fields(RenderStatsFields(Snapshot()));
+}
+
+MetricsSnapshot GameServer::Snapshot() const {
+    MetricsSnapshot m;
+    m.players = host_.PlayerCount();
+    m.rooms = rooms_.Count();
+    m.objects = host_.ObjectCount();
+    m.uptimeSeconds = static_cast<std::uint64_t>(host_.NowMs() / 1000);
+    m.net = host_.Counters();
+    m.game = counters_;
+    return m;
+}
+
+void GameServer::OnEvent(engine::net::ServerEvent& e) {
+    if (auto* login = std::get_if<engine::net::LoginRequest>(&e))
+        OnLogin(*login);
+    else if (auto* left = std::get_if<engine::net::PeerLeft>(&e))
+        OnPeerLeft(*left);
+    else if (auto* call = std::get_if<engine::net::PeerCall>(&e))
+        OnCall(*call);
+    else if (auto* drop = std::get_if<engine::net::PeerDrop>(&e))
+        OnDrop(*drop);
+    // Players are removed only between events, so no handler outlives its player.
+    for (PlayerId id : pendingKicks_) {
+        RemovePlayer(id, "kicked");
+        host_.Disconnect(id, DisconnectCode::Kicked);
+    }
+    pendingKicks_.clear();
+}
+
+Player* GameServer::FindPlayer(PlayerId id) {
+    auto it = players_.find(id);
+    return it == players_.end() ? nullptr : it->second.get();
+}
+
+void GameServer::OnLogin(engine::net::LoginRequest& e) {
+    LoginVerdict v = ReadLogin(e.loginValues, e.player, *verifier_, UnixMs() / 1000);
+    if (!v.accepted) {
+        host_.Refuse(e.player, v.code, v.reason);
+        log_.Warn("login-refused")
+            .Num("player", e.player)
+            .Word("addr", e.address)
+            .Num("code", static_cast<std::int64_t>(v.code))
+            .Text("reason", v.reason);
+        return;
+    }
+    auto p = std::make_unique<Player>();
+    p->id = e.player;
+    p->who = std::move(v.identity);
+    p->address = e.address;
+    Player& player = *p;
+    players_[p->id] = std::move(p);
+    host_.Accept(player.id);
+    host_.SendCall(player.id, engine::net::kSessionView, wire::kConectadoComSucesso,
+                   {engine::net::Value(coinRate_)});
+    host_.SendCall(
+        player.id, engine::net::kSessionView, wire::kGetServerInfos,
+        {static_cast<std::int32_t>(host_.PlayerCount()), static_cast<std::int32_t>(rooms_.Count())});
+    auto line = log_.Info("login");
+    line.Num("player", player.id).Text("name", player.who.name).Word("addr", player.address);
+    line.Num("guest", player.who.guest ? 1 : 0).Num("privilege", player.who.privilege);
+    if (!v.ticketNote.empty()) line.Text("ticket", v.ticketNote);
+}
+
+void GameServer::OnPeerLeft(const engine::net::PeerLeft& e) {
+    if (!FindPlayer(e.player)) return;  // never logged in, or already removed
+    RemovePlayer(e.player, e.byServer ? "closed" : "disconnected");
+}
+
+void GameServer::RemovePlayer(PlayerId id, const char* why) {
+    Player* p = FindPlayer(id);
+    if (!p) return;
+    LeaveRoom(*p, false);
+    log_.Info("logout").Num("player", id).Text("name", p->who.name).Word("why", why);
+    players_.erase(id);
+}
+
+void GameServer::OnDrop(const engine::net::PeerDrop& e) {
+    Player* p = FindPlayer(e.player);
+    if (!p) {
+        // Input from a connection that is not logged in: anything refused ends it.
+        log_.Warn("refused")
+            .Num("player", e.player)
+            .Word("kind", engine::net::Describe(e.kind))
+            .Text("detail", e.detail)
+            .Word("action", "disconnect");
+        ++counters_.kicked;
+        host_.Disconnect(e.player, DisconnectCode::Kicked);
+        return;
+    }
+    Refused(*p, OffenceOf(e.kind), e.detail, true);
+}
+
+void GameServer::Refused(Player& p, Offence o, const std::string& what, bool fromTransport) {
+    if (p.kicked) return;
+    const std::int64_t now = host_.NowMs();
+    if (!fromTransport) {
+        if (o == Offence::Flood)
+            ++counters_.rateLimited;
+        else
+            ++counters_.rejectedCalls;
+    }
+    const bool drop = p.guard.Strike(o, now);
+    if (p.guard.MayLog(now)) {
+        log_.Warn("refused")
+            .Num("player", p.id)
+            .Word("kind", Describe(o))
+            .Text("detail", what)
+            .Real("strikes", p.guard.Strikes(now))
+            .Num("suppressed", static_cast<std::int64_t>(p.suppressedLogLines));
+        p.suppressedLogLines = 0;
+    } else {
+        ++p.suppressedLogLines;
+    }
+    if (drop) Kick(p, o);
+}
+
+void GameServer::Kick(Player& p, Offence o) {
+    if (p.kicked) return;
+    p.kicked = true;
+    ++counters_.kicked;
+    log_.Warn("kick").Num("player", p.id).Text("name", p.who.name).Word("last", Describe(o));
+    pendingKicks_.push_back(p.id);
+}
+
+void GameServer::OnCall(engine::net::PeerCall& e) {
+    Player* p = FindPlayer(e.player);
+    if (!p || p->kicked) return;
+    const std::int64_t now = host_.NowMs();
+    if (!p->guard.AllowCall(now)) return Refused(*p, Offence::Flood, "call rate exceeded by " + e.method);
+
+    std::string why;
+    engine::net::DispatchResult r;
+    if (e.viewId == engine::net::kSessionView) {
+        r = session_.Dispatch(e.method, e.args, *p, &why);
+    } else if (e.viewId == engine::net::kChatView) {
+        r = chat_.Dispatch(e.method, e.args, *p, &why);
+    } else {
+        auto it = views_.find(e.viewId);
+        Room* room = it == views_.end() ? nullptr : rooms_.Find(it->second.room);
+        if (!room)
+            return Refused(*p, Offence::UnknownView, e.method + " on view " + std::to_string(e.viewId));
+        if (p->room != room->Id())
+            return Refused(*p, Offence::NotVisible, e.method + " on an object of another room");
+        switch (it->second.kind) {
+            case ViewKind::Room:
+                r = room_.Dispatch(e.method, e.args, *p, *room, &why);
+                break;
+            case ViewKind::Fighter:
+                if (host_.OwnerOf(e.viewId) != p->id)
+                    return Refused(
+                        *p, Offence::NotOwner,
+                        e.method + " on fighter of player " + std::to_string(host_.OwnerOf(e.viewId)));
+                r = fighter_.Dispatch(e.method, e.args, *p, *room, e.viewId, &why);
+                break;
+            case ViewKind::Gadget:
+                r = gadget_.Dispatch(e.method, e.args, *p, *room, e.viewId, &why);
+                break;
+            default:
+                r = engine::net::DispatchResult::UnknownMethod;
+                break;
+        }
+    }
+    if (r == engine::net::DispatchResult::UnknownMethod)
+        Refused(*p, Offence::UnknownMethod,
+                "no method " + e.method.substr(0, 32) + " on view " + std::to_string(e.viewId));
+    else if (r == engine::net::DispatchResult::BadArguments)
+        Refused(*p, Offence::BadArguments, e.method + ": " + why);
+}
+
+}  // namespace arena::server

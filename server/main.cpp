@@ -1,0 +1,61 @@
+// arena-server: the game server daemon.
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "EventLog.hpp"
+#include "GameServer.hpp"
+#include "Options.hpp"
+#include "TicketVerifier.hpp"
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+
+extern "C" void OnStopSignal(int) {
+    g_stop = 1;
+}
+
+void InstallSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace arena::server;
+    const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "arena-server: %s\n(try --help)\n", cl.error.c_str());
+        return 2;
+    }
+    if (cl.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    }
+    std::string error;
+    std::unique_ptr<TicketVerifier> verifier = MakeTicketVerifier(cl.settings.ticketKey, error);
+    if (!verifier) {
+        std::fprintf(stderr, "arena-server: %s\n", error.c_str());
+        return 2;
+    }
+    InstallSignals();
+    EventLog log(stdout);
+    GameServer server(cl.settings, log, std::move(verifier));
+    if (!server.Start(error)) {
+        log.Error("start-failed").Text("reason", error);
+        return 1;
+    }
+    while (!g_stop) server.RunOnce(50);
+    log.Info("signal").Word("action", "shutdown");
+    server.Shutdown();
+    return 0;
+}

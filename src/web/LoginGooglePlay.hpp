@@ -1,0 +1,48 @@
+#pragma once
+// Sign-in with the platform's sign-in service, then login on the web backend.
+#include <functional>
+#include <string>
+
+#include "platform/core/Component.hpp"
+#include "web/GlobalUserInfo.hpp"
+#include "web/PHPForm.hpp"
+#include "web/UiSeams.hpp"
+
+namespace arena {
+
+class PHPInterpreter;
+class RegisterGooglePlay;
+
+/// The registration scene's sign-in and login.
+class LoginGooglePlay : public engine::Component {
+public:
+    /// The request runner.
+    PHPInterpreter* _php = nullptr;
+    /// The registration of a player without an account.
+    RegisterGooglePlay* _register = nullptr;
+    /// The login form (authored; "userId" and "gameId" are set before each post).
+    PHPForm form;
+    /// The login address (authored).
+    std::string url;
+    /// The operation the login's signature is bound to (authored).
+    std::string signOperation = "login";
+    /// The last profile received.
+    GlobalUserInfo userInfo;
+    /// Gets the player's nickname once the profile arrived.
+    std::function<void(const std::string&)> onSucess;
+    /// Runs when sign-in or login failed.
+    Action onFail;
+
+    /// Stores both callbacks, then activates the sign-in service and authenticates the local
+    /// user; success logs in, failure calls `onFail`.
+    void Init(Action onFail, std::function<void(const std::string&)> onSucess);
+    /// Posts the login (signed by the device key).
+    void Login();
+    /// Handles the login reply.
+    void OnRequestResult(const std::string& text);
+
+private:
+    void Fail();
+};
+
+}  // namespace arena

@@ -1,0 +1,345 @@
+// Client connections against a server host over loopback, both driven from this thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+#include "platform/net/ClientConnection.hpp"
+#include "platform/net/Codec.hpp"
+#include "platform/net/ServerHost.hpp"
+
+namespace engine::net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Client {
+    explicit Client(ClientOptions o = Quiet()) : net(std::move(o)) {}
+    static ClientOptions Quiet() {
+        ClientOptions o;
+        o.connectTimeoutMs = 2000;
+        o.peerTimeoutMs = 2000;
+        o.log = [](std::string_view) {};
+        return o;
+    }
+    template <class E>
+    const E* Last() const {
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+            if (auto* e = std::get_if<E>(&*it)) return e;
+        return nullptr;
+    }
+    template <class E>
+    int Count() const {
+        int n = 0;
+        for (const auto& e : events)
+            if (std::holds_alternative<E>(e)) ++n;
+        return n;
+    }
+    ClientConnection net;
+    std::vector<ClientEvent> events;
+};
+
+class Loopback : public ::testing::Test {
+protected:
+    void StartServer(std::size_t maxPlayers = 4, std::string password = "") {
+        ServerOptions o;
+        o.bindAddress = "127.0.0.1";
+        o.port = 0;
+        o.maxPlayers = maxPlayers;
+        o.password = std::move(password);
+        o.peerTimeoutMs = 1000;
+        std::string error;
+        ASSERT_TRUE(server.Start(o, error)) << error;
+    }
+
+    void Pump() {
+        server.Poll(1, serverEvents);
+        if (server.NowMs() >= server.NextTickDueMs()) server.Tick(serverEvents);
+        for (Client* c : clients)
+            for (ClientEvent& e : c->net.Service()) c->events.push_back(std::move(e));
+    }
+
+    bool WaitUntil(const std::function<bool()>& pred, int ms = 3000) {
+        const auto until = Clock::now() + std::chrono::milliseconds(ms);
+        while (!pred()) {
+            if (Clock::now() > until) return false;
+            Pump();
+        }
+        return true;
+    }
+
+    template <class E>
+    const E* ServerLast() const {
+        for (auto it = serverEvents.rbegin(); it != serverEvents.rend(); ++it)
+            if (auto* e = std::get_if<E>(&*it)) return e;
+        return nullptr;
+    }
+
+    Client& NewClient() {
+        owned.push_back(std::make_unique<Client>());
+        clients.push_back(owned.back().get());
+        return *owned.back();
+    }
+
+    // Connects and answers the login as the game would; the client's player id.
+    PlayerId LogIn(Client& c, const std::string& password = "") {
+        serverEvents.clear();
+        EXPECT_TRUE(c.net.Connect("127.0.0.1", server.Port(), password, {Value("1"), Value("n")}));
+        EXPECT_TRUE(
+            WaitUntil([&] { return ServerLast<LoginRequest>() != nullptr || c.Last<ConnectFailedEvent>(); }));
+        if (const LoginRequest* r = ServerLast<LoginRequest>()) server.Accept(r->player);
+        EXPECT_TRUE(WaitUntil([&] { return c.net.IsConnected(); }));
+        return c.net.LocalPlayerId();
+    }
+
+    ServerHost server;
+    std::vector<ServerEvent> serverEvents;
+    std::vector<std::unique_ptr<Client>> owned;
+    std::vector<Client*> clients;
+};
+
+TEST_F(Loopback, AcceptedLoginGivesPlayerIdLoginValuesAndTheSessionView) {
+    StartServer();
+    Client& c = NewClient();
+    ASSERT_TRUE(c.net.Connect("127.0.0.1", server.Port(), "", {Value("1"), Value("name"), Value(7)}));
+    ASSERT_TRUE(WaitUntil([&] { return ServerLast<LoginRequest>() != nullptr; }));
+    const LoginRequest login = *ServerLast<LoginRequest>();
+    EXPECT_EQ(login.loginValues, (Values{Value("1"), Value("name"), Value(7)}));
+    EXPECT_EQ(login.address.rfind("127.0.0.1:", 0), 0u);
+    server.Accept(login.player);
+    server.SendCall(login.player, kSessionView, "ConectadoComSucesso", {Value(3)});
+    ASSERT_TRUE(WaitUntil([&] { return c.Last<CallReceivedEvent>() != nullptr; }));
+    ASSERT_NE(c.Last<ConnectedEvent>(), nullptr);
+    EXPECT_EQ(c.Last<ConnectedEvent>()->playerId, login.player);
+    EXPECT_EQ(c.net.LocalPlayerId(), login.player);
+    EXPECT_EQ(c.Last<CallReceivedEvent>()->method, "ConectadoComSucesso");
+    EXPECT_EQ(c.Last<CallReceivedEvent>()->args, Values{Value(3)});
+    EXPECT_EQ(server.PlayerCount(), 1u);
+}
+
+struct Refusal {
+    const char* name;
+    std::string serverPassword;
+    std::string clientPassword;
+    bool fillServer;
+    bool gameRefuses;
+    FailCode expected;
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LoginRefusal : public Loopback, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(LoginRefusal, ReachesTheClientWithItsCode) {
+    const Refusal& r = GetParam();
+    StartServer(/*maxPlayers=*/1, r.serverPassword);
+    if (r.fillServer) {
+        Client& first = NewClient();
+        ASSERT_NE(LogIn(first, r.clientPassword), 0u);
+    }
+    serverEvents.clear();
+    Client& c = NewClient();
+    ASSERT_TRUE(c.net.Connect("127.0.0.1", server.Port(), r.clientPassword, {Value("1")}));
+    if (r.gameRefuses) {
+        ASSERT_TRUE(WaitUntil([&] { return ServerLast<LoginRequest>() != nullptr; }));
+        server.Refuse(ServerLast<LoginRequest>()->player, FailCode::LoginRejected, "bad values");
+    }
+    ASSERT_TRUE(WaitUntil([&] { return c.Last<ConnectFailedEvent>() != nullptr; }));
+    EXPECT_EQ(c.Last<ConnectFailedEvent>()->code, r.expected);
+    if (r.gameRefuses) {
+        EXPECT_EQ(c.Last<ConnectFailedEvent>()->text, "bad values");
+    }
+    EXPECT_EQ(c.Count<ConnectedEvent>(), 0);
+    EXPECT_EQ(c.net.State(), ConnectionState::Disconnected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoginRefusal,
+    ::testing::Values(Refusal{"WrongPassword", "secret", "guess", false, false, FailCode::InvalidPassword},
+                      Refusal{"ServerFull", "", "", true, false, FailCode::ServerFull},
+                      Refusal{"RefusedByTheGame", "", "", false, true, FailCode::LoginRejected}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+TEST_F(Loopback, NoServerMeansFailedToConnect) {
+    ClientOptions o = Client::Quiet();
+    o.connectTimeoutMs = 300;
+    owned.push_back(std::make_unique<Client>(o));
+    Client& c = *owned.back();
+    clients.push_back(&c);
+    ASSERT_TRUE(c.net.Connect("127.0.0.1", 9, "", {}));  // nothing listens there
+    ASSERT_TRUE(WaitUntil([&] { return c.Last<ConnectFailedEvent>() != nullptr; }, 3000));
+    EXPECT_EQ(c.Last<ConnectFailedEvent>()->code, FailCode::FailedToConnect);
+}
+
+TEST_F(Loopback, ObjectsCallsAndStateReachTheRightClients) {
+    StartServer();
+    Client& a = NewClient();
+    Client& b = NewClient();
+    const PlayerId ida = LogIn(a);
+    const PlayerId idb = LogIn(b);
+    const ViewId fighter = server.CreateObject(ida, "Replica", "Owner", {Value("a"), Value(5)}, "vvsf");
+    ASSERT_NE(fighter, 0u);
+    server.Show(fighter, ida);
+    server.Show(fighter, idb);
+    ASSERT_TRUE(WaitUntil([&] { return a.Last<ObjectCreatedEvent>() && b.Last<ObjectCreatedEvent>(); }));
+    EXPECT_EQ(a.Last<ObjectCreatedEvent>()->templateName, "Owner");
+    EXPECT_TRUE(a.Last<ObjectCreatedEvent>()->isMine);
+    EXPECT_EQ(b.Last<ObjectCreatedEvent>()->templateName, "Replica");
+    EXPECT_FALSE(b.Last<ObjectCreatedEvent>()->isMine);
+    EXPECT_EQ(b.Last<ObjectCreatedEvent>()->initialData, (Values{Value("a"), Value(5)}));
+    EXPECT_EQ(b.Last<ObjectCreatedEvent>()->ownerId, ida);
+
+    // Only the owner may stream; the other client's layer refuses before sending.
+    EXPECT_FALSE(b.net.SendState(fighter, {Value(Vec3{}), Value(Vec3{}), Value("I"), Value(1.0f)}));
+    EXPECT_FALSE(a.net.SendState(fighter, {Value(Vec3{}), Value("wrong layout")}));
+    const double sentAt = a.net.NetworkTime();
+    ASSERT_TRUE(a.net.SendState(fighter, {Value(Vec3{1.5f, 2, 0}), Value(Vec3{}), Value("R"), Value(0.75f)}));
+    ASSERT_TRUE(WaitUntil([&] { return b.Last<StateReceivedEvent>() != nullptr; }));
+    const StateReceivedEvent& s = *b.Last<StateReceivedEvent>();
+    EXPECT_EQ(s.viewId, fighter);
+    EXPECT_EQ(s.values, (Values{Value(Vec3{1.5f, 2, 0}), Value(Vec3{}), Value("R"), Value(0.75f)}));
+    EXPECT_NEAR(s.senderTime, sentAt, 0.06);
+    EXPECT_EQ(a.Count<StateReceivedEvent>(), 0) << "the owner gets no echo of its own state";
+
+    // Calls from a client arrive at the server with the caller's id.
+    serverEvents.clear();
+    ASSERT_TRUE(b.net.SendCall(fighter, "Poke", {Value(1)}));
+    ASSERT_TRUE(WaitUntil([&] { return ServerLast<PeerCall>() != nullptr; }));
+    EXPECT_EQ(ServerLast<PeerCall>()->player, idb);
+    EXPECT_EQ(ServerLast<PeerCall>()->viewId, fighter);
+    EXPECT_EQ(ServerLast<PeerCall>()->method, "Poke");
+
+    server.DestroyObject(fighter);
+    ASSERT_TRUE(WaitUntil([&] { return a.Last<ObjectDestroyedEvent>() && b.Last<ObjectDestroyedEvent>(); }));
+    EXPECT_EQ(a.net.Object(fighter), nullptr);
+    EXPECT_FALSE(b.net.SendCall(fighter, "Poke", {}));
+}
+
+TEST_F(Loopback, HostileInputIsReportedAndTheServerKeepsServing) {
+    StartServer();
+    Client& bad = NewClient();
+    Client& good = NewClient();
+    const PlayerId idBad = LogIn(bad);
+    const PlayerId idGood = LogIn(good);
+    const ViewId goods = server.CreateObject(idGood, "F", "", {}, "f");
+    server.Show(goods, idBad);
+    server.Show(goods, idGood);
+    const ViewId hidden = server.CreateObject(idGood, "F", "", {}, "f");
+    ASSERT_TRUE(WaitUntil([&] { return bad.net.Object(goods) != nullptr; }));
+    serverEvents.clear();
+
+    struct Attack {
+        std::vector<std::uint8_t> bytes;
+        std::uint8_t channel;
+        DropKind expected;
+    };
+    const std::vector<Attack> attacks = {
+        {{0xde, 0xad, 0xbe, 0xef}, kReliableChannel, DropKind::Malformed},
+        {Encode(ClientMessage(StateMessage{goods, 0, {Value(1.0f)}})), kStateChannel, DropKind::NotOwner},
+        {Encode(ClientMessage(CallMessage{hidden, "X", {}})), kReliableChannel, DropKind::NotVisible},
+        {Encode(ClientMessage(CallMessage{9999, "X", {}})), kReliableChannel, DropKind::UnknownView},
+        {Encode(ClientMessage(LoginMessage{"", {}})), kReliableChannel, DropKind::Unexpected},
+        {Encode(ClientMessage(AckMessage{123456})), kStateChannel, DropKind::BadAck},
+    };
+    for (const Attack& a : attacks) {
+        serverEvents.clear();
+        ASSERT_TRUE(bad.net.SendRaw(a.channel, a.bytes, a.channel == kReliableChannel));
+        ASSERT_TRUE(WaitUntil([&] { return ServerLast<PeerDrop>() != nullptr; }));
+        EXPECT_EQ(ServerLast<PeerDrop>()->kind, a.expected) << ServerLast<PeerDrop>()->detail;
+        EXPECT_EQ(ServerLast<PeerDrop>()->player, idBad);
+    }
+    EXPECT_EQ(server.Counters().dropped, attacks.size());
+
+    // The other client is served as before.
+    ASSERT_TRUE(good.net.SendState(goods, {Value(0.5f)}));
+    ASSERT_TRUE(WaitUntil([&] { return bad.Last<StateReceivedEvent>() != nullptr; }));
+    EXPECT_EQ(bad.Last<StateReceivedEvent>()->values, Values{Value(0.5f)});
+}
+
+TEST_F(Loopback, FloodOfStatesIsCutAtTheRateLimit) {
+    StartServer();
+    Client& a = NewClient();
+    const PlayerId id = LogIn(a);
+    const ViewId v = server.CreateObject(id, "F", "", {}, "f");
+    server.Show(v, id);
+    ASSERT_TRUE(WaitUntil([&] { return a.net.Object(v) != nullptr; }));
+    serverEvents.clear();
+    const std::uint64_t before = server.Counters().statesIn;
+    for (int i = 0; i < 300; ++i)
+        a.net.SendRaw(kStateChannel, Encode(ClientMessage(StateMessage{v, 0, {Value(float(i))}})), true);
+    ASSERT_TRUE(
+        WaitUntil([&] { return server.Counters().statesIn + server.Counters().dropped >= before + 300; }));
+    int floods = 0;
+    for (const ServerEvent& e : serverEvents)
+        if (auto* d = std::get_if<PeerDrop>(&e); d && d->kind == DropKind::Flood) ++floods;
+    EXPECT_GE(floods, 200);
+    EXPECT_LE(server.Counters().statesIn - before, 100u);
+}
+
+struct Ending {
+    const char* name;
+    DisconnectCode code;
+    DisconnectReason reason;
+};
+
+void PrintTo(const Ending& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ServerEnds : public Loopback, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(ServerEnds, TheClientLearnsReasonAndCode) {
+    StartServer();
+    Client& c = NewClient();
+    const PlayerId id = LogIn(c);
+    server.Disconnect(id, GetParam().code);
+    ASSERT_TRUE(WaitUntil([&] { return c.Last<DisconnectedEvent>() != nullptr; }));
+    EXPECT_EQ(c.Last<DisconnectedEvent>()->reason, GetParam().reason);
+    EXPECT_EQ(c.Last<DisconnectedEvent>()->code, GetParam().code);
+    ASSERT_TRUE(WaitUntil([&] { return ServerLast<PeerLeft>() != nullptr; }));
+    EXPECT_TRUE(ServerLast<PeerLeft>()->byServer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ServerEnds,
+    ::testing::Values(Ending{"Kicked", DisconnectCode::Kicked, DisconnectReason::Disconnected},
+                      Ending{"Shutdown", DisconnectCode::ServerShutdown, DisconnectReason::Disconnected},
+                      Ending{"Redirect", DisconnectCode::Redirect, DisconnectReason::Redirecting}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return info.param.name; });
+
+TEST_F(Loopback, ClientLeavingPolitelyOrVanishingIsNoticed) {
+    StartServer();
+    Client& polite = NewClient();
+    Client& vanishing = NewClient();
+    const PlayerId p1 = LogIn(polite);
+    const PlayerId p2 = LogIn(vanishing);
+    serverEvents.clear();
+    polite.net.Disconnect();
+    ASSERT_TRUE(WaitUntil([&] { return polite.Last<DisconnectedEvent>() != nullptr; }));
+    EXPECT_EQ(polite.Last<DisconnectedEvent>()->reason, DisconnectReason::Disconnected);
+    ASSERT_TRUE(WaitUntil([&] { return ServerLast<PeerLeft>() != nullptr; }));
+    EXPECT_EQ(ServerLast<PeerLeft>()->player, p1);
+    EXPECT_FALSE(ServerLast<PeerLeft>()->byServer);
+
+    serverEvents.clear();
+    vanishing.net.Abandon();
+    ASSERT_TRUE(WaitUntil([&] { return ServerLast<PeerLeft>() != nullptr; }, 8000));
+    EXPECT_EQ(ServerLast<PeerLeft>()->player, p2);
+    EXPECT_EQ(server.PlayerCount(), 0u);
+}
+
+TEST_F(Loopback, NetworkTimeFollowsTheServerClock) {
+    StartServer();
+    Client& c = NewClient();
+    LogIn(c);
+    WaitUntil([] { return false; }, 700);  // let the first pings come back
+    EXPECT_NEAR(c.net.NetworkTime(), server.NowMs() / 1000.0, 0.03);
+}
+
+}  // namespace
+}  // namespace engine::net

@@ -1,0 +1,296 @@
+// The real arena-server over loopback: the arena (fighters, state, relays, kills, respawns,
+// chat, gadgets), leaving and disconnects.
+#include "ServerFixture.hpp"
+#include "platform/net/Codec.hpp"
+
+namespace arena::server::test {
+namespace {
+
+using engine::net::kSessionView;
+using engine::net::Value;
+using engine::net::Values;
+using engine::net::Vec3;
+using engine::net::ViewId;
+
+RoomRequest TeamRoom(bool gadgets = false) {
+    RoomRequest r;
+    r.name = "arena";
+    r.match = "TM";
+    r.gadgets = gadgets;
+    return r;
+}
+
+Values State(float x, float y, const char* anim = "R", float life = 1.0f) {
+    return {Value(Vec3{x, y, 0}), Value(Vec3{}), Value(anim), Value(life)};
+}
+
+// Two players of a team room, both spawned.
+class Duel : public ServerFixture {
+protected:
+    void SetUp() override {
+        StartServer({"--peer-timeout-ms", "1000"});
+        pa_ = &LoggedIn("a");
+        pb_ = &LoggedIn("b");
+        roomId = CreateAndEnter(a(), TeamRoom());
+        JoinAndEnter(b(), roomId);
+        fighterA = a().Respawn(0);
+        fighterB = b().Respawn(1);
+        ASSERT_NE(fighterA, 0u);
+        ASSERT_NE(fighterB, 0u);
+        ASSERT_TRUE(WaitAll([&] { return a().HasObject(fighterB) && b().HasObject(fighterA); }));
+    }
+    TestClient& a() { return *pa_; }
+    TestClient& b() { return *pb_; }
+
+    int roomId = 0;
+    ViewId fighterA = 0;
+    ViewId fighterB = 0;
+
+private:
+    TestClient* pa_ = nullptr;
+    TestClient* pb_ = nullptr;
+};
+
+TEST_F(Duel, FightersAreOwnerVariantForTheOwnerAndReplicasForOthers) {
+    const auto& mine = a().Objects().at(fighterA);
+    const auto& theirs = b().Objects().at(fighterA);
+    EXPECT_EQ(mine.templateName, "Fighter");
+    EXPECT_TRUE(mine.isMine);
+    EXPECT_EQ(theirs.templateName, "FighterReplica");
+    EXPECT_FALSE(theirs.isMine);
+    EXPECT_EQ(theirs.stateLayout, "vvsf");
+    // name, owner id, team, fighter record, upgrade record, rank, privilege, ranking, badge, form
+    const Values& d = theirs.initialData;
+    ASSERT_EQ(d.size(), 10u);
+    EXPECT_EQ(d[0].AsString(), "Guest" + std::to_string(a().Id()));
+    EXPECT_EQ(static_cast<unsigned>(d[1].AsInt()), a().Id());
+    EXPECT_EQ(d[2].AsString(), "T1");
+    EXPECT_EQ(d[3].AsString(),
+              R"({"data":"00","characterTransformation":0,"characterSkin":0,"nicknameColor":0})");
+    EXPECT_EQ(d[4].AsString(), R"([{"Type":0,"Value":1.0}])");
+    EXPECT_EQ(d[6].AsInt(), 0) << "a guest has no privilege";
+    EXPECT_EQ(b().Objects().at(fighterB).initialData[2].AsString(), "T2") << "teams are kept balanced";
+    EXPECT_EQ(b().Objects().at(fighterB).initialData[9].AsInt(), 1);
+    EXPECT_TRUE(b().WaitCall("Initialize", 2000, fighterA));
+}
+
+TEST_F(Duel, OwnersStateReachesTheOtherPlayer) {
+    ASSERT_TRUE(a().SendState(fighterA, State(3.5f, 1.25f)));
+    ASSERT_TRUE(WaitAll([&] { return b().LatestState(fighterA) != nullptr; }));
+    EXPECT_EQ(b().LatestState(fighterA)->values, State(3.5f, 1.25f));
+    EXPECT_EQ(a().LatestState(fighterA), nullptr);
+    // A stream of moves arrives in order, ending at the last one.
+    for (int i = 1; i <= 10; ++i) {
+        a().SendState(fighterA, State(3.5f + i * 0.2f, 1.25f));
+        PumpAll(55);
+    }
+    ASSERT_TRUE(WaitAll([&] { return b().LatestState(fighterA)->values == State(5.5f, 1.25f); }));
+    EXPECT_GE(b().StateCount(fighterA), 5);
+}
+
+TEST_F(Duel, FighterCallsAreRelayedToWhoNeedsThem) {
+    struct Relay {
+        const char* sent;
+        Values args;
+        const char* received;
+        Values receivedArgs;
+        bool toOwner;
+        bool toOthers;
+    };
+    const std::vector<Relay> relays = {
+        {"Flip", {Value(-1)}, "OnFlipNetwork", {Value(-1)}, false, true},
+        {"NetworkSpecial", {Value(12.5f), Value(2)}, "OnNetworkSpecial", {Value(2)}, false, true},
+        {"DisableTechnique", {}, "OnDisableTechnique", {Value(0)}, false, true},
+        {"UpdateScore", {Value(4)}, "OnUpdateScore", {Value(4)}, false, true},
+        {"RequestUseItem", {Value(1)}, "UseItem", {Value(1)}, true, false},
+    };
+    for (const Relay& r : relays) {
+        SCOPED_TRACE(r.sent);
+        a().ClearCalls();
+        b().ClearCalls();
+        ASSERT_TRUE(a().Call(fighterA, r.sent, r.args));
+        TestClient& receiver = r.toOwner ? a() : b();
+        const auto got = receiver.WaitCall(r.received, 2000, fighterA);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->args, r.receivedArgs);
+        PumpAll(100);
+        EXPECT_EQ(a().CountCalls(r.received), r.toOwner ? 1 : 0);
+        EXPECT_EQ(b().CountCalls(r.received), r.toOthers ? 1 : 0);
+    }
+}
+
+TEST_F(Duel, TransformationsStayWithinTheOwnedForms) {
+    // b spawned at form 1, its highest owned form: up is refused, down is granted to everyone.
+    ASSERT_TRUE(b().Call(fighterB, "UpdateTransformation", {Value(true)}));
+    PumpAll(200);
+    EXPECT_EQ(b().CountCalls("OnRequestTransformation"), 0);
+    ASSERT_TRUE(b().Call(fighterB, "UpdateTransformation", {Value(false)}));
+    const auto own = b().WaitCall("OnRequestTransformation", 2000, fighterB);
+    const auto other = a().WaitCall("OnRequestTransformation", 2000, fighterB);
+    ASSERT_TRUE(own && other);
+    EXPECT_EQ(own->args, Values{Value(0)});
+    EXPECT_EQ(other->args, Values{Value(0)});
+    ASSERT_TRUE(b().Call(fighterB, "UpdateTransformation", {Value(false)}));
+    PumpAll(200);
+    EXPECT_EQ(b().CountCalls("OnRequestTransformation"), 1) << "no form below the base form";
+}
+
+TEST_F(Duel, AKillScoresForTheOtherTeamAndAllowsARespawn) {
+    b().ClearCalls();
+    a().ClearCalls();
+    ASSERT_TRUE(b().Die(static_cast<int>(a().Id())));
+    for (TestClient* c : {&a(), &b()}) {
+        const auto line = c->WaitCall("UpdateLogPVP", 2000, c->RoomView());
+        ASSERT_TRUE(line);
+        ASSERT_EQ(line->args.size(), 9u);
+        EXPECT_EQ(static_cast<unsigned>(line->args[1].AsInt()), a().Id()) << "the owner id pays the killer";
+        EXPECT_EQ(line->args[5].AsString(), "T2") << "target team";
+        EXPECT_EQ(line->args[6].AsString(), "T1") << "owner team";
+    }
+    EXPECT_TRUE(b().WaitCall("SetRespawEnabled", 2000));
+    PumpAll(200);
+    EXPECT_EQ(a().CountCalls("SetRespawEnabled"), 0);
+    ASSERT_TRUE(WaitAll([&] { return !a().HasObject(fighterB) && !b().HasObject(fighterB); }));
+
+    // A later arrival sees the score: team 1 killed a member of team 2.
+    TestClient& c = LoggedIn("c");
+    JoinAndEnter(c, roomId);
+    EXPECT_EQ(c.JoinScores(), std::make_pair(1, 0));
+    EXPECT_TRUE(c.HasObject(fighterA));
+    EXPECT_TRUE(c.WaitCall("Initialize", 2000, fighterA));
+    EXPECT_FALSE(c.HasObject(fighterB));
+
+    const ViewId again = b().Respawn(0);
+    ASSERT_NE(again, 0u);
+    EXPECT_NE(again, fighterB);
+    EXPECT_TRUE(WaitAll([&] { return a().HasObject(again) && c.HasObject(again); }));
+    // A second death report for the same fighter counts once.
+    ASSERT_TRUE(b().Die(static_cast<int>(a().Id())));
+    ASSERT_TRUE(b().Die(static_cast<int>(a().Id())));
+    PumpAll(300);
+    EXPECT_EQ(server_.CountLines({"event=kill"}), 2);
+}
+
+TEST_F(Duel, OnlyTheOwnerActsOnAFighter) {
+    // b tries to move, flip and kill a's fighter.
+    b().Net().SendRaw(engine::net::kStateChannel,
+                      engine::net::Encode(
+                          engine::net::ClientMessage(engine::net::StateMessage{fighterA, 0, State(99, 99)})),
+                      false);
+    ASSERT_TRUE(b().Call(fighterA, "Flip", {Value(1)}));
+    ASSERT_TRUE(b().Call(fighterA, "UpdateTransformation", {Value(true)}));
+    PumpAll(300);
+    EXPECT_EQ(a().CountCalls("OnFlipNetwork"), 0);
+    EXPECT_EQ(a().CountCalls("OnRequestTransformation"), 0);
+    EXPECT_EQ(b().LatestState(fighterA), nullptr);
+    EXPECT_GE(server_.CountLines({"event=refused", "kind=not-owner"}), 2);
+    EXPECT_TRUE(a().HasObject(fighterA));
+}
+
+TEST_F(Duel, ArenaChatGoesToTheRoom) {
+    TestClient& outsider = LoggedIn("outsider");
+    ASSERT_TRUE(a().Call(a().RoomView(), "UpdateChat", {Value("gg")}));
+    const auto line = b().WaitCall("UpdateChat", 2000, b().RoomView());
+    ASSERT_TRUE(line);
+    // name, message, colour, ranking, privilege
+    ASSERT_EQ(line->args.size(), 5u);
+    EXPECT_EQ(line->args[1].AsString(), "gg");
+    EXPECT_EQ(line->args[4].AsInt(), 0);
+    outsider.PumpFor(200);
+    EXPECT_EQ(outsider.CountCalls("UpdateChat"), 0);
+    // Oversize lines are refused, not cut.
+    ASSERT_TRUE(a().Call(a().RoomView(), "UpdateChat", {Value(std::string(500, 'x'))}));
+    PumpAll(200);
+    EXPECT_EQ(b().CountCalls("UpdateChat"), 1);
+}
+
+bool IsLeaveLine(const engine::net::CallReceivedEvent& c) {
+    return c.args.size() == 4 && c.args[2].AsString() == "#1";
+}
+
+TEST_F(Duel, LeavingTellsTheRoomAndTheLastOneClosesIt) {
+    ASSERT_TRUE(b().Leave());
+    const auto line = a().WaitCallWhere("UpdateLog", IsLeaveLine, 2000, a().RoomView());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->args[0].AsString(), "Guest" + std::to_string(b().Id()));
+    ASSERT_TRUE(WaitAll([&] { return !a().HasObject(fighterB); }));
+    EXPECT_EQ(b().RoomView(), 0u) << "the leaver's room objects are gone";
+    EXPECT_TRUE(b().Objects().empty());
+    EXPECT_NE(b().RoomList("Open")->find("\"CP\":1"), std::string::npos);
+    ASSERT_TRUE(a().Leave());
+    EXPECT_EQ(*a().RoomList("Open"), "[]");
+    EXPECT_TRUE(server_.WaitForLine({"event=room-closed", "room=" + std::to_string(roomId)}));
+    // Both can start again elsewhere.
+    EXPECT_TRUE(a().CreateRoom(TeamRoom()).ok);
+}
+
+TEST_F(Duel, ADisconnectMidMatchRemovesThePlayersObjects) {
+    TestClient& c = LoggedIn("c");
+    JoinAndEnter(c, roomId);
+    a().ClearCalls();
+    c.ClearCalls();
+    b().Abandon();  // gone without a word; found out by the time-out
+    ASSERT_TRUE(WaitAll([&] { return !a().HasObject(fighterB) && !c.HasObject(fighterB); }, 8000));
+    ASSERT_TRUE(a().WaitCallWhere("UpdateLog", IsLeaveLine, 2000, a().RoomView()));
+    // The match goes on for the others.
+    ASSERT_TRUE(a().SendState(fighterA, State(7, 7)));
+    ASSERT_TRUE(
+        WaitAll([&] { return c.LatestState(fighterA) && c.LatestState(fighterA)->values == State(7, 7); }));
+    c.Disconnect();
+    EXPECT_TRUE(a().WaitCallWhere("UpdateLog", IsLeaveLine, 2000, a().RoomView()));
+}
+
+TEST_F(ServerFixture, GadgetsAppearAndTheFirstPickUpWins) {
+    StartServer({"--gadget-interval", "0.2", "--max-gadgets", "1", "--seed", "7"});
+    TestClient& a = LoggedIn("a");
+    TestClient& b = LoggedIn("b");
+    const int room = CreateAndEnter(a, TeamRoom(/*gadgets=*/true));
+    JoinAndEnter(b, room);
+    ASSERT_TRUE(WaitAll([&] { return a.FindObject("Gadget") != 0 && b.FindObject("Gadget") != 0; }, 3000));
+    const ViewId gadget = a.FindObject("Gadget");
+    const Values data = a.Objects().at(gadget).initialData;
+    ASSERT_EQ(data.size(), 2u);
+    EXPECT_GE(data[0].AsInt(), 0);
+    EXPECT_LE(data[0].AsInt(), 3);
+    ASSERT_TRUE(a.Call(gadget, "PegarGadget", {Value(0)}));
+    ASSERT_TRUE(b.Call(gadget, "PegarGadget", {Value(0)}));
+    const auto line = b.WaitCall("UpdateLogGadget", 2000);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->args[0].AsString(), "Guest" + std::to_string(a.Id()));
+    EXPECT_EQ(line->args[3].AsInt(), data[0].AsInt());
+    PumpAll(150);
+    EXPECT_EQ(a.CountCalls("UpdateLogGadget") + b.CountCalls("UpdateLogGadget"), 2)
+        << "announced once to each";
+    EXPECT_FALSE(a.HasObject(gadget));
+    EXPECT_EQ(server_.CountLines({"event=gadget-taken"}), 1);
+    // No room without gadgets gets any.
+    TestClient& c = LoggedIn("c");
+    CreateAndEnter(c, TeamRoom(false));
+    c.PumpFor(600);
+    EXPECT_EQ(c.FindObject("Gadget"), 0u);
+}
+
+TEST_F(ServerFixture, TeamsStayBalancedAsPlayersComeAndGo) {
+    StartServer();
+    std::vector<TestClient*> players;
+    for (int i = 0; i < 4; ++i) players.push_back(&LoggedIn("p" + std::to_string(i)));
+    const int room = CreateAndEnter(*players[0], TeamRoom());
+    for (int i = 1; i < 4; ++i) JoinAndEnter(*players[i], room);
+    auto teamOf = [&](TestClient& c) {
+        const ViewId v = c.Respawn();
+        EXPECT_NE(v, 0u);
+        return c.Objects().at(v).initialData[2].AsString();
+    };
+    std::vector<std::string> teams;
+    for (TestClient* p : players) teams.push_back(teamOf(*p));
+    EXPECT_EQ(teams, (std::vector<std::string>{"T1", "T2", "T1", "T2"}));
+    // Both T2 players leave: the next T1 player to respawn moves over.
+    ASSERT_TRUE(players[1]->Leave());
+    ASSERT_TRUE(players[3]->Leave());
+    ASSERT_TRUE(players[2]->Die(static_cast<int>(players[0]->Id())));
+    ASSERT_TRUE(players[2]->WaitCall("SetRespawEnabled", 2000));
+    EXPECT_EQ(teamOf(*players[2]), "T2");
+}
+
+}  // namespace
+}  // namespace arena::server::test

@@ -1,0 +1,291 @@
+// The real arena-server against hostile and broken clients, while well-behaved clients play on;
+// also its command line, metrics and shutdown.
+#include <enet/enet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <random>
+
+#include "ServerFixture.hpp"
+#include "platform/net/Codec.hpp"
+#include "platform/net/EnetSupport.hpp"
+
+namespace arena::server::test {
+namespace {
+
+using engine::net::DisconnectCode;
+using engine::net::kSessionView;
+using engine::net::Value;
+using engine::net::Values;
+using engine::net::Vec3;
+using engine::net::ViewId;
+
+Values State(float x) {
+    return {Value(Vec3{x, 0, 0}), Value(Vec3{}), Value("R"), Value(1.0f)};
+}
+
+std::uint16_t FreeTcpPort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+long long Metric(const std::string& body, const std::string& name) {
+    const auto at = body.find(name + " ");
+    return at == std::string::npos ? -1 : std::stoll(body.substr(at + name.size() + 1));
+}
+
+// Two players in a room who keep playing while others misbehave.
+class UnderAttack : public ServerFixture {
+protected:
+    void SetUp() override {
+        metricsPort = FreeTcpPort();
+        StartServer({"--metrics-port", std::to_string(metricsPort), "--peer-timeout-ms", "1500"});
+        alice = &LoggedIn("alice");
+        bob = &LoggedIn("bob");
+        roomId = CreateAndEnter(*alice, RoomRequest{});
+        JoinAndEnter(*bob, roomId);
+        fa = alice->Respawn();
+        fb = bob->Respawn();
+        ASSERT_TRUE(fa && fb);
+    }
+
+    // The pair still plays: a state and a call of each reach the other.
+    void ExpectPairStillPlays() {
+        const float x = static_cast<float>(++moves);
+        ASSERT_TRUE(alice->SendState(fa, State(x)));
+        ASSERT_TRUE(bob->Call(fb, "Flip", {Value(1)}));
+        const int flipsBefore = alice->CountCalls("OnFlipNetwork");
+        EXPECT_TRUE(WaitAll([&] {
+            return bob->LatestState(fa) && bob->LatestState(fa)->values == State(x) &&
+                   alice->CountCalls("OnFlipNetwork") > flipsBefore;
+        })) << "the well-behaved players were disturbed";
+    }
+
+    std::string Metrics() {
+        httplib::Client http("127.0.0.1", metricsPort);
+        auto res = http.Get("/metrics");
+        return res && res->status == 200 ? res->body : std::string();
+    }
+
+    // Waits (servicing the clients) until the endpoint reports at least least for a counter.
+    bool WaitMetric(const std::string& name, long long least) {
+        std::string last;
+        const bool ok = WaitAll(
+            [&] {
+                last = Metrics();
+                return Metric(last, name) >= least;
+            },
+            4000);
+        if (!ok) ADD_FAILURE() << name << " stayed below " << least << " in:\n" << last;
+        return ok;
+    }
+
+    bool Kicked(TestClient& c, int ms = 3000) {
+        return WaitAll([&] { return c.Ended().has_value(); }, ms) &&
+               c.Ended()->code == DisconnectCode::Kicked;
+    }
+
+    std::uint16_t metricsPort = 0;
+    TestClient* alice = nullptr;
+    TestClient* bob = nullptr;
+    int roomId = 0;
+    ViewId fa = 0;
+    ViewId fb = 0;
+    int moves = 0;
+};
+
+TEST_F(UnderAttack, RandomBytesGetTheSenderDroppedAndCounted) {
+    TestClient& mallory = LoggedIn("mallory");
+    std::mt19937 rng(1);
+    for (int i = 0; i < 5; ++i) {
+        std::vector<std::uint8_t> junk(1 + rng() % 300);
+        for (auto& b : junk) b = static_cast<std::uint8_t>(rng());
+        junk[0] = 0xc1;  // never valid MessagePack
+        mallory.Net().SendRaw(static_cast<std::uint8_t>(i % 2), junk, true);
+    }
+    EXPECT_TRUE(Kicked(mallory));
+    ExpectPairStillPlays();
+    EXPECT_TRUE(WaitMetric("arena_kicked_total", 1));
+    EXPECT_TRUE(WaitMetric("arena_dropped_inputs_total", 1));
+    EXPECT_TRUE(WaitAll([&] { return Metric(Metrics(), "arena_players") == 2; })) << Metrics();
+}
+
+TEST_F(UnderAttack, WrongAritiesTypesAndSizesAreRefusedAndCounted) {
+    TestClient& clumsy = LoggedIn("clumsy");
+    struct Bad {
+        const char* method;
+        Values args;
+        const char* kind;
+    };
+    const std::vector<Bad> bad = {
+        {"ConnectRoom", {Value("1"), Value("")}, "kind=bad-arguments"},
+        {"ConnectRoom", {Value(1)}, "kind=bad-arguments"},
+        {"ServerMessage", {Value(5)}, "kind=bad-arguments"},
+        {"ServerMessage", {Value(std::string(500, 'x'))}, "kind=bad-arguments"},
+        {"CreateRoom", {Value("only"), Value("three"), Value(1)}, "kind=bad-arguments"},
+        {"NoSuchMethod", {}, "kind=unknown-method"},
+    };
+    for (const Bad& b : bad) {
+        const int before = server_.CountLines({"event=refused", b.kind});
+        ASSERT_TRUE(clumsy.Call(kSessionView, b.method, b.args));
+        EXPECT_TRUE(WaitAll([&] {
+            return server_.CountLines({"event=refused", b.kind}) > before;
+        })) << b.method;
+    }
+    EXPECT_EQ(clumsy.CountCalls("Error") + clumsy.CountCalls("ReceiveMessage"), 0) << "nothing acted on";
+    // Keeping at it gets the client dropped.
+    for (int i = 0; i < 10 && clumsy.Connected(); ++i) clumsy.Call(kSessionView, "ConnectRoom", {Value("x")});
+    EXPECT_TRUE(Kicked(clumsy));
+    ExpectPairStillPlays();
+    EXPECT_TRUE(WaitMetric("arena_rejected_calls_total", 6));
+}
+
+TEST_F(UnderAttack, CallsOnOtherPlayersObjectsAreRefused) {
+    TestClient& eve = LoggedIn("eve");
+    JoinAndEnter(eve, roomId);
+    ASSERT_TRUE(WaitAll([&] { return eve.HasObject(fa); }));
+    ASSERT_TRUE(eve.Call(fa, "RequestUseItem", {Value(0)}));
+    ASSERT_TRUE(eve.Call(fa, "NetworkSpecial", {Value(1.0f), Value(0)}));
+    PumpAll(300);
+    EXPECT_EQ(alice->CountCalls("UseItem"), 0);
+    EXPECT_EQ(bob->CountCalls("OnNetworkSpecial"), 0);
+    EXPECT_GE(server_.CountLines({"event=refused", "kind=not-owner"}), 2);
+    // An outsider cannot reach the room's objects at all.
+    TestClient& outsider = LoggedIn("outsider");
+    outsider.Net().SendRaw(engine::net::kReliableChannel,
+                           engine::net::Encode(engine::net::ClientMessage(
+                               engine::net::CallMessage{alice->RoomView(), "Death", {Value(1)}})),
+                           true);
+    EXPECT_TRUE(server_.WaitForLine({"event=refused", "kind=not-visible"}, 2000));
+    ExpectPairStillPlays();
+}
+
+TEST_F(UnderAttack, FloodsAreCutAndTheFlooderDropped) {
+    TestClient& spammer = LoggedIn("spammer");
+    for (int i = 0; i < 60 && spammer.Connected(); ++i)
+        spammer.Call(kSessionView, "ServerMessage", {Value("spam " + std::to_string(i))});
+    EXPECT_TRUE(Kicked(spammer));
+    TestClient& listener = LoggedIn("listener");
+    listener.PumpFor(100);
+    EXPECT_LE(server_.CountLines({"event=chat", "where=lobby"}), 5) << "only the burst allowance is relayed";
+    EXPECT_TRUE(WaitMetric("arena_rate_limited_total", 10));
+
+    TestClient& flipper = LoggedIn("flipper");
+    JoinAndEnter(flipper, roomId);
+    const ViewId f = flipper.Respawn();
+    ASSERT_NE(f, 0u);
+    for (int i = 0; i < 2000 && flipper.Connected(); ++i)
+        flipper.Net().SendCall(f, "Flip", {Value(i % 2 ? 1 : -1)});
+    flipper.Pump();
+    EXPECT_TRUE(Kicked(flipper));
+    EXPECT_TRUE(WaitAll([&] { return !alice->HasObject(f); })) << "the dropped player's fighter is removed";
+    ExpectPairStillPlays();
+}
+
+TEST_F(UnderAttack, GarbageFromAConnectionThatNeverLoggedInClosesIt) {
+    engine::net::EnetLibrary lib;
+    ENetHost* host = enet_host_create(nullptr, 1, 2, 0, 0);
+    ASSERT_NE(host, nullptr);
+    ENetAddress addr{};
+    enet_address_set_host_ip(&addr, "127.0.0.1");
+    addr.port = server_.Port();
+    ENetPeer* peer =
+        enet_host_connect(host, &addr, 2, engine::net::kProtocolMagic | engine::net::kProtocolVersion);
+    ENetEvent ev;
+    bool connected = false, closed = false;
+    std::uint32_t closeData = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!closed && std::chrono::steady_clock::now() < until) {
+        if (enet_host_service(host, &ev, 10) > 0) {
+            if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+                connected = true;
+                const std::uint8_t junk[] = {0x93, 0x02, 0xff, 0xff};
+                enet_peer_send(peer, 0, enet_packet_create(junk, sizeof junk, ENET_PACKET_FLAG_RELIABLE));
+            } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+                closed = true;
+                closeData = ev.data;
+            } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+                enet_packet_destroy(ev.packet);
+            }
+        }
+        for (auto& c : clients_) c->Pump();
+    }
+    enet_host_destroy(host);
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(closeData, static_cast<std::uint32_t>(DisconnectCode::Kicked));
+    ExpectPairStillPlays();
+}
+
+TEST_F(UnderAttack, BrokenFighterRecordsSpawnNothing) {
+    TestClient& odd = LoggedIn("odd");
+    JoinAndEnter(odd, roomId);
+    const std::vector<Values> broken = {
+        {Value("not json"), Value("[]"), Value(0), Value(0)},
+        {Value(R"({"data":"00","characterTransformation":99,"characterSkin":0,"nicknameColor":0})"),
+         Value("[]"), Value(0), Value(0)},
+        {Value(R"({"data":"00","characterTransformation":0,"characterSkin":0,"nicknameColor":0})"),
+         Value(R"([{"Type":42,"Value":1}])"), Value(0), Value(0)},
+        {Value(R"({"data":"00","characterTransformation":0,"characterSkin":0,"nicknameColor":0})"),
+         Value("[]"), Value(0), Value(5000)},
+    };
+    for (const Values& args : broken) ASSERT_TRUE(odd.Call(odd.RoomView(), "RespawPlayer", args));
+    PumpAll(300);
+    EXPECT_EQ(odd.Fighter(), 0u);
+    EXPECT_EQ(server_.CountLines({"event=spawn", "player=" + std::to_string(odd.Id())}), 0);
+    EXPECT_GE(server_.CountLines({"event=refused", "kind=bad-request"}), 4);
+    EXPECT_NE(odd.Respawn(), 0u) << "a proper record still works";
+}
+
+TEST_F(ServerFixture, StatsLinesAppearAtTheInterval) {
+    StartServer({"--stats-interval", "0.2"});
+    LoggedIn("a");
+    EXPECT_TRUE(server_.WaitForLine({"event=stats", "players=1", "dropped_inputs="}, 3000));
+}
+
+TEST_F(ServerFixture, StopsCleanlyOnSigtermAndTellsTheClients) {
+    StartServer();
+    TestClient& a = LoggedIn("a");
+    TestClient& b = LoggedIn("b");
+    ASSERT_TRUE(a.CreateRoom(RoomRequest{}).ok);
+    // Keep servicing the clients while the server says goodbye.
+    std::atomic<int> code{-2};
+    std::thread stopper([&] { code = server_.Stop(SIGTERM); });
+    WaitAll([&] { return a.Ended().has_value() && b.Ended().has_value(); }, 5000);
+    stopper.join();
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(a.Ended());
+    EXPECT_EQ(a.Ended()->code, DisconnectCode::ServerShutdown);
+    EXPECT_EQ(server_.CountLines({"event=stopped"}), 1);
+    EXPECT_EQ(server_.CountLines({"event=stats"}), 1) << "final counters are printed";
+}
+
+TEST(ServerCommandLine, HelpVersionAndBadArguments) {
+    std::string out;
+    EXPECT_EQ(ServerProcess::RunToEnd({"--help"}, &out), 0);
+    EXPECT_NE(out.find("Usage: arena-server"), std::string::npos);
+    EXPECT_NE(out.find("--max-rooms"), std::string::npos);
+    EXPECT_EQ(ServerProcess::RunToEnd({"--version"}, &out), 0);
+    EXPECT_NE(out.find("protocol 1"), std::string::npos);
+    EXPECT_EQ(ServerProcess::RunToEnd({"--no-such-option"}, &out), 2);
+    EXPECT_EQ(ServerProcess::RunToEnd({"--port", "70000"}, &out), 2);
+    EXPECT_EQ(ServerProcess::RunToEnd({"--max-players"}, &out), 2);
+    // A configured key is never silently ignored.
+    EXPECT_EQ(ServerProcess::RunToEnd({"--ticket-key", "00ff"}, &out), 2);
+    EXPECT_NE(out.find("ticket"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace arena::server::test

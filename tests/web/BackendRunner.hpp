@@ -1,0 +1,43 @@
+#pragma once
+// Runs the real arena-backend program for the integration tests.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace web_test {
+
+/// The arena-backend program built with the tests, or empty when the build has none.
+std::string BackendBinary();
+
+/// One `arena-backend serve` process over a SQLite database in `folder`, on a free loopback
+/// port, with a test clock the test sets.
+class BackendRunner {
+public:
+    explicit BackendRunner(const std::string& folder);
+    /// Stops the process (SIGTERM) if it still runs.
+    ~BackendRunner();
+    BackendRunner(const BackendRunner&) = delete;
+    BackendRunner& operator=(const BackendRunner&) = delete;
+
+    /// Whether it started and listens.
+    bool Running() const { return port_ > 0; }
+    /// The base address of the running backend.
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    /// Sets the backend's clock.
+    void SetTime(std::int64_t unixSeconds) const;
+    /// Runs an administrative command on the same database; gives its exit status.
+    int Admin(std::vector<std::string> args, std::string* output = nullptr) const;
+    /// The ticket-signing public key (hex).
+    std::string PublicKey() const;
+    /// Stops the process; the address stops answering.
+    void Stop();
+
+private:
+    std::string folder_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace web_test
