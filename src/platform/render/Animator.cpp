@@ -39,7 +39,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     }
 }
 
-const std::string& Animator::controllerName() const { return controller_ ? controller_->name : kEmpty; }
+const std::string& Animator::controllerName() const {
+    return controller_ ? controller_->name : kEmpty;
+}
 
 const std::string& Animator::currentState() const {
     return controller_ && state_ >= 0 ? controller_->states[state_].name : kEmpty;
@@ -51,7 +53,8 @@ bool Animator::SetTrigger(std::string_view trigger) {
     auto it = controller_->triggers.find(trigger);
     if (it == controller_->triggers.end()) {
         if (warned_.size() < 64 && warned_.insert(std::string(trigger)).second)
-            Debug::LogWarning("controller \"" + controller_->name + "\" has no trigger \"" + std::string(trigger) + "\"");
+            Debug::LogWarning("controller \"" + controller_->name + "\" has no trigger \"" +
+                              std::string(trigger) + "\"");
         return false;
     }
     Enter(it->second);
@@ -90,7 +93,8 @@ void Animator::Advance(float seconds) {
     seconds *= speed;
     time_ += seconds;
     if (blend_ < 1.0f) {
-        blend_ = controller_->blendTime > 0 ? std::min(1.0f, blend_ + seconds / controller_->blendTime) : 1.0f;
+        blend_ =
+            controller_->blendTime > 0 ? std::min(1.0f, blend_ + seconds / controller_->blendTime) : 1.0f;
         if (blend_ >= 1.0f) previous_ = -1;
     }
     const AnimState& s = controller_->states[state_];
@@ -118,6 +122,8 @@ PartPose Animator::Sample(int part) const {
     return PartPose::Lerp(before, now, blend_);
 }
 
-void Animator::Update() { Advance(engine().time().deltaTime); }
+void Animator::Update() {
+    Advance(engine().time().deltaTime);
+}
 
 }  // namespace engine

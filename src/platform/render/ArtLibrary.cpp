@@ -46,7 +46,8 @@ PartPose AnimState::Sample(size_t part, float time) const {
         }
         return keys.back().pose;
     }
-    auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float v, const PoseKey& k) { return v < k.t; });
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float v, const PoseKey& k) { return v < k.t; });
     const PoseKey& b = *it;
     const PoseKey& a = *(it - 1);
     float span = b.t - a.t;
@@ -181,7 +182,8 @@ std::shared_ptr<const SpriteDescriptor> ArtLibrary::Build(const SpriteTemplate& 
             if (!m) continue;
             for (Vector2 p : m->points) {
                 Vector2 w = rest[i].Apply(p);
-                x0 = std::min(x0, w.x), y0 = std::min(y0, w.y), x1 = std::max(x1, w.x), y1 = std::max(y1, w.y);
+                x0 = std::min(x0, w.x), y0 = std::min(y0, w.y), x1 = std::max(x1, w.x),
+                y1 = std::max(y1, w.y);
             }
         }
     }
@@ -212,12 +214,18 @@ Color Hsv(float hue, float sat, float val, float alpha = 1.0f) {
     float f = hue - static_cast<float>(i);
     float p = val * (1 - sat), q = val * (1 - sat * f), t = val * (1 - sat * (1 - f));
     switch (i) {
-        case 0: return {val, t, p, alpha};
-        case 1: return {q, val, p, alpha};
-        case 2: return {p, val, t, alpha};
-        case 3: return {p, q, val, alpha};
-        case 4: return {t, p, val, alpha};
-        default: return {val, p, q, alpha};
+        case 0:
+            return {val, t, p, alpha};
+        case 1:
+            return {q, val, p, alpha};
+        case 2:
+            return {p, val, t, alpha};
+        case 3:
+            return {p, q, val, alpha};
+        case 4:
+            return {t, p, val, alpha};
+        default:
+            return {val, p, q, alpha};
     }
 }
 
@@ -226,10 +234,12 @@ Color Hex(uint32_t rgb) {
                             static_cast<int>(rgb & 0xff));
 }
 
-Color Darker(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color Darker(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
-constexpr uint32_t kSkinTones[] = {0xf6d5b3, 0xeec39a, 0xd9a066, 0xb57a4a, 0x8d5524, 0x5c3a21,
-                                   0x8fd694, 0xc7a6f2, 0xa9d6f5, 0xd9d9de};
+constexpr uint32_t kSkinTones[] = {0xf6d5b3, 0xeec39a, 0xd9a066, 0xb57a4a, 0x8d5524,
+                                   0x5c3a21, 0x8fd694, 0xc7a6f2, 0xa9d6f5, 0xd9d9de};
 constexpr uint32_t kHairColours[] = {0x1b1b22, 0x3b2416, 0x6b3f1f, 0xe8c35a, 0xb3361b,
                                      0xe9e9ef, 0x2e4fb8, 0x2f8f47, 0x6a2fa0, 0xe46aa6};
 constexpr const char* kHairStyles[] = {"spiky", "short", "long", "mohawk", "tail"};
@@ -305,7 +315,8 @@ std::shared_ptr<const SpriteDescriptor> ArtLibrary::Compose(std::string_view nam
         std::string_view tail = rest.substr(character.size() + 1);
         std::string_view formText = tail.substr(0, tail.find('/'));
         if (!ParseIndex(formText, form)) return nullptr;
-        if (formText.size() < tail.size() && !ParseIndex(tail.substr(formText.size() + 1), skin)) return nullptr;
+        if (formText.size() < tail.size() && !ParseIndex(tail.substr(formText.size() + 1), skin))
+            return nullptr;
     }
     auto rig = templates_.find(kFighterRig);
     if (rig == templates_.end()) return nullptr;
@@ -329,7 +340,9 @@ std::shared_ptr<const ArtLibrary>& SharedSlot() {
 }
 }  // namespace
 
-std::filesystem::path ArtLibrary::DefaultFolder() { return std::filesystem::path(ARENA_DEFAULT_DATA_DIR) / "art"; }
+std::filesystem::path ArtLibrary::DefaultFolder() {
+    return std::filesystem::path(ARENA_DEFAULT_DATA_DIR) / "art";
+}
 
 std::shared_ptr<const ArtLibrary> ArtLibrary::Shared() {
     std::lock_guard lock(SharedMutex());

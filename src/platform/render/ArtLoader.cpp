@@ -31,7 +31,9 @@ Vector2 Vec2(const JsonReader& r) {
     return v;
 }
 
-Vector2 Vec2Or(const JsonReader& r, const std::string& key, Vector2 def) { return r.Has(key) ? Vec2(r.At(key)) : def; }
+Vector2 Vec2Or(const JsonReader& r, const std::string& key, Vector2 def) {
+    return r.Has(key) ? Vec2(r.At(key)) : def;
+}
 
 float Positive(const JsonReader& r, const std::string& key) {
     float v = r.Float(key);
@@ -76,7 +78,8 @@ BlendMode Blend(const JsonReader& r, const std::string& key) {
 std::vector<Vector2> Points(const JsonReader& r, const std::string& key, size_t min) {
     auto arr = r.Array(key);
     if (arr.size() < min || arr.size() > kMaxPoints)
-        r.At(key).Fail("an array of " + std::to_string(min) + " to " + std::to_string(kMaxPoints) + " points");
+        r.At(key).Fail("an array of " + std::to_string(min) + " to " + std::to_string(kMaxPoints) +
+                       " points");
     std::vector<Vector2> pts;
     for (auto& p : arr) pts.push_back(Vec2(p));
     return pts;
@@ -108,7 +111,8 @@ void BuildShape(const JsonReader& r, float grow, Mesh& m) {
             // Push each corner away from the centre of the outline's box.
             float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
             for (Vector2 p : pts) {
-                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
+                y1 = std::max(y1, p.y);
             }
             Vector2 mid{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
             for (Vector2& p : pts) p = p + (p - mid).normalized() * grow;
@@ -168,7 +172,8 @@ public:
 private:
     template <class Map>
     void Unique(const Map& m, const std::string& name, const JsonReader& at, const char* what) {
-        if (m.count(name)) at.Fail(std::string("a ") + what + " name not defined before (\"" + name + "\" is)");
+        if (m.count(name))
+            at.Fail(std::string("a ") + what + " name not defined before (\"" + name + "\" is)");
     }
 
     void Palettes(const JsonReader& r) {
@@ -197,7 +202,8 @@ private:
             mat.name = name;
             if (m.Has("color")) mat.color = LiteralColor(m.At("color"));
             if (m.Has("startColor")) mat.startColor = LiteralColor(m.At("startColor"));
-            mat.endColor = m.Has("endColor") ? LiteralColor(m.At("endColor")) : FadeAlpha(mat.startColor, 0.0f);
+            mat.endColor =
+                m.Has("endColor") ? LiteralColor(m.At("endColor")) : FadeAlpha(mat.startColor, 0.0f);
             if (m.Has("core")) mat.coreColor = LiteralColor(m.At("core"));
             mat.blend = Blend(m, "blend");
             if (m.Has("sprite")) {
@@ -238,10 +244,12 @@ private:
             s.RequireObject();
             AnimState& st = ctl->states[si++];
             st.duration = s.Float("duration", 1.0f);
-            if (!(st.duration > 0) || st.duration > kMaxStateSeconds) s.At("duration").Fail("a duration above 0 and up to 60 seconds");
+            if (!(st.duration > 0) || st.duration > kMaxStateSeconds)
+                s.At("duration").Fail("a duration above 0 and up to 60 seconds");
             st.loop = s.Bool("loop", true);
             st.next = s.String("next", "");
-            if (!st.next.empty() && ctl->FindState(st.next) < 0) s.At("next").Fail("the name of a state of this controller");
+            if (!st.next.empty() && ctl->FindState(st.next) < 0)
+                s.At("next").Fail("the name of a state of this controller");
             if (!s.Has("tracks")) continue;
             JsonReader tracks = s.At("tracks");
             tracks.RequireObject();
@@ -300,7 +308,8 @@ private:
                 // A sprite made from an earlier one: same parts, its own palette or controller.
                 std::string base = Name(s.At("base"));
                 auto b = lib_.templates_.find(base);
-                if (b == lib_.templates_.end()) s.At("base").Fail("the name of a sprite defined before this one");
+                if (b == lib_.templates_.end())
+                    s.At("base").Fail("the name of a sprite defined before this one");
                 t.parts = b->second.parts;
                 t.palette = b->second.palette;
                 t.controller = b->second.controller;
@@ -310,8 +319,10 @@ private:
             for (const SpritePart& part : t.parts)
                 for (const ColorRef* ref : {&part.fill, &part.fill2, &part.outlineColor})
                     if (!ref->key.empty())
-                        lib_.references_.push_back({file_, s.path() + ".palette", "colour:" + name, ref->key});
-            if (!t.palette.empty()) lib_.references_.push_back({file_, s.path() + ".palette", "palette", t.palette});
+                        lib_.references_.push_back(
+                            {file_, s.path() + ".palette", "colour:" + name, ref->key});
+            if (!t.palette.empty())
+                lib_.references_.push_back({file_, s.path() + ".palette", "palette", t.palette});
             t.controller = s.String("controller", t.controller);
             if (!t.controller.empty())
                 lib_.references_.push_back({file_, s.path() + ".controller", "controller", t.controller});
@@ -451,7 +462,8 @@ void ArtLibrary::LoadText(std::string_view json, const std::string& fileName) {
 
 void ArtLibrary::LoadFolder(const std::filesystem::path& folder) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) throw DataError(folder.string(), "$", "a folder of art files");
+    if (!std::filesystem::is_directory(folder, ec))
+        throw DataError(folder.string(), "$", "a folder of art files");
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
         if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
@@ -463,12 +475,16 @@ void ArtLibrary::LoadFolder(const std::filesystem::path& folder) {
 void ArtLibrary::Validate() const {
     for (const Reference& ref : references_) {
         if (ref.kind == "palette") {
-            if (!palettes_.count(ref.name)) throw DataError(ref.file, ref.path, "the name of a palette (\"" + ref.name + "\" is not one)");
+            if (!palettes_.count(ref.name))
+                throw DataError(ref.file, ref.path,
+                                "the name of a palette (\"" + ref.name + "\" is not one)");
         } else if (ref.kind == "controller") {
             if (!controllers_.count(ref.name))
-                throw DataError(ref.file, ref.path, "the name of a controller (\"" + ref.name + "\" is not one)");
+                throw DataError(ref.file, ref.path,
+                                "the name of a controller (\"" + ref.name + "\" is not one)");
         } else if (ref.kind == "sprite") {
-            if (!templates_.count(ref.name)) throw DataError(ref.file, ref.path, "the name of a sprite (\"" + ref.name + "\" is not one)");
+            if (!templates_.count(ref.name))
+                throw DataError(ref.file, ref.path, "the name of a sprite (\"" + ref.name + "\" is not one)");
         } else if (ref.kind.rfind("colour:", 0) == 0) {
             auto t = templates_.find(ref.kind.substr(7));
             const Palette* pal = nullptr;
@@ -477,8 +493,9 @@ void ArtLibrary::Validate() const {
                 if (p != palettes_.end()) pal = &p->second;
             }
             if (!pal || !pal->count(ref.name))
-                throw DataError(ref.file, ref.path,
-                                "a colour of the sprite's palette or \"#RRGGBB[AA]\" (\"" + ref.name + "\" is neither)");
+                throw DataError(
+                    ref.file, ref.path,
+                    "a colour of the sprite's palette or \"#RRGGBB[AA]\" (\"" + ref.name + "\" is neither)");
         }
     }
 }

@@ -27,9 +27,9 @@ struct ColorRef {
 /// One named piece of a sprite, drawn in list order.
 struct SpritePart {
     std::string name;
-    int parent = -1;                 ///< index of an earlier part whose motion this one follows
-    Vector2 position;                ///< origin relative to the parent's origin (or the sprite's)
-    float rotation = 0.0f;           ///< degrees, counter-clockwise
+    int parent = -1;        ///< index of an earlier part whose motion this one follows
+    Vector2 position;       ///< origin relative to the parent's origin (or the sprite's)
+    float rotation = 0.0f;  ///< degrees, counter-clockwise
     Vector2 scale{1.0f, 1.0f};
     std::shared_ptr<const Mesh> mesh;     ///< the filled shape around the part's origin
     std::shared_ptr<const Mesh> outline;  ///< a larger copy drawn first, or null
@@ -42,10 +42,10 @@ struct SpritePart {
 /// A sprite ready to draw: parts with concrete colours and the local bounds of its geometry.
 struct SpriteDescriptor {
     std::string name;
-    std::vector<SpritePart> parts;  ///< the parts kept after choosing variants
+    std::vector<SpritePart> parts;            ///< the parts kept after choosing variants
     std::vector<Color> fill, fill2, outline;  ///< resolved colours, one per part
-    RectF bounds;                   ///< local bounds at rest (y up)
-    std::string controller;         ///< the animator controller authored with it (may be empty)
+    RectF bounds;                             ///< local bounds at rest (y up)
+    std::string controller;                   ///< the animator controller authored with it (may be empty)
 };
 
 /// A named look for trails and backgrounds.
@@ -56,7 +56,7 @@ struct Material {
     Color endColor = {1, 1, 1, 0};      ///< trail colour at the oldest point
     Color coreColor = Color::Clear();   ///< a bright inner strip of a trail (clear: none)
     BlendMode blend = BlendMode::Alpha;
-    std::string sprite;                 ///< a sprite the material draws (backgrounds), may be empty
+    std::string sprite;  ///< a sprite the material draws (backgrounds), may be empty
 };
 
 /// The offsets a pose applies to a part (or, for the root track "*", to the whole sprite).

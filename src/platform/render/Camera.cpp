@@ -32,7 +32,9 @@ RectF Camera::ViewWorldRect() const {
     return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
 }
 
-Vector2 Camera::WorldToScreenPoint(Vector2 world) const { return WorldToScreen().Apply(world); }
+Vector2 Camera::WorldToScreenPoint(Vector2 world) const {
+    return WorldToScreen().Apply(world);
+}
 
 Vector2 Camera::ScreenToWorldPoint(Vector2 screen) const {
     Affine2 m = WorldToScreen();
@@ -45,7 +47,9 @@ Camera* Camera::main() {
     return w ? w->mainCamera() : nullptr;
 }
 
-void Camera::OnEnable() { RenderWorld::Of(engine()).Add(this); }
+void Camera::OnEnable() {
+    RenderWorld::Of(engine()).Add(this);
+}
 
 void Camera::OnDisable() {
     if (RenderWorld* w = RenderWorld::Find(engine())) w->Remove(this);

@@ -6,7 +6,9 @@
 namespace engine {
 namespace {
 
-float Cross(Vector2 o, Vector2 a, Vector2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(Vector2 o, Vector2 a, Vector2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 float SignedArea(std::span<const Vector2> p) {
     float area = 0;
@@ -25,6 +27,7 @@ bool InsideTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
 void MarkConvex(Mesh& m, bool wasEmpty, bool gradient, int outlineStart) {
     m.convex = wasEmpty && !gradient;
     m.radial = false;
+    m.polygon = false;
     m.outlineStart = outlineStart;
 }
 
@@ -58,6 +61,7 @@ void AppendEllipse(Mesh& m, Vector2 c, float rx, float ry, int segments, bool gr
     AppendFan(m, c, rim, gradient);
     MarkConvex(m, wasEmpty, gradient, 1);
     m.radial = wasEmpty && gradient;
+    m.radialConvex = true;
     m.radialCentre = c;
     m.radialRadii = {rx, ry};
 }
@@ -160,6 +164,7 @@ bool AppendPolygon(Mesh& m, std::span<const Vector2> outline, bool gradient) {
     if (tri.empty()) return false;
     m.convex = false;
     m.radial = false;
+    m.polygon = false;
     if (gradient) {
         // Colour from the centroid outwards: split each triangle towards the centroid.
         Vector2 centroid{};
@@ -178,22 +183,29 @@ bool AppendPolygon(Mesh& m, std::span<const Vector2> outline, bool gradient) {
             if ((area > 0 && c < 0) || (area < 0 && c > 0)) starShaped = false;
         }
         if (starShaped) {
-            for (int i = 0; i < n; ++i) m.indices.insert(m.indices.end(), {centre, first + i, first + (i + 1) % n});
+            for (int i = 0; i < n; ++i)
+                m.indices.insert(m.indices.end(), {centre, first + i, first + (i + 1) % n});
         } else {
             for (int t : tri) m.indices.push_back(first + t);
         }
         return true;
     }
+    const bool wasEmpty = m.points.empty();
     int first = static_cast<int>(m.points.size());
     for (Vector2 p : outline) m.Add(p, 0);
     for (int t : tri) m.indices.push_back(first + t);
+    m.polygon = wasEmpty;
+    m.outlineStart = first;
+    m.contourEnds.clear();
     return true;
 }
 
-void AppendStar(Mesh& m, Vector2 c, int points, float inner, float outer, float rotationDegrees, bool gradient) {
+void AppendStar(Mesh& m, Vector2 c, int points, float inner, float outer, float rotationDegrees,
+                bool gradient) {
     points = std::max(points, 3);
     m.convex = false;
     m.radial = false;
+    m.polygon = false;
     std::vector<Vector2> rim;
     float base = (90.0f + rotationDegrees) * Mathf::PI / 180.0f;
     for (int i = 0; i < points * 2; ++i) {
@@ -201,32 +213,57 @@ void AppendStar(Mesh& m, Vector2 c, int points, float inner, float outer, float 
         float t = base + Mathf::PI * static_cast<float>(i) / static_cast<float>(points);
         rim.push_back({c.x + r * std::cos(t), c.y + r * std::sin(t)});
     }
+    const bool wasEmpty = m.points.empty();
     AppendFan(m, c, rim, gradient);
+    m.polygon = wasEmpty && !gradient;
+    m.outlineStart = 1;
+    m.contourEnds.clear();
+    // A shaded star is drawn as a radial gradient reaching the second colour at its tips.
+    m.radial = wasEmpty && gradient;
+    m.radialConvex = false;
+    m.radialCentre = c;
+    m.radialRadii = {outer, outer};
 }
 
 void AppendRing(Mesh& m, Vector2 c, float radius, float width, int segments, bool gradient) {
     segments = std::max(segments, 8);
+    const bool wasEmpty = m.points.empty();
     m.convex = false;
     m.radial = false;
+    m.polygon = false;
+    m.contourEnds.clear();
     float r0 = std::max(0.0f, radius - width * 0.5f), r1 = radius + width * 0.5f;
-    int first = static_cast<int>(m.points.size());
-    for (int i = 0; i < segments; ++i) {
+    // Inner circle clockwise, then outer circle counter-clockwise: by the non-zero rule the two
+    // contours bound the ring.
+    const int first = static_cast<int>(m.points.size());
+    auto at = [&](int i, float r) {
         float t = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
-        Vector2 d{std::cos(t), std::sin(t)};
-        m.Add(c + d * r0, 0);
-        m.Add(c + d * r1, gradient ? 1 : 0);
-    }
-    for (int i = 0; i < segments; ++i) {
-        int a = first + 2 * i, b = first + 2 * ((i + 1) % segments);
-        m.indices.insert(m.indices.end(), {a, a + 1, b + 1, a, b + 1, b});
+        return c + Vector2{std::cos(t), std::sin(t)} * r;
+    };
+    for (int i = 0; i < segments; ++i) m.Add(at(segments - 1 - i, r0), 0);
+    for (int i = 0; i < segments; ++i) m.Add(at(i, r1), gradient ? 1 : 0);
+    auto inner = [&](int i) { return first + (segments - 1 - (i % segments)); };
+    auto outer = [&](int i) { return first + segments + (i % segments); };
+    for (int i = 0; i < segments; ++i)
+        m.indices.insert(m.indices.end(),
+                         {inner(i), outer(i), outer(i + 1), inner(i), outer(i + 1), inner(i + 1)});
+    if (wasEmpty && !gradient) {
+        m.polygon = true;
+        m.outlineStart = first;
+        m.contourEnds = {first + segments, first + 2 * segments};
     }
 }
 
 void AppendPolyline(Mesh& m, std::span<const Vector2> pts, float width, bool closed) {
     const size_t n = pts.size();
     if (n < 2) return;
+    const bool wasEmpty = m.points.empty();
     m.convex = false;
     m.radial = false;
+    m.polygon = false;
+    m.contourEnds.clear();
+    const int first = static_cast<int>(m.points.size());
+    std::vector<int> ends;
     const float hw = width * 0.5f;
     const size_t segs = closed ? n : n - 1;
     for (size_t i = 0; i < segs; ++i) {
@@ -236,8 +273,16 @@ void AppendPolyline(Mesh& m, std::span<const Vector2> pts, float width, bool clo
         Vector2 nrm{-d.y * hw, d.x * hw};
         // Extend each segment by half the width so joints overlap instead of leaving notches.
         Vector2 ext = d * hw;
-        int i0 = m.Add(a - ext + nrm), i1 = m.Add(b + ext + nrm), i2 = m.Add(b + ext - nrm), i3 = m.Add(a - ext - nrm);
+        int i0 = m.Add(a - ext + nrm), i1 = m.Add(b + ext + nrm), i2 = m.Add(b + ext - nrm),
+            i3 = m.Add(a - ext - nrm);
         m.indices.insert(m.indices.end(), {i0, i1, i2, i0, i2, i3});
+        ends.push_back(i3 + 1);
+    }
+    // Every segment's quad winds the same way, so overlapping joints stay filled (non-zero rule).
+    if (wasEmpty && !ends.empty()) {
+        m.polygon = true;
+        m.outlineStart = first;
+        m.contourEnds = std::move(ends);
     }
 }
 

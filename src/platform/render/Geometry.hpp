@@ -20,8 +20,14 @@ struct Mesh {
     /// When set, the mesh is one ellipse shaded from slot 0 at its centre to slot 1 at its rim,
     /// with these centre and radii; its outline starts at outlineStart (drawn as a true gradient).
     bool radial = false;
+    bool radialConvex = true;  ///< the outline is convex (a star's is not)
     Vector2 radialCentre;
     Vector2 radialRadii;
+    /// When set, the mesh is filled area of one colour slot given by closed contours (non-zero
+    /// winding): points[outlineStart] up to each end in contourEnds (all remaining points when
+    /// contourEnds is empty). A back end may fill the contours instead of the triangles.
+    bool polygon = false;
+    std::vector<int> contourEnds;
 
     /// Adds a point and returns its index.
     int Add(Vector2 p, uint8_t slot = 0) {
@@ -35,6 +41,8 @@ struct Mesh {
         indices.clear();
         convex = false;
         radial = false;
+        polygon = false;
+        contourEnds.clear();
         outlineStart = 0;
     }
     bool empty() const { return indices.empty(); }
@@ -53,7 +61,8 @@ void AppendRoundRect(Mesh& m, Vector2 c, Vector2 size, float radius, bool gradie
 /// the centroid slot 0. Returns false when the outline cannot be split into triangles.
 bool AppendPolygon(Mesh& m, std::span<const Vector2> outline, bool gradient);
 /// A star of `points` tips between `inner` and `outer` radius, the first tip pointing up.
-void AppendStar(Mesh& m, Vector2 c, int points, float inner, float outer, float rotationDegrees, bool gradient);
+void AppendStar(Mesh& m, Vector2 c, int points, float inner, float outer, float rotationDegrees,
+                bool gradient);
 /// A ring between `radius - width/2` and `radius + width/2`; with `gradient` the outer edge uses slot 1.
 void AppendRing(Mesh& m, Vector2 c, float radius, float width, int segments, bool gradient);
 /// A thick open (or closed) line through `points`.

@@ -48,7 +48,7 @@ bool Fail(std::string* error, const char* why) {
 }
 }  // namespace
 
-std::vector<uint8_t> EncodePng(const Image& image) {
+std::vector<uint8_t> EncodePng(const RgbaImage& image) {
     std::vector<uint8_t> out(std::begin(kSignature), std::end(kSignature));
     uint8_t ihdr[13];
     const uint32_t w = static_cast<uint32_t>(image.width), h = static_cast<uint32_t>(image.height);
@@ -70,17 +70,19 @@ std::vector<uint8_t> EncodePng(const Image& image) {
     for (uint32_t y = 0; y < h; ++y) {
         const uint8_t* row = image.pixels.data() + y * stride;
         raw.push_back(1);
-        for (size_t i = 0; i < stride; ++i) raw.push_back(static_cast<uint8_t>(row[i] - (i >= 4 ? row[i - 4] : 0)));
+        for (size_t i = 0; i < stride; ++i)
+            raw.push_back(static_cast<uint8_t>(row[i] - (i >= 4 ? row[i - 4] : 0)));
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) return {};
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
+        return {};
     PutChunk(out, "IDAT", packed.data(), packedSize);
     PutChunk(out, "IEND", nullptr, 0);
     return out;
 }
 
-bool WritePng(const std::filesystem::path& file, const Image& image, std::string* error) {
+bool WritePng(const std::filesystem::path& file, const RgbaImage& image, std::string* error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4)
         return Fail(error, "the image is empty or inconsistent");
@@ -93,8 +95,9 @@ bool WritePng(const std::filesystem::path& file, const Image& image, std::string
     return true;
 }
 
-bool DecodePng(const std::vector<uint8_t>& bytes, Image& out, std::string* error) {
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return Fail(error, "not a PNG file");
+bool DecodePng(const std::vector<uint8_t>& bytes, RgbaImage& out, std::string* error) {
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0)
+        return Fail(error, "not a PNG file");
     size_t pos = 8;
     uint32_t w = 0, h = 0;
     int colourType = -1, channels = 0;
@@ -114,7 +117,11 @@ bool DecodePng(const std::vector<uint8_t>& bytes, Image& out, std::string* error
             colourType = data[9];
             if (data[8] != 8 || data[10] != 0 || data[11] != 0 || data[12] != 0)
                 return Fail(error, "only 8-bit, non-interlaced images are read");
-            channels = colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 0 ? 1 : 0;
+            channels = colourType == 6   ? 4
+                       : colourType == 2 ? 3
+                       : colourType == 4 ? 2
+                       : colourType == 0 ? 1
+                                         : 0;
             if (channels == 0) return Fail(error, "unsupported colour type");
             if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide || static_cast<uint64_t>(w) * h > kMaxPixels)
                 return Fail(error, "image size out of range");
@@ -132,7 +139,8 @@ bool DecodePng(const std::vector<uint8_t>& bytes, Image& out, std::string* error
     uLongf rawSize = static_cast<uLongf>((stride + 1) * h);
     std::vector<uint8_t> raw(rawSize);
     uLongf got = rawSize;
-    if (uncompress(raw.data(), &got, packed.data(), static_cast<uLong>(packed.size())) != Z_OK || got != rawSize)
+    if (uncompress(raw.data(), &got, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
+        got != rawSize)
         return Fail(error, "corrupt image data");
     std::vector<uint8_t> prev(stride, 0), cur(stride);
     out.Resize(static_cast<int>(w), static_cast<int>(h));
@@ -145,12 +153,22 @@ bool DecodePng(const std::vector<uint8_t>& bytes, Image& out, std::string* error
             int c = i >= static_cast<size_t>(channels) ? prev[i - channels] : 0;
             int x = row[1 + i];
             switch (filter) {
-                case 0: break;
-                case 1: x += a; break;
-                case 2: x += b; break;
-                case 3: x += (a + b) / 2; break;
-                case 4: x += Paeth(a, b, c); break;
-                default: return Fail(error, "unknown row filter");
+                case 0:
+                    break;
+                case 1:
+                    x += a;
+                    break;
+                case 2:
+                    x += b;
+                    break;
+                case 3:
+                    x += (a + b) / 2;
+                    break;
+                case 4:
+                    x += Paeth(a, b, c);
+                    break;
+                default:
+                    return Fail(error, "unknown row filter");
             }
             cur[i] = static_cast<uint8_t>(x);
         }
@@ -169,7 +187,7 @@ bool DecodePng(const std::vector<uint8_t>& bytes, Image& out, std::string* error
     return true;
 }
 
-bool ReadPng(const std::filesystem::path& file, Image& out, std::string* error) {
+bool ReadPng(const std::filesystem::path& file, RgbaImage& out, std::string* error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return Fail(error, "cannot open the file");
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -15,8 +15,8 @@ void RenderBackend::FillConvexPolygon(std::span<const Vector2> outline, Color32 
     DrawTriangles(scratch_, scratchIndices_, blend);
 }
 
-void RenderBackend::FillRadialGradient(std::span<const Vector2> outline, const Affine2& pixelsToUnit, Color32 inner,
-                                       Color32 outer, BlendMode blend) {
+void RenderBackend::FillRadialGradient(std::span<const Vector2> outline, const Affine2& pixelsToUnit,
+                                       Color32 inner, Color32 outer, BlendMode blend, bool /*convex*/) {
     const int n = static_cast<int>(outline.size());
     if (n < 3) return;
     scratch_.resize(outline.size() + 1);
@@ -27,21 +27,54 @@ void RenderBackend::FillRadialGradient(std::span<const Vector2> outline, const A
     DrawTriangles(scratch_, scratchIndices_, blend);
 }
 
+void RenderBackend::FillPolygonContours(std::span<const Vector2> points, std::span<const int> contourEnds,
+                                        Color32 color, BlendMode blend) {
+    const int single[1] = {static_cast<int>(points.size())};
+    if (contourEnds.empty()) contourEnds = single;
+    int begin = 0;
+    for (int end : contourEnds) {
+        end = std::clamp(end, begin, static_cast<int>(points.size()));
+        std::span<const Vector2> contour =
+            points.subspan(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+        std::vector<int> tri = Triangulate(contour);
+        if (!tri.empty()) {
+            scratch_.resize(contour.size());
+            for (size_t i = 0; i < contour.size(); ++i) scratch_[i] = {contour[i], color};
+            DrawTriangles(scratch_, tri, blend);
+        }
+        begin = end;
+    }
+}
+
 void RenderBackend::DrawMesh(const Mesh& m, const Affine2& map, Color c0, Color c1, BlendMode blend) {
     if (m.indices.empty()) return;
     Color32 k0 = ToColor32(c0), k1 = ToColor32(c1);
     if (k0.a == 0 && k1.a == 0) return;
     if (m.radial && m.outlineStart >= 0 && static_cast<size_t>(m.outlineStart) + 3 <= m.points.size()) {
         scratchPoints_.resize(m.points.size() - m.outlineStart);
-        for (size_t i = m.outlineStart; i < m.points.size(); ++i) scratchPoints_[i - m.outlineStart] = map.Apply(m.points[i]);
-        Affine2 unitToPixels = map * Affine2{m.radialRadii.x, 0, 0, m.radialRadii.y, m.radialCentre.x, m.radialCentre.y};
+        for (size_t i = m.outlineStart; i < m.points.size(); ++i)
+            scratchPoints_[i - m.outlineStart] = map.Apply(m.points[i]);
+        Affine2 unitToPixels =
+            map * Affine2{m.radialRadii.x, 0, 0, m.radialRadii.y, m.radialCentre.x, m.radialCentre.y};
         stats_.triangles += scratchPoints_.size();
-        FillRadialGradient(scratchPoints_, unitToPixels.Inverse(), k0, k1, blend);
+        FillRadialGradient(scratchPoints_, unitToPixels.Inverse(), k0, k1, blend, m.radialConvex);
+        return;
+    }
+    if (m.polygon && prefersOutlines() && m.outlineStart >= 0 &&
+        static_cast<size_t>(m.outlineStart) + 3 <= m.points.size()) {
+        scratchPoints_.resize(m.points.size() - m.outlineStart);
+        for (size_t i = m.outlineStart; i < m.points.size(); ++i)
+            scratchPoints_[i - m.outlineStart] = map.Apply(m.points[i]);
+        stats_.triangles += m.indices.size() / 3;
+        scratchEnds_.clear();
+        for (int e : m.contourEnds) scratchEnds_.push_back(e - m.outlineStart);
+        FillPolygonContours(scratchPoints_, scratchEnds_, k0, blend);
         return;
     }
     if (m.convex && m.outlineStart >= 0 && static_cast<size_t>(m.outlineStart) + 3 <= m.points.size()) {
         scratchPoints_.resize(m.points.size() - m.outlineStart);
-        for (size_t i = m.outlineStart; i < m.points.size(); ++i) scratchPoints_[i - m.outlineStart] = map.Apply(m.points[i]);
+        for (size_t i = m.outlineStart; i < m.points.size(); ++i)
+            scratchPoints_[i - m.outlineStart] = map.Apply(m.points[i]);
         stats_.triangles += scratchPoints_.size() - 2;
         FillConvexPolygon(scratchPoints_, k0, blend);
         return;
@@ -89,7 +122,8 @@ void RenderBackend::OutlineRect(const RectF& r, float width, Color c) {
     FillRect({r.xMax() - width, r.y + width, width, r.h - 2 * width}, c);
 }
 
-void NullRenderBackend::DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices, BlendMode) {
+void NullRenderBackend::DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
+                                      BlendMode) {
     stats_.triangles += (indices.empty() ? vertices.size() : indices.size()) / 3;
     ++stats_.batches;
 }

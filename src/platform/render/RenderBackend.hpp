@@ -33,7 +33,8 @@ public:
     /// Ends the frame (a window shows it).
     virtual void EndFrame() = 0;
     /// Draws triangles: every three entries of `indices` (or of `vertices` when `indices` is empty).
-    virtual void DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices, BlendMode blend) = 0;
+    virtual void DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
+                               BlendMode blend) = 0;
     /// Limits drawing to `clip` (pixels); nullopt draws everywhere again.
     virtual void SetClip(const std::optional<RectI>& clip) = 0;
     /// Width and height in pixels of one line of text.
@@ -43,13 +44,20 @@ public:
     /// Draws one line of text with its top-left corner at `topLeft`.
     virtual void DrawText(std::string_view utf8, const FontSpec& font, Vector2 topLeft, Color32 color) = 0;
     /// Copies what the target shows now; false when this back end holds no pixels.
-    virtual bool ReadPixels(Image& out) = 0;
+    virtual bool ReadPixels(RgbaImage& out) = 0;
     /// Fills a convex polygon of one colour (the default splits it into triangles).
     virtual void FillConvexPolygon(std::span<const Vector2> outline, Color32 color, BlendMode blend);
+    /// Fills the area of one colour bounded by closed contours (non-zero winding): contour k runs
+    /// from contourEnds[k-1] (0 for the first) to contourEnds[k]; no ends means one contour. The
+    /// default triangulates each contour on its own (right for separate, hole-free contours).
+    virtual void FillPolygonContours(std::span<const Vector2> points, std::span<const int> contourEnds,
+                                     Color32 color, BlendMode blend);
+    /// True when filling outlines is cheaper here than drawing their triangles (software drawing).
+    virtual bool prefersOutlines() const { return false; }
     /// Fills a convex outline with a radial gradient: `pixelsToUnit` maps a pixel to a space where
     /// the gradient's centre is (0, 0) and its rim the unit circle (the default shades a fan).
-    virtual void FillRadialGradient(std::span<const Vector2> outline, const Affine2& pixelsToUnit, Color32 inner,
-                                    Color32 outer, BlendMode blend);
+    virtual void FillRadialGradient(std::span<const Vector2> outline, const Affine2& pixelsToUnit,
+                                    Color32 inner, Color32 outer, BlendMode blend, bool convex = true);
 
     /// Counts of the current (or last finished) frame.
     const RenderStats& stats() const { return stats_; }
@@ -76,6 +84,7 @@ private:
     std::vector<Vertex> scratch_;
     std::vector<Vector2> scratchPoints_;
     std::vector<int> scratchIndices_;
+    std::vector<int> scratchEnds_;
 };
 
 /// A back end that draws nothing: it keeps a size, counts what it was asked and measures text
@@ -98,7 +107,7 @@ public:
     Vector2 MeasureText(std::string_view utf8, const FontSpec& font) override;
     float LineHeight(const FontSpec& font) override { return static_cast<float>(font.pixelSize) * 1.17f; }
     void DrawText(std::string_view, const FontSpec&, Vector2, Color32) override { ++stats_.textDraws; }
-    bool ReadPixels(Image&) override { return false; }
+    bool ReadPixels(RgbaImage&) override { return false; }
 
 private:
     int width_, height_;

@@ -5,16 +5,26 @@
 
 namespace engine {
 namespace {
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
 
-Color32 ToColor32(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+Color32 ToColor32(Color c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
-Color ToColor(Color32 c) { return Color::FromBytes(c.r, c.g, c.b, c.a); }
+Color ToColor(Color32 c) {
+    return Color::FromBytes(c.r, c.g, c.b, c.a);
+}
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
-Color FadeAlpha(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+Color FadeAlpha(Color c, float alpha) {
+    return {c.r, c.g, c.b, c.a * alpha};
+}
 
 Color LerpColor(Color a, Color b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -46,7 +56,7 @@ Affine2 Affine2::Inverse() const {
     return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
 }
 
-void Image::Resize(int w, int h, Color32 fill) {
+void RgbaImage::Resize(int w, int h, Color32 fill) {
     width = std::max(0, w);
     height = std::max(0, h);
     pixels.assign(static_cast<size_t>(width) * height * 4, 0);
@@ -58,13 +68,13 @@ void Image::Resize(int w, int h, Color32 fill) {
     }
 }
 
-Color32 Image::At(int x, int y) const {
+Color32 RgbaImage::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
     size_t i = (static_cast<size_t>(y) * width + x) * 4;
     return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
 }
 
-void Image::Set(int x, int y, Color32 c) {
+void RgbaImage::Set(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     size_t i = (static_cast<size_t>(y) * width + x) * 4;
     pixels[i] = c.r;

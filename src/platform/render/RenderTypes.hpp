@@ -34,7 +34,9 @@ struct RectF {
     /// True when `p` lies inside (minimum edges included, maximum edges excluded).
     bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
     /// True when the two rectangles share area.
-    bool Overlaps(const RectF& o) const { return x < o.xMax() && o.x < xMax() && y < o.yMax() && o.y < yMax(); }
+    bool Overlaps(const RectF& o) const {
+        return x < o.xMax() && o.x < xMax() && y < o.yMax() && o.y < yMax();
+    }
     /// The common part (zero size when they do not overlap).
     RectF Intersect(const RectF& o) const;
 };
@@ -71,8 +73,8 @@ struct Affine2 {
     Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     /// This map applied after `o` (so (A * B)(p) = A(B(p))).
     Affine2 operator*(const Affine2& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     /// Translation, then rotation (degrees, counter-clockwise), then scale: T · R · S.
     static Affine2 TRS(Vector2 t, float degrees, Vector2 s);
@@ -85,7 +87,7 @@ struct Affine2 {
 };
 
 /// An RGBA image held in memory, rows from top to bottom, 4 bytes per pixel.
-struct Image {
+struct RgbaImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;

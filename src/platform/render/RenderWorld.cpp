@@ -12,9 +12,13 @@
 
 namespace engine {
 
-RenderWorld& RenderWorld::Of(Engine& engine) { return GetOrCreateSubsystem<RenderWorld>(engine); }
+RenderWorld& RenderWorld::Of(Engine& engine) {
+    return GetOrCreateSubsystem<RenderWorld>(engine);
+}
 
-RenderWorld* RenderWorld::Find(Engine& engine) { return engine.Get<RenderWorld>(); }
+RenderWorld* RenderWorld::Find(Engine& engine) {
+    return engine.Get<RenderWorld>();
+}
 
 void RenderWorld::SetScreenSize(int width, int height) {
     screenWidth_ = std::max(width, 1);
@@ -40,7 +44,9 @@ void RenderWorld::Add(Camera* c) {
     if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
 }
 
-void RenderWorld::Remove(Camera* c) { std::erase(cameras_, c); }
+void RenderWorld::Remove(Camera* c) {
+    std::erase(cameras_, c);
+}
 
 Camera* RenderWorld::mainCamera() const {
     for (Camera* c : cameras_)
@@ -75,8 +81,9 @@ void RenderWorld::Draw(RenderBackend& backend) {
             backend.SetClip(RectI{static_cast<int>(std::floor(px.x)), static_cast<int>(std::floor(px.y)),
                                   static_cast<int>(std::ceil(px.w)), static_cast<int>(std::ceil(px.h))});
         if (cam->clearBackground) backend.Clear(cam->backgroundColor);
-        WorldDrawContext ctx{backend, cam->WorldToScreen(), px.h / (2.0f * std::max(cam->orthographicSize, 1e-4f)),
-                             cam->ViewWorldRect(), *art};
+        WorldDrawContext ctx{backend, cam->WorldToScreen(),
+                             px.h / (2.0f * std::max(cam->orthographicSize, 1e-4f)), cam->ViewWorldRect(),
+                             *art};
         for (Renderer* r : sorted_) {
             RectF b;
             if (r->WorldBounds(b) && !b.Overlaps(ctx.visibleWorld)) {

@@ -13,9 +13,9 @@ class ArtLibrary;
 /// What a world renderer draws with: the target and the mapping from world units to its pixels.
 struct WorldDrawContext {
     RenderBackend& backend;
-    Affine2 worldToScreen;     ///< world units (y up) to target pixels (y down)
-    float pixelsPerUnit = 1;   ///< target pixels per world unit
-    RectF visibleWorld;        ///< the part of the world the camera shows
+    Affine2 worldToScreen;    ///< world units (y up) to target pixels (y down)
+    float pixelsPerUnit = 1;  ///< target pixels per world unit
+    RectF visibleWorld;       ///< the part of the world the camera shows
     const ArtLibrary& art;
 };
 

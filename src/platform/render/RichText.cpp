@@ -14,12 +14,12 @@ struct NamedColor {
 
 // The colour names rich text understands.
 constexpr std::array<NamedColor, 22> kNames{{
-    {"aqua", 0x00ffffff},     {"black", 0x000000ff},   {"blue", 0x0000ffff},      {"brown", 0xa52a2aff},
-    {"cyan", 0x00ffffff},     {"darkblue", 0x0000a0ff}, {"fuchsia", 0xff00ffff},  {"green", 0x008000ff},
-    {"grey", 0x808080ff},     {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},    {"magenta", 0xff00ffff},
-    {"maroon", 0x800000ff},   {"navy", 0x000080ff},    {"olive", 0x808000ff},     {"orange", 0xffa500ff},
-    {"purple", 0x800080ff},   {"red", 0xff0000ff},     {"silver", 0xc0c0c0ff},    {"teal", 0x008080ff},
-    {"white", 0xffffffff},    {"yellow", 0xffff00ff},
+    {"aqua", 0x00ffffff},   {"black", 0x000000ff},     {"blue", 0x0000ffff},    {"brown", 0xa52a2aff},
+    {"cyan", 0x00ffffff},   {"darkblue", 0x0000a0ff},  {"fuchsia", 0xff00ffff}, {"green", 0x008000ff},
+    {"grey", 0x808080ff},   {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},    {"magenta", 0xff00ffff},
+    {"maroon", 0x800000ff}, {"navy", 0x000080ff},      {"olive", 0x808000ff},   {"orange", 0xffa500ff},
+    {"purple", 0x800080ff}, {"red", 0xff0000ff},       {"silver", 0xc0c0c0ff},  {"teal", 0x008080ff},
+    {"white", 0xffffffff},  {"yellow", 0xffff00ff},
 }};
 
 int HexDigit(char c) {
@@ -94,9 +94,7 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color base) {
     auto current = [&] { return stack.empty() ? base : stack.back(); };
     size_t plainStart = 0;
     size_t i = 0;
-    auto flush = [&](size_t end) {
-        out.Append(text.substr(plainStart, end - plainStart), current());
-    };
+    auto flush = [&](size_t end) { out.Append(text.substr(plainStart, end - plainStart), current()); };
     while (i < text.size()) {
         char c = text[i];
         if (c == '&') {
@@ -126,7 +124,8 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color base) {
             } else if (StartsWithIgnoreCase(text, i, "<color=")) {
                 size_t close = text.find('>', i + 7);
                 size_t nextOpen = text.find('<', i + 1);
-                if (close != std::string_view::npos && (nextOpen == std::string_view::npos || nextOpen > close)) {
+                if (close != std::string_view::npos &&
+                    (nextOpen == std::string_view::npos || nextOpen > close)) {
                     if (auto col = ParseColorValue(text.substr(i + 7, close - i - 7))) {
                         flush(i);
                         stack.push_back(*col);

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstddef>
 #include <mutex>
+#include <thread>
 
 #include "platform/core/Log.hpp"
+#include "platform/render/RasterQueue.hpp"
 #include "platform/render/SdlText.hpp"
 #include "platform/render/SoftwareCanvas.hpp"
 
@@ -54,7 +56,8 @@ bool SdlRenderBackend::InitCommon(std::string* error) {
     return true;
 }
 
-std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateOffscreen(int width, int height, std::string* error) {
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateOffscreen(int width, int height,
+                                                                    std::string* error) {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
         if (error) *error = "offscreen size out of range";
         return nullptr;
@@ -62,13 +65,15 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateOffscreen(int width, i
     std::unique_ptr<SdlRenderBackend> b(new SdlRenderBackend());
     b->canvas_ = std::make_unique<SoftwareCanvas>();
     b->canvas_->Resize(width, height);
+    b->queue_ = std::make_unique<RasterQueue>(*b->canvas_, DefaultRasterThreads());
     b->width_ = width;
     b->height_ = height;
     if (!b->InitCommon(error)) return nullptr;
     return b;
 }
 
-std::unique_ptr<SdlRenderBackend> SdlRenderBackend::OpenWindow(const SdlWindowSpec& spec, std::string* error) {
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::OpenWindow(const SdlWindowSpec& spec,
+                                                               std::string* error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -88,20 +93,41 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::OpenWindow(const SdlWindowSp
     }
     Uint32 rflags = SDL_RENDERER_TARGETTEXTURE;
     if (spec.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
-    if (!spec.softwareRenderer) b->renderer_ = SDL_CreateRenderer(b->window_, -1, rflags | SDL_RENDERER_ACCELERATED);
+    if (!spec.softwareRenderer)
+        b->renderer_ = SDL_CreateRenderer(b->window_, -1, rflags | SDL_RENDERER_ACCELERATED);
     bool gpu = b->renderer_ != nullptr;
     if (gpu) {
         SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) gpu = false;
+        if (SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+            gpu = false;
     }
     if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!gpu) b->canvas_ = std::make_unique<SoftwareCanvas>();
+    if (!gpu) {
+        b->canvas_ = std::make_unique<SoftwareCanvas>();
+        b->queue_ = std::make_unique<RasterQueue>(*b->canvas_, DefaultRasterThreads());
+    }
     b->RefreshSize();
     if (!b->InitCommon(error)) return nullptr;
     return b;
 }
 
+int SdlRenderBackend::DefaultRasterThreads() {
+    unsigned n = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(n == 0 ? 1u : n, 1u, 4u));
+}
+
+void SdlRenderBackend::SetRasterThreads(int threads) {
+    if (!canvas_) return;
+    if (queue_) queue_->Execute();
+    queue_ = std::make_unique<RasterQueue>(*canvas_, threads);
+}
+
+int SdlRenderBackend::rasterThreads() const {
+    return queue_ ? queue_->threads() : 0;
+}
+
 SdlRenderBackend::~SdlRenderBackend() {
+    queue_.reset();
     text_.reset();
     if (target_) SDL_DestroyTexture(target_);
     if (stream_) SDL_DestroyTexture(stream_);
@@ -121,7 +147,10 @@ void SdlRenderBackend::RefreshSize() {
         if (target_) SDL_DestroyTexture(target_);
         if (stream_) SDL_DestroyTexture(stream_);
         target_ = stream_ = nullptr;
-        if (canvas_) canvas_->Resize(width_, height_);
+        if (canvas_) {
+            if (queue_) queue_->Execute();
+            canvas_->Resize(width_, height_);
+        }
     }
 }
 
@@ -129,11 +158,13 @@ bool SdlRenderBackend::EnsureTarget() {
     if (!window_) return true;
     if (canvas_) {
         if (!stream_)
-            stream_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+            stream_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        width_, height_);
         return stream_ != nullptr;
     }
     if (target_) return true;
-    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    target_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
     if (!target_) {
         Debug::LogWarning(std::string("no render target, screenshots unavailable: ") + SDL_GetError());
         return false;
@@ -165,8 +196,8 @@ void SdlRenderBackend::BeginFrame(Color clear) {
     if (window_) RefreshSize();
     Color32 c = ToColor32(clear);
     if (canvas_) {
-        canvas_->SetClip(std::nullopt);
-        canvas_->Clear(c);
+        queue_->SetClip(std::nullopt);
+        queue_->Clear(c);
         return;
     }
     if (EnsureTarget()) SDL_SetRenderTarget(renderer_, target_);
@@ -178,7 +209,7 @@ void SdlRenderBackend::BeginFrame(Color clear) {
 void SdlRenderBackend::Clear(Color color) {
     Color32 c = ToColor32(color);
     if (canvas_) {
-        canvas_->Clear(c);
+        queue_->Clear(c);
         return;
     }
     Flush();
@@ -217,7 +248,7 @@ void SdlRenderBackend::DrawTriangles(std::span<const Vertex> vertices, std::span
     const size_t triangles = (indices.empty() ? vertices.size() : indices.size()) / 3;
     stats_.triangles += triangles;
     if (canvas_) {
-        canvas_->DrawTriangles(vertices, indices, blend);
+        queue_->DrawTriangles(vertices, indices, blend);
         ++stats_.batches;
         return;
     }
@@ -235,10 +266,12 @@ void SdlRenderBackend::DrawTriangles(std::span<const Vertex> vertices, std::span
     batchMode_ = mode;
     const int base = static_cast<int>(batch_.size());
     for (const Vertex& v : vertices)
-        batch_.push_back({v.position.x, v.position.y, v.color.r, v.color.g, v.color.b, v.color.a, 0.0f, 0.0f});
+        batch_.push_back(
+            {v.position.x, v.position.y, v.color.r, v.color.g, v.color.b, v.color.a, 0.0f, 0.0f});
     const int n = static_cast<int>(vertices.size());
     if (indices.empty()) {
-        for (int i = 0; i + 2 < n; i += 3) batchIndices_.insert(batchIndices_.end(), {base + i, base + i + 1, base + i + 2});
+        for (int i = 0; i + 2 < n; i += 3)
+            batchIndices_.insert(batchIndices_.end(), {base + i, base + i + 1, base + i + 2});
     } else {
         size_t usable = indices.size() - indices.size() % 3;
         for (size_t i = 0; i < usable; ++i) {
@@ -250,7 +283,7 @@ void SdlRenderBackend::DrawTriangles(std::span<const Vertex> vertices, std::span
 
 void SdlRenderBackend::FillConvexPolygon(std::span<const Vector2> outline, Color32 color, BlendMode blend) {
     if (canvas_) {
-        canvas_->FillConvex(outline, color, blend);
+        queue_->FillConvex(outline, color, blend);
         ++stats_.batches;
         return;
     }
@@ -258,17 +291,31 @@ void SdlRenderBackend::FillConvexPolygon(std::span<const Vector2> outline, Color
 }
 
 void SdlRenderBackend::FillRadialGradient(std::span<const Vector2> outline, const Affine2& pixelsToUnit,
-                                          Color32 inner, Color32 outer, BlendMode blend) {
+                                          Color32 inner, Color32 outer, BlendMode blend, bool convex) {
     if (canvas_) {
-        canvas_->FillRadial(outline, pixelsToUnit, inner, outer, blend);
+        queue_->FillRadial(outline, pixelsToUnit, inner, outer, blend, convex);
         ++stats_.batches;
         return;
     }
-    RenderBackend::FillRadialGradient(outline, pixelsToUnit, inner, outer, blend);
+    RenderBackend::FillRadialGradient(outline, pixelsToUnit, inner, outer, blend, convex);
+}
+
+void SdlRenderBackend::FillPolygonContours(std::span<const Vector2> points, std::span<const int> contourEnds,
+                                           Color32 color, BlendMode blend) {
+    if (canvas_) {
+        queue_->FillPolygon(points, contourEnds, color, blend);
+        ++stats_.batches;
+        return;
+    }
+    RenderBackend::FillPolygonContours(points, contourEnds, color, blend);
 }
 
 void SdlRenderBackend::Flush() {
-    if (canvas_ || batch_.empty()) return;
+    if (queue_) {
+        queue_->Execute();
+        return;
+    }
+    if (batch_.empty()) return;
     if (!batchIndices_.empty()) {
         SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(batchMode_));
         SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(batch_.data()),
@@ -284,7 +331,7 @@ void SdlRenderBackend::Flush() {
 
 void SdlRenderBackend::SetClip(const std::optional<RectI>& clip) {
     if (canvas_) {
-        canvas_->SetClip(clip);
+        queue_->SetClip(clip);
         return;
     }
     Flush();
@@ -301,7 +348,9 @@ Vector2 SdlRenderBackend::MeasureText(std::string_view utf8, const FontSpec& fon
     return text_->Measure(utf8, font);
 }
 
-float SdlRenderBackend::LineHeight(const FontSpec& font) { return text_->LineHeight(font); }
+float SdlRenderBackend::LineHeight(const FontSpec& font) {
+    return text_->LineHeight(font);
+}
 
 void SdlRenderBackend::DrawText(std::string_view utf8, const FontSpec& font, Vector2 topLeft, Color32 color) {
     if (color.a == 0) return;
@@ -311,10 +360,8 @@ void SdlRenderBackend::DrawText(std::string_view utf8, const FontSpec& font, Vec
     const int x = static_cast<int>(std::lround(topLeft.x)), y = static_cast<int>(std::lround(topLeft.y));
     if (canvas_) {
         if (!line->surface) return;
-        SDL_Surface* s = line->surface;
-        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-        canvas_->BlitMask(static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4, x, y, color);
-        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        SDL_Surface* s = line->surface;  // a plain surface (no locking); kept until the frame ends
+        queue_->BlitMask(static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4, x, y, color);
         return;
     }
     Flush();
@@ -324,8 +371,9 @@ void SdlRenderBackend::DrawText(std::string_view utf8, const FontSpec& font, Vec
     SDL_RenderCopy(renderer_, line->texture, nullptr, &dst);
 }
 
-bool SdlRenderBackend::ReadPixels(Image& out) {
+bool SdlRenderBackend::ReadPixels(RgbaImage& out) {
     if (canvas_) {
+        queue_->Execute();
         canvas_->ReadRgba(out);
         return true;
     }

@@ -14,6 +14,7 @@ namespace engine {
 
 class SdlTextCache;
 class SoftwareCanvas;
+class RasterQueue;
 
 /// How to open a window for drawing.
 struct SdlWindowSpec {
@@ -30,14 +31,17 @@ struct SdlWindowSpec {
 /// - GPU: SDL_RenderGeometry on an accelerated SDL renderer, into a render target that is copied to
 ///   the window, so the frame can be read back at any time;
 /// - software: our own scanline rasterizer into memory (SDL's software triangle filler is several
-///   times too slow for a busy arena frame and lacks additive blending); a window shows the pixels
+///   times too slow for a busy arena frame and lacks additive blending), recording the frame and
+///   drawing it in horizontal bands on several threads when it ends; a window shows the pixels
 ///   through a streaming texture. Offscreen targets always draw this way and need no display.
 class SdlRenderBackend : public RenderBackend {
 public:
     /// An offscreen software target of `width`×`height` pixels; needs no display. Null on failure.
-    static std::unique_ptr<SdlRenderBackend> CreateOffscreen(int width, int height, std::string* error = nullptr);
+    static std::unique_ptr<SdlRenderBackend> CreateOffscreen(int width, int height,
+                                                             std::string* error = nullptr);
     /// Opens a window; null (with the reason in `error`) when none can be opened.
-    static std::unique_ptr<SdlRenderBackend> OpenWindow(const SdlWindowSpec& spec, std::string* error = nullptr);
+    static std::unique_ptr<SdlRenderBackend> OpenWindow(const SdlWindowSpec& spec,
+                                                        std::string* error = nullptr);
     ~SdlRenderBackend() override;
 
     int width() const override { return width_; }
@@ -45,15 +49,19 @@ public:
     void BeginFrame(Color clear) override;
     void Clear(Color color) override;
     void EndFrame() override;
-    void DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices, BlendMode blend) override;
+    void DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
+                       BlendMode blend) override;
     void SetClip(const std::optional<RectI>& clip) override;
     Vector2 MeasureText(std::string_view utf8, const FontSpec& font) override;
     float LineHeight(const FontSpec& font) override;
     void DrawText(std::string_view utf8, const FontSpec& font, Vector2 topLeft, Color32 color) override;
-    bool ReadPixels(Image& out) override;
+    bool ReadPixels(RgbaImage& out) override;
     void FillConvexPolygon(std::span<const Vector2> outline, Color32 color, BlendMode blend) override;
     void FillRadialGradient(std::span<const Vector2> outline, const Affine2& pixelsToUnit, Color32 inner,
-                            Color32 outer, BlendMode blend) override;
+                            Color32 outer, BlendMode blend, bool convex = true) override;
+    void FillPolygonContours(std::span<const Vector2> points, std::span<const int> contourEnds, Color32 color,
+                             BlendMode blend) override;
+    bool prefersOutlines() const override { return canvas_ != nullptr; }
 
     /// True when drawing goes to a window.
     bool windowed() const { return window_ != nullptr; }
@@ -70,6 +78,13 @@ public:
     /// The drawing path: "software", or the SDL renderer's name ("opengl", ...).
     std::string rendererName() const;
 
+    /// Threads the software drawing uses (it draws horizontal bands at once); 0 on the GPU path.
+    int rasterThreads() const;
+    /// Sets them (1 draws on the calling thread only).
+    void SetRasterThreads(int threads);
+    /// The default: the machine's cores, at most 4.
+    static int DefaultRasterThreads();
+
     /// Font files used by every SDL back end created afterwards (defaults: DejaVu Sans and Bold).
     static void SetFontFiles(std::string regular, std::string bold);
 
@@ -84,6 +99,7 @@ private:
     SDL_Texture* target_ = nullptr;  // GPU: the frame drawn, copied to the window
     SDL_Texture* stream_ = nullptr;  // software window: the canvas uploaded each frame
     std::unique_ptr<SoftwareCanvas> canvas_;
+    std::unique_ptr<RasterQueue> queue_;  // software drawing, carried out at the end of the frame
     bool ownsVideo_ = false;
     int width_ = 0, height_ = 0;
     std::unique_ptr<SdlTextCache> text_;

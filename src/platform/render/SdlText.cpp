@@ -130,22 +130,6 @@ const SdlTextCache::Line* SdlTextCache::Get(std::string_view text, const FontSpe
                 SDL_FreeSurface(surface);
             }
         }
-        if (lines_.size() >= kMaxCachedLines) {
-            // Drop the older half: lines drawn every frame survive, one-off texts go.
-            std::vector<uint64_t> ages;
-            ages.reserve(lines_.size());
-            for (auto& [k, v] : lines_) ages.push_back(v.lastUsed);
-            std::nth_element(ages.begin(), ages.begin() + static_cast<long>(ages.size() / 2), ages.end());
-            uint64_t cut = ages[ages.size() / 2];
-            for (auto i = lines_.begin(); i != lines_.end();) {
-                if (i->second.lastUsed <= cut) {
-                    Release(i->second);
-                    i = lines_.erase(i);
-                } else {
-                    ++i;
-                }
-            }
-        }
         it = lines_.emplace(std::move(key), line).first;
     }
     Line& line = it->second;
@@ -154,6 +138,25 @@ const SdlTextCache::Line* SdlTextCache::Get(std::string_view text, const FontSpe
     return &line;
 }
 
-void SdlTextCache::EndFrame() { ++frame_; }
+void SdlTextCache::EndFrame() {
+    // Lines are released only here: drawing recorded during the frame may still read them.
+    if (lines_.size() >= kMaxCachedLines) {
+        // Drop the older half: lines drawn every frame survive, one-off texts go.
+        std::vector<uint64_t> ages;
+        ages.reserve(lines_.size());
+        for (auto& [k, v] : lines_) ages.push_back(v.lastUsed);
+        std::nth_element(ages.begin(), ages.begin() + static_cast<long>(ages.size() / 2), ages.end());
+        uint64_t cut = ages[ages.size() / 2];
+        for (auto i = lines_.begin(); i != lines_.end();) {
+            if (i->second.lastUsed <= cut) {
+                Release(i->second);
+                i = lines_.erase(i);
+            } else {
+                ++i;
+            }
+        }
+    }
+    ++frame_;
+}
 
 }  // namespace engine

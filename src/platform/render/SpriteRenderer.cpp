@@ -8,9 +8,13 @@
 
 namespace engine {
 
-void SpriteRenderer::SetSprite(std::string_view name) { sprite_ = std::string(name); }
+void SpriteRenderer::SetSprite(std::string_view name) {
+    sprite_ = std::string(name);
+}
 
-void SpriteRenderer::SetMaterial(std::string_view name) { material_ = std::string(name); }
+void SpriteRenderer::SetMaterial(std::string_view name) {
+    material_ = std::string(name);
+}
 
 std::shared_ptr<const SpriteDescriptor> SpriteRenderer::descriptor() const {
     auto art = ArtLibrary::Shared();
@@ -54,7 +58,9 @@ bool SpriteRenderer::WorldBounds(RectF& out) const {
     // Poses move parts beyond the rest bounds: keep a generous margin.
     const RectF& b = d->bounds;
     float mx = b.w * 0.35f, my = b.h * 0.35f;
-    Vector2 corners[4] = {{b.x - mx, b.y - my}, {b.xMax() + mx, b.y - my}, {b.xMax() + mx, b.yMax() + my},
+    Vector2 corners[4] = {{b.x - mx, b.y - my},
+                          {b.xMax() + mx, b.y - my},
+                          {b.xMax() + mx, b.yMax() + my},
                           {b.x - mx, b.yMax() + my}};
     Affine2 m = LocalToWorld();
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;

@@ -12,7 +12,8 @@ struct Piece {
 
 class LineBuilder {
 public:
-    LineBuilder(RenderBackend& b, const TextLayoutOptions& o, TextLayoutResult& r) : backend_(b), opt_(o), out_(r) {}
+    LineBuilder(RenderBackend& b, const TextLayoutOptions& o, TextLayoutResult& r)
+        : backend_(b), opt_(o), out_(r) {}
 
     float width() const { return width_; }
     bool empty() const { return pieces_.empty(); }
@@ -40,7 +41,8 @@ public:
             std::string_view last = out_.runs.back().text;
             size_t end = last.find_last_not_of(' ');
             if (end != last.size() - 1) {
-                std::string_view kept = end == std::string_view::npos ? std::string_view{} : last.substr(0, end + 1);
+                std::string_view kept =
+                    end == std::string_view::npos ? std::string_view{} : last.substr(0, end + 1);
                 trimmed = out_.runs.back().offset.x + backend_.MeasureText(kept, opt_.font).x;
             }
         }
@@ -81,7 +83,8 @@ size_t FittingPrefix(RenderBackend& b, const FontSpec& font, std::string_view wo
 
 }  // namespace
 
-TextLayoutResult LayoutText(RenderBackend& backend, const std::vector<TextRun>& runs, const TextLayoutOptions& opt) {
+TextLayoutResult LayoutText(RenderBackend& backend, const std::vector<TextRun>& runs,
+                            const TextLayoutOptions& opt) {
     TextLayoutResult result;
     result.lineHeight = backend.LineHeight(opt.font) * std::max(opt.lineSpacing, 0.1f);
     LineBuilder line(backend, opt, result);
@@ -102,7 +105,9 @@ TextLayoutResult LayoutText(RenderBackend& backend, const std::vector<TextRun>& 
                 if (wrap && !line.empty() && line.width() + w > opt.maxWidth) {
                     // A word that only overflows by its trailing spaces still fits.
                     size_t core = word.find_last_not_of(' ');
-                    float wc = core == std::string_view::npos ? 0 : backend.MeasureText(word.substr(0, core + 1), opt.font).x;
+                    float wc = core == std::string_view::npos
+                                   ? 0
+                                   : backend.MeasureText(word.substr(0, core + 1), opt.font).x;
                     if (line.width() + wc > opt.maxWidth) line.Finish();
                 }
                 while (wrap && line.empty() && w > opt.maxWidth && Utf8Length(word) > 1) {
@@ -127,8 +132,9 @@ TextLayoutResult LayoutText(RenderBackend& backend, const std::vector<TextRun>& 
     return result;
 }
 
-void DrawLaidOutText(RenderBackend& backend, const TextLayoutResult& layout, const FontSpec& font, const RectF& box,
-                     TextAnchor anchor, float alpha, const Color* shadow, Vector2 shadowOffset) {
+void DrawLaidOutText(RenderBackend& backend, const TextLayoutResult& layout, const FontSpec& font,
+                     const RectF& box, TextAnchor anchor, float alpha, const Color* shadow,
+                     Vector2 shadowOffset) {
     const int a = static_cast<int>(anchor);
     const int column = a % 3, row = a / 3;
     float top = box.y;
@@ -140,7 +146,9 @@ void DrawLaidOutText(RenderBackend& backend, const TextLayoutResult& layout, con
         if (column == 1) left = box.x + (box.w - lineWidth) * 0.5f;
         if (column == 2) left = box.xMax() - lineWidth;
         Vector2 p{left + r.offset.x, top + r.offset.y};
-        if (shadow) backend.DrawText(r.text, font, p + shadowOffset, ToColor32(FadeAlpha(*shadow, alpha * r.color.a)));
+        if (shadow)
+            backend.DrawText(r.text, font, p + shadowOffset,
+                             ToColor32(FadeAlpha(*shadow, alpha * r.color.a)));
         backend.DrawText(r.text, font, p, ToColor32(FadeAlpha(r.color, alpha)));
     }
 }

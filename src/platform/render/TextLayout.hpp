@@ -10,9 +10,15 @@ namespace engine {
 
 /// Where text sits inside its box.
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 /// How text is laid out.
@@ -41,11 +47,13 @@ struct TextLayoutResult {
 
 /// Lays out runs with the measurements of `backend`. Lines longer than `maxWidth` break between
 /// words, and inside a word when the word alone is too wide.
-TextLayoutResult LayoutText(RenderBackend& backend, const std::vector<TextRun>& runs, const TextLayoutOptions& options);
+TextLayoutResult LayoutText(RenderBackend& backend, const std::vector<TextRun>& runs,
+                            const TextLayoutOptions& options);
 
 /// Draws a laid-out text into `box` (pixels) with `anchor`; `alpha` multiplies every colour.
 /// Lines falling below the box are still drawn (callers clip when needed).
-void DrawLaidOutText(RenderBackend& backend, const TextLayoutResult& layout, const FontSpec& font, const RectF& box,
-                     TextAnchor anchor, float alpha, const Color* shadow = nullptr, Vector2 shadowOffset = {});
+void DrawLaidOutText(RenderBackend& backend, const TextLayoutResult& layout, const FontSpec& font,
+                     const RectF& box, TextAnchor anchor, float alpha, const Color* shadow = nullptr,
+                     Vector2 shadowOffset = {});
 
 }  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// The sound device through SDL_mixer: one looping voice (music) and one-shot voices for effects.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Audio.hpp"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class Engine;
+
+/// Plays clips on the SDL_mixer device. Channel 0 is the looping voice; the others play one-shots
+/// (the oldest is cut when all are busy). Clips are converted to the device's format once and kept.
+/// Only one output can own the device at a time in a process.
+class SdlAudioOutput : public AudioOutput {
+public:
+    /// Opens the device; null (with the reason in `error`) when there is none or it is taken.
+    static std::unique_ptr<SdlAudioOutput> Open(std::string* error = nullptr);
+    ~SdlAudioOutput() override;
+    SdlAudioOutput(const SdlAudioOutput&) = delete;
+    SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
+
+    void PlayLoop(const AudioClipPtr& clip) override;
+    void StopLoop() override;
+    void PlayOneShot(const AudioClipPtr& clip) override;
+
+    /// True while the looping voice plays.
+    bool loopPlaying() const;
+    /// Number of one-shot voices playing now.
+    int oneShotsPlaying() const;
+    /// Device sample rate.
+    int deviceRate() const { return rate_; }
+    /// What it was asked to play (the newest entries), for diagnostics and tests.
+    const std::vector<AudioEvent>& events() const { return events_; }
+
+    /// Voices for one-shots.
+    static constexpr int kOneShotVoices = 15;
+
+private:
+    SdlAudioOutput() = default;
+    Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
+    void Record(AudioEvent::Kind kind, const AudioClipPtr& clip);
+    struct Converted {
+        AudioClipPtr clip;  // keeps the clip (and so its address) alive while cached
+        std::vector<int16_t> pcm;
+        Mix_Chunk* chunk = nullptr;
+    };
+    std::map<const AudioClip*, Converted> cache_;
+    std::vector<AudioEvent> events_;
+    int rate_ = 44100;
+    int channels_ = 2;
+};
+
+/// Opens the sound device for `engine` (SDL_mixer; SDL_AUDIODRIVER=dummy plays silently). When no
+/// device opens, the engine keeps its null output and false is returned.
+bool InstallAudio(Engine& engine);
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#include "platform/ui/Slider.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.hpp"
+#include "platform/ui/UIRect.hpp"
+
+namespace engine {
+
+float Slider::Limit(float v) const {
+    float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+    if (!std::isfinite(v)) v = lo;
+    v = std::clamp(v, lo, hi);
+    return wholeNumbers ? std::round(v) : v;
+}
+
+void Slider::SetValueWithoutNotify(float v) {
+    value_ = Limit(v);
+    UpdateVisuals();
+}
+
+void Slider::SetValue(float v) {
+    float next = Limit(v);
+    if (next == value_) return;
+    value_ = next;
+    UpdateVisuals();
+    onValueChanged.Invoke(value_);
+}
+
+float Slider::normalizedValue() const {
+    float span = maxValue - minValue;
+    return std::fabs(span) < 1e-9f ? 0.0f : std::clamp((value_ - minValue) / span, 0.0f, 1.0f);
+}
+
+void Slider::SetNormalizedValue(float t) {
+    SetValue(minValue + (maxValue - minValue) * std::clamp(t, 0.0f, 1.0f));
+}
+
+void Slider::FromPointer(const PointerEvent& e) {
+    if (!IsInteractable()) return;
+    const UIRect* area = fillRect && fillRect->transform().parent()
+                             ? fillRect->transform().parent()->gameObject().GetComponent<UIRect>()
+                             : gameObject().GetComponent<UIRect>();
+    if (!area) area = gameObject().GetComponent<UIRect>();
+    if (!area) return;
+    RectF r = area->LayoutRect();
+    float t = 0;
+    switch (direction) {
+        case SliderDirection::LeftToRight:
+            t = r.w > 0 ? (e.position.x - r.x) / r.w : 0;
+            break;
+        case SliderDirection::RightToLeft:
+            t = r.w > 0 ? (r.xMax() - e.position.x) / r.w : 0;
+            break;
+        case SliderDirection::BottomToTop:
+            t = r.h > 0 ? (e.position.y - r.y) / r.h : 0;
+            break;
+        case SliderDirection::TopToBottom:
+            t = r.h > 0 ? (r.yMax() - e.position.y) / r.h : 0;
+            break;
+    }
+    SetNormalizedValue(t);
+}
+
+void Slider::OnPointerDown(PointerEvent& e) {
+    Selectable::OnPointerDown(e);
+    FromPointer(e);
+}
+
+void Slider::OnDrag(PointerEvent& e) {
+    FromPointer(e);
+}
+
+void Slider::UpdateVisuals() {
+    const float t = normalizedValue();
+    const bool horizontal =
+        direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+    const bool reversed =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    if (fillRect) {
+        fillRect->anchorMin = {0, 0};
+        fillRect->anchorMax = {1, 1};
+        if (horizontal) {
+            if (reversed)
+                fillRect->anchorMin.x = 1 - t;
+            else
+                fillRect->anchorMax.x = t;
+        } else {
+            if (reversed)
+                fillRect->anchorMin.y = 1 - t;
+            else
+                fillRect->anchorMax.y = t;
+        }
+    }
+    if (handleRect) {
+        float p = reversed ? 1 - t : t;
+        if (horizontal) {
+            handleRect->anchorMin = {p, 0};
+            handleRect->anchorMax = {p, 1};
+        } else {
+            handleRect->anchorMin = {0, p};
+            handleRect->anchorMax = {1, p};
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// A text label of the user interface, with rich-text colour tags, wrapping and alignment.
+#include <string>
+#include <string_view>
+
+#include "platform/render/TextLayout.hpp"
+#include "platform/ui/Graphic.hpp"
+
+namespace engine {
+
+/// Draws text inside its rectangle. With richText, "<color=…>" tags colour parts of it; text written
+/// by players must go through EscapeRichText before it is put here.
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    /// A label with this text.
+    explicit Text(std::string_view t) : text(t) { raycastTarget = false; }
+
+    std::string text;
+    /// Font height in canvas units.
+    float fontSize = 24.0f;
+    bool bold = false;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool richText = true;
+    /// Wraps lines at the rectangle's width (else lines run past it).
+    bool wrap = true;
+    float lineSpacing = 1.0f;
+    /// A copy drawn behind, offset by shadowOffset canvas units (clear colour: none).
+    Color shadowColor = Color::Clear();
+    Vector2 shadowOffset{1.5f, -1.5f};
+
+    /// The visible characters (tags removed when richText is on).
+    std::string PlainText() const;
+
+    void DrawGraphic(UIDrawContext& ctx) override;
+
+private:
+    std::string laidOutText_;
+    int laidOutSize_ = 0;
+    float laidOutWidth_ = -1.0f;
+    bool laidOutRich_ = true, laidOutBold_ = false;
+    float laidOutSpacing_ = 1.0f;
+    Color laidOutColor_;
+    TextLayoutResult layout_;
+};
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "platform/audio/AudioLibrary.hpp"
+#include "platform/json/Json.hpp"
+
+namespace engine {
+namespace {
+
+TEST(AudioLibrary, TheAuthoredSoundsLoad) {
+    AudioLibrary lib;
+    lib.LoadFile(std::string(ARENA_SOURCE_DIR) + "/data/audio.json");
+    ASSERT_GE(lib.effects().size(), AudioLibrary::kMinEffects);
+    const char* byIndex[] = {"landing", "blow1", "blow2", "jump"};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(lib.Effect(i)->name, byIndex[i]);
+    EXPECT_EQ(lib.Effect(6)->name, "button");
+    EXPECT_EQ(lib.Effect(1000), nullptr);
+    for (const char* n : {"aura", "technique-ball", "technique-beam", "explosion", "transform"}) {
+        auto c = lib.Clip(n);
+        ASSERT_TRUE(c) << n;
+        EXPECT_GT(c->length(), 0.02f) << n;
+        EXPECT_LT(c->length(), 3.0f) << n;
+    }
+    for (const char* n : {"menu", "battle"}) {
+        auto m = lib.Music(n);
+        ASSERT_TRUE(m) << n;
+        EXPECT_GT(m->length(), 5.0f) << n;
+        EXPECT_EQ(m->sampleRate, lib.sampleRate());
+    }
+    // Eight bars of four beats at 100 and 140 beats per minute.
+    EXPECT_NEAR(lib.Music("menu")->length(), 8 * 4 * 60.0 / 100.0, 1e-3);
+    EXPECT_NEAR(lib.Music("battle")->length(), 8 * 4 * 60.0 / 140.0, 1e-3);
+}
+
+struct BrokenCase {
+    const char* name;
+    const char* json;
+    const char* path;
+    const char* expected;
+};
+
+class AudioLibraryErrors : public ::testing::TestWithParam<BrokenCase> {};
+
+const char* kSevenEffects = R"("effects": ["a", "a", "a", "a", "a", "a", "a"])";
+
+TEST_P(AudioLibraryErrors, NameThePlaceAndChangeNothing) {
+    const BrokenCase& c = GetParam();
+    AudioLibrary lib;
+    lib.LoadText(std::string("{") + kSevenEffects + R"(, "clips": {"a": {"layers": [{"duration": 0.1}]}}})",
+                 "good.json");
+    ASSERT_TRUE(lib.Clip("a"));
+    try {
+        lib.LoadText(c.json, "broken.json");
+        FAIL() << c.name << ": no error";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.file(), "broken.json") << c.name;
+        EXPECT_EQ(e.path(), c.path) << c.name << ": " << e.what();
+        EXPECT_NE(e.expected().find(c.expected), std::string::npos) << c.name << ": " << e.what();
+    }
+    EXPECT_TRUE(lib.Clip("a")) << c.name << ": a failed load must keep the sounds";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AudioLibraryErrors,
+    ::testing::Values(
+        BrokenCase{"not json", "{", "$", "valid JSON"},
+        BrokenCase{"no clips", R"({"effects": []})", "$.clips", "member"},
+        BrokenCase{"too few effects",
+                   R"({"clips": {"a": {"layers": [{"duration": 0.1}]}}, "effects": ["a"]})", "$.effects",
+                   "at least 7"},
+        BrokenCase{
+            "unknown effect",
+            R"({"clips": {"a": {"layers": [{"duration": 0.1}]}}, "effects": ["a", "a", "a", "a", "a", "a", "b"]})",
+            "$.effects[6]", "clip"},
+        BrokenCase{"wave", R"({"clips": {"a": {"layers": [{"duration": 0.1, "wave": "organ"}]}}})",
+                   "$.clips.a.layers[0].wave", "sine"},
+        BrokenCase{"frequency", R"({"clips": {"a": {"layers": [{"duration": 0.1, "from": 5}]}}})",
+                   "$.clips.a.layers[0].from", "20"},
+        BrokenCase{"endless", R"({"clips": {"a": {"layers": [{"duration": 3600}]}}})",
+                   "$.clips.a.layers[0].duration", "10 seconds"},
+        BrokenCase{"missing duration", R"({"clips": {"a": {"layers": [{"wave": "sine"}]}}})",
+                   "$.clips.a.layers[0].duration", "member"},
+        BrokenCase{"sustain",
+                   R"({"clips": {"a": {"layers": [{"duration": 0.1, "envelope": {"sustain": 2}}]}}})",
+                   "$.clips.a.layers[0].envelope.sustain", "0 to 1"},
+        BrokenCase{"note", R"({"clips": {}, "music": {"m": {"tracks": [{"notes": "C4 - X9"}]}}})",
+                   "$.music.m.tracks[0].notes", "X9"},
+        BrokenCase{"tempo", R"({"clips": {}, "music": {"m": {"tempo": 1, "tracks": [{"notes": "C4"}]}}})",
+                   "$.music.m.tempo", "30"},
+        BrokenCase{"long loop",
+                   R"({"clips": {}, "music": {"m": {"tempo": 30, "bars": 64, "tracks": [{"notes": "C4"}]}}})",
+                   "$.music.m", "180 seconds"},
+        BrokenCase{"sample rate", R"({"sampleRate": 1000, "clips": {}})", "$.sampleRate", "22050"}),
+    [](const ::testing::TestParamInfo<BrokenCase>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/audio/AudioLibrary.hpp"
+#include "platform/audio/SdlAudioOutput.hpp"
+#include "platform/core/Engine.hpp"
+
+namespace engine {
+namespace {
+
+class SdlAudio : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    static AudioClipPtr Clip(const char* name, float seconds) {
+        auto c = std::make_shared<AudioClip>();
+        c->name = name;
+        c->samples.assign(static_cast<size_t>(seconds * c->sampleRate), 0.25f);
+        return c;
+    }
+};
+
+TEST_F(SdlAudio, OneLoopAndOneShotsOnTheDevice) {
+    std::string error;
+    auto out = SdlAudioOutput::Open(&error);
+    ASSERT_TRUE(out) << error;
+    auto music = Clip("music", 2.0f), hit = Clip("hit", 0.5f);
+    out->PlayLoop(music);
+    EXPECT_TRUE(out->loopPlaying());
+    out->PlayOneShot(hit);
+    out->PlayOneShot(hit);
+    EXPECT_EQ(out->oneShotsPlaying(), 2);
+    EXPECT_TRUE(out->loopPlaying());                     // one-shots never take the loop's voice
+    for (int i = 0; i < 40; ++i) out->PlayOneShot(hit);  // more than the voices: the oldest are cut
+    EXPECT_EQ(out->oneShotsPlaying(), SdlAudioOutput::kOneShotVoices);
+    EXPECT_TRUE(out->loopPlaying());
+    out->StopLoop();
+    EXPECT_FALSE(out->loopPlaying());
+    out->PlayOneShot(nullptr);  // nothing to play: ignored
+    out->PlayOneShot(std::make_shared<AudioClip>());
+    ASSERT_GE(out->events().size(), 3u);
+    EXPECT_EQ(out->events().front().clip, "music");
+}
+
+TEST_F(SdlAudio, OnlyOneEngineOwnsTheDeviceAndTheOthersStaySilent) {
+    Engine first, second;
+    ASSERT_TRUE(InstallAudio(first));
+    EXPECT_NE(dynamic_cast<SdlAudioOutput*>(&first.audio()), nullptr);
+    EXPECT_FALSE(InstallAudio(second));
+    EXPECT_NE(dynamic_cast<NullAudioOutput*>(&second.audio()), nullptr);
+    // The component plays through whichever output its engine has.
+    auto* source = first.CreateObject("music")->AddComponent<AudioSource>();
+    source->clip = AudioLibrary::Shared()->Music("menu");
+    ASSERT_TRUE(source->clip);
+    source->Play();
+    EXPECT_TRUE(static_cast<SdlAudioOutput&>(first.audio()).loopPlaying());
+    source->Stop();
+    EXPECT_FALSE(static_cast<SdlAudioOutput&>(first.audio()).loopPlaying());
+}
+
+}  // namespace
+}  // namespace engine

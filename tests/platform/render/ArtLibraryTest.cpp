@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/json/Json.hpp"
+#include "platform/render/ArtLibrary.hpp"
+
+namespace engine {
+namespace {
+
+struct BrokenCase {
+    const char* name;
+    const char* json;
+    const char* path;      // JSON path the error must name
+    const char* expected;  // words the expectation must contain
+};
+
+class ArtLibraryErrors : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(ArtLibraryErrors, NameFilePathAndExpectation) {
+    const BrokenCase& c = GetParam();
+    ArtLibrary lib;
+    try {
+        lib.LoadText(c.json, "broken.json");
+        lib.Validate();
+        FAIL() << c.name << ": no error";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.file(), "broken.json") << c.name;
+        EXPECT_EQ(e.path(), c.path) << c.name << ": " << e.what();
+        EXPECT_NE(e.expected().find(c.expected), std::string::npos) << c.name << ": " << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArtLibraryErrors,
+    ::testing::Values(
+        BrokenCase{"not json", "{", "$", "valid JSON"},
+        BrokenCase{"unknown section", R"({"sprite": {}})", "$.sprite", "sections"},
+        BrokenCase{"unknown shape",
+                   R"({"sprites": {"a": {"parts": [{"shape": "blob", "color": "#fff000"}]}}})",
+                   "$.sprites.a.parts[0].shape", "circle"},
+        BrokenCase{
+            "negative radius",
+            R"({"sprites": {"a": {"parts": [{"shape": "circle", "radius": -1, "color": "#ffffff"}]}}})",
+            "$.sprites.a.parts[0].radius", "positive"},
+        BrokenCase{"bad colour",
+                   R"({"sprites": {"a": {"parts": [{"shape": "circle", "radius": 1, "color": "#12"}]}}})",
+                   "$.sprites.a.parts[0].color", "#RRGGBB"},
+        BrokenCase{
+            "unknown palette colour",
+            R"({"palettes": {"p": {"skin": "#ffffff"}}, "sprites": {"a": {"palette": "p", "parts": [{"shape": "circle", "radius": 1, "color": "hair"}]}}})",
+            "$.sprites.a.parts[0].color", "palette"},
+        BrokenCase{
+            "unknown palette",
+            R"({"sprites": {"a": {"palette": "nope", "parts": [{"shape": "circle", "radius": 1, "color": "#ffffff"}]}}})",
+            "$.sprites.a.palette", "palette"},
+        BrokenCase{
+            "late parent",
+            R"({"sprites": {"a": {"parts": [{"shape": "circle", "radius": 1, "color": "#ffffff", "parent": "b"}, {"name": "b", "shape": "circle", "radius": 1, "color": "#ffffff"}]}}})",
+            "$.sprites.a.parts[0].parent", "earlier"},
+        BrokenCase{
+            "duplicate part",
+            R"({"sprites": {"a": {"parts": [{"name": "x", "shape": "circle", "radius": 1, "color": "#ffffff"}, {"name": "x", "shape": "circle", "radius": 1, "color": "#ffffff"}]}}})",
+            "$.sprites.a.parts[1].name", "not used before"},
+        BrokenCase{
+            "flat polygon",
+            R"({"sprites": {"a": {"parts": [{"shape": "polygon", "points": [[0,0],[1,1],[2,2]], "color": "#ffffff"}]}}})",
+            "$.sprites.a.parts[0].points", "area"},
+        BrokenCase{"no parts", R"({"sprites": {"a": {"parts": []}}})", "$.sprites.a.parts", "1 to 256"},
+        BrokenCase{
+            "bad variant",
+            R"({"sprites": {"a": {"parts": [{"shape": "circle", "radius": 1, "color": "#ffffff", "variant": "hair"}]}}})",
+            "$.sprites.a.parts[0].variant", "group:option"},
+        BrokenCase{
+            "unknown controller",
+            R"({"sprites": {"a": {"controller": "c", "parts": [{"shape": "circle", "radius": 1, "color": "#ffffff"}]}}})",
+            "$.sprites.a.controller", "controller"},
+        BrokenCase{"trigger to nowhere",
+                   R"({"controllers": {"c": {"states": {"idle": {}}, "triggers": {"I": "run"}}}})",
+                   "$.controllers.c.triggers.I", "state"},
+        BrokenCase{
+            "keys out of order",
+            R"({"controllers": {"c": {"states": {"s": {"duration": 1, "tracks": {"arm": [{"t": 0.5}, {"t": 0.2}]}}}}}})",
+            "$.controllers.c.states.s.tracks.arm[1].t", "order"},
+        BrokenCase{"state too long", R"({"controllers": {"c": {"states": {"s": {"duration": 600}}}}})",
+                   "$.controllers.c.states.s.duration", "60 seconds"},
+        BrokenCase{"material sprite", R"({"materials": {"m": {"sprite": "nothing"}}})",
+                   "$.materials.m.sprite", "sprite"},
+        BrokenCase{"base unknown", R"({"sprites": {"b": {"base": "a"}}})", "$.sprites.b.base",
+                   "defined before"},
+        BrokenCase{"look index", R"({"looks": {"ryo": {"forms": {"one": {"hair": "big"}}}}})",
+                   "$.looks.ryo.forms.one", "index"}),
+    [](const ::testing::TestParamInfo<BrokenCase>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(ArtLibraryErrors, DuplicateNamesAcrossFilesAreRefused) {
+    ArtLibrary lib;
+    const char* doc =
+        R"({"sprites": {"a": {"parts": [{"shape": "circle", "radius": 1, "color": "#ffffff"}]}}})";
+    lib.LoadText(doc, "one.json");
+    try {
+        lib.LoadText(doc, "two.json");
+        FAIL() << "no error";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.file(), "two.json");
+        EXPECT_EQ(e.path(), "$.sprites.a");
+    }
+}
+
+// ---- the authored starter set
+
+class StarterArt : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        lib_ = new ArtLibrary();
+        lib_->LoadFolder(std::string(ARENA_SOURCE_DIR) + "/data/art");
+    }
+    static void TearDownTestSuite() { delete lib_; }
+    static ArtLibrary* lib_;
+};
+ArtLibrary* StarterArt::lib_ = nullptr;
+
+TEST_F(StarterArt, TheFighterControllerAnswersEveryTrigger) {
+    auto c = lib_->FindController("fighter");
+    ASSERT_TRUE(c);
+    for (const char* t :
+         {"I", "R", "J2", "J1", "P1", "P2", "F", "E", "B", "CO1", "CO2", "D", "ES1", "ES2", "ES3"})
+        EXPECT_TRUE(c->triggers.count(t)) << t;
+    // Poses actually move parts: every triggered state but idle animates something.
+    for (const auto& [trigger, state] : c->triggers) {
+        bool any = false;
+        for (const auto& track : c->states[static_cast<size_t>(state)].tracks) any = any || !track.empty();
+        EXPECT_TRUE(any) << trigger;
+    }
+    auto aura = lib_->FindController("aura");
+    ASSERT_TRUE(aura);
+    EXPECT_TRUE(aura->triggers.count("Transformar"));
+}
+
+TEST_F(StarterArt, EveryNamedPictureExists) {
+    std::vector<std::string> names = {"aura",
+                                      "spark",
+                                      "technique:ball",
+                                      "technique:beam-head",
+                                      "effect:explosion",
+                                      "effect:hit",
+                                      "shadow",
+                                      "background:plains",
+                                      "background:canyon",
+                                      "background:night",
+                                      "platform:ground",
+                                      "platform:ledge",
+                                      "currency:yellow",
+                                      "currency:red",
+                                      "currency:blue",
+                                      "currency:green",
+                                      "icon:transform-up",
+                                      "icon:transform-down",
+                                      "icon:pause"};
+    for (int i = 0; i < 10; ++i) names.push_back("rank:" + std::to_string(i));
+    for (int i = 0; i < 4; ++i) names.push_back("gadget:" + std::to_string(i));
+    for (int i = 0; i < 3; ++i) names.push_back("item:" + std::to_string(i));
+    for (const auto& n : names) {
+        auto d = lib_->FindSprite(n);
+        ASSERT_TRUE(d) << n;
+        EXPECT_GT(d->bounds.w, 0) << n;
+        EXPECT_GT(d->bounds.h, 0) << n;
+    }
+    const Material* beam = lib_->FindMaterial("beam-blue");
+    ASSERT_TRUE(beam);
+    EXPECT_EQ(beam->blend, BlendMode::Additive);
+    ASSERT_TRUE(lib_->FindMaterial("map:plains"));
+    EXPECT_EQ(lib_->FindMaterial("map:plains")->sprite, "background:plains");
+}
+
+TEST_F(StarterArt, ComposedFightersDifferByCharacterFormAndSkin) {
+    auto colourOf = [&](const std::string& sprite, const std::string& part) {
+        auto d = lib_->FindSprite(sprite);
+        EXPECT_TRUE(d) << sprite;
+        for (size_t i = 0; d && i < d->parts.size(); ++i)
+            if (d->parts[i].name == part) return d->fill[i];
+        ADD_FAILURE() << sprite << " has no " << part;
+        return Color::Clear();
+    };
+    std::set<std::tuple<float, float, float>> outfits;
+    const char* characters[] = {"ryo", "kaya", "zed", "mira", "toto", "nox", "vela", "brakk"};
+    for (const char* c : characters) {
+        Color gi = colourOf(std::string("sprite:") + c + "/0/0", "torso");
+        outfits.insert({gi.r, gi.g, gi.b});
+    }
+    EXPECT_GE(outfits.size(), 7u) << "characters should not share outfits";
+    // Another skin recolours the outfit; a higher form recolours the hair.
+    EXPECT_NE(colourOf("sprite:ryo/0/0", "torso"), colourOf("sprite:ryo/0/1", "torso"));
+    auto hairOf = [&](const std::string& sprite) {
+        auto d = lib_->FindSprite(sprite);
+        for (size_t i = 0; d && i < d->parts.size(); ++i)
+            if (d->parts[i].variantGroup == "hair") return d->fill[i];
+        return Color::Clear();
+    };
+    EXPECT_NE(hairOf("sprite:ryo/0/0"), hairOf("sprite:ryo/1/0"));
+    // Exactly one hair style is drawn; form 2 and above wear the big one.
+    auto styles = [&](const std::string& sprite) {
+        std::vector<std::string> out;
+        for (const SpritePart& p : lib_->FindSprite(sprite)->parts)
+            if (p.variantGroup == "hair" && p.name.rfind("hair_", 0) == 0) out.push_back(p.variantOption);
+        return out;
+    };
+    EXPECT_EQ(styles("sprite:ryo/0/0").size(), 1u);
+    EXPECT_EQ(styles("sprite:ryo/2/0"), std::vector<std::string>{"big"});
+    // The same name always gives the same look.
+    EXPECT_EQ(lib_->FighterPalette("kaya", 1, 2), lib_->FighterPalette("kaya", 1, 2));
+}
+
+TEST_F(StarterArt, PortraitsKeepOnlyTheHeadAndShoulders) {
+    auto body = lib_->FindSprite("sprite:ryo/0/0");
+    auto face = lib_->FindSprite("portrait:ryo/0/0");
+    ASSERT_TRUE(body && face);
+    EXPECT_LT(face->parts.size(), body->parts.size());
+    for (const SpritePart& p : face->parts) EXPECT_TRUE(p.portrait) << p.name;
+    EXPECT_LT(face->bounds.h, body->bounds.h);
+}
+
+TEST_F(StarterArt, MalformedComposedNamesAreUnknown) {
+    for (const char* n :
+         {"sprite:", "sprite:/0/0", "sprite:ryo/x/0", "sprite:ryo/0/-1", "sprite:ryo/0/0/0", "nothing"})
+        EXPECT_FALSE(lib_->FindSprite(n)) << n;
+    EXPECT_TRUE(lib_->FindSprite("sprite:ryo"));  // form and skin default to 0
+}
+
+TEST(ArtLibraryLooks, AuthoredLooksOverrideGeneratedColours) {
+    ArtLibrary lib;
+    lib.LoadText(R"({
+      "palettes": {"fighter-default": {"skin": "#000000", "hair": "#000000", "gi": "#000000"}},
+      "sprites": {"fighter": {"palette": "fighter-default", "parts": [
+        {"name": "torso", "shape": "rect", "size": [1, 1], "color": "gi"},
+        {"name": "hair_short", "shape": "circle", "radius": 0.2, "color": "hair", "variant": "hair:short"},
+        {"name": "hair_big", "shape": "circle", "radius": 0.4, "color": "hair", "variant": "hair:big"}]}},
+      "looks": {"ryo": {"hair": "short", "palette": {"gi": "#ff0000"}, "skins": {"1": {"palette": {"gi": "#00ff00"}}}}}
+    })",
+                 "looks.json");
+    lib.Validate();
+    auto s0 = lib.FindSprite("sprite:ryo/0/0");
+    auto s1 = lib.FindSprite("sprite:ryo/0/1");
+    ASSERT_TRUE(s0 && s1);
+    EXPECT_EQ(s0->fill[0], Color::FromBytes(255, 0, 0));
+    EXPECT_EQ(s1->fill[0], Color::FromBytes(0, 255, 0));
+    ASSERT_EQ(s0->parts.size(), 2u);
+    EXPECT_EQ(s0->parts[1].variantOption, "short");
+}
+
+TEST(ArtLibraryBase, DerivedSpritesShareShapesWithTheirOwnPalette) {
+    ArtLibrary lib;
+    lib.LoadText(R"({
+      "palettes": {"blue": {"c": "#0000ff"}, "red": {"c": "#ff0000"}},
+      "sprites": {"ball": {"palette": "blue", "parts": [{"shape": "circle", "radius": 1, "color": "c"}]},
+                  "ball-red": {"base": "ball", "palette": "red"}}
+    })",
+                 "base.json");
+    lib.Validate();
+    auto blue = lib.FindSprite("ball"), red = lib.FindSprite("ball-red");
+    ASSERT_TRUE(blue && red);
+    EXPECT_EQ(blue->parts[0].mesh, red->parts[0].mesh);
+    EXPECT_EQ(red->fill[0], Color::FromBytes(255, 0, 0));
+}
+
+}  // namespace
+}  // namespace engine
