@@ -1,0 +1,190 @@
+#include "ui/NoticeMotor.hpp"
+
+#include <utility>
+
+#include "catalogue/ISlot.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/InputField.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/UIRect.hpp"
+#include "ui/WindowAnimation.hpp"
+
+namespace arena {
+namespace {
+
+// Letters as the input field counts them (code points of its UTF-8 text).
+int LetterCount(const std::string& s) {
+    int n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the controls
+
+void NoticeMotor::UI::ConfigureTittle(const std::string& text) {
+    if (tittleText) tittleText->text = text;
+}
+
+void NoticeMotor::UI::Configure(const std::string& text) {
+    if (slotInitialized) {
+        slotInitialized = false;
+        if (iconText) iconText->gameObject().SetActive(false);
+        if (iconImage) iconImage->gameObject().SetActive(false);
+    }
+    if (inputInitialized) ShowInputField(false);
+    if (descriptionText) descriptionText->text = text;
+}
+
+void NoticeMotor::UI::ConfigureSlot(const ISlot* data) {
+    slotInitialized = data != nullptr;
+    if (iconText) {
+        if (data) iconText->text = data->Description();
+        iconText->gameObject().SetActive(slotInitialized);
+    }
+    if (iconImage) {
+        const std::string icon = data ? data->Icon() : std::string();
+        if (!icon.empty()) iconImage->SetSprite(icon);
+        iconImage->gameObject().SetActive(slotInitialized && !icon.empty());
+    }
+}
+
+void NoticeMotor::UI::ShowInputField(bool on) {
+    inputInitialized = on;
+    if (inputField) inputField->gameObject().SetActive(on);
+    ConfigureRect(on);
+}
+
+void NoticeMotor::UI::EnableInputField(bool on) {
+    if (!inputField) return;
+    inputField->SetInteractable(on);
+    inputField->readOnly = !on;
+    if (!on) inputField->DeactivateInputField();
+}
+
+void NoticeMotor::UI::EnableConfirmButton(bool on) {
+    if (confirmButton) confirmButton->SetInteractable(on);
+}
+
+void NoticeMotor::UI::EnableCloseButton(bool on) {
+    if (closeButton) closeButton->SetInteractable(on);
+}
+
+void NoticeMotor::UI::ConfigureRect(bool inputMode) { UpdateRect(inputMode ? inputRect : noticeRect); }
+
+void NoticeMotor::UI::UpdateRect(const CustomRectData& rect) {
+    if (!backgroundImage) return;
+    backgroundImage->anchoredPosition = rect.pos;
+    backgroundImage->sizeDelta = rect.sizeDelta;
+}
+
+// ---------------------------------------------------------------- the notice
+
+void NoticeMotor::ConfigureTittle(const std::string& arg) { _ui.ConfigureTittle(arg); }
+
+void NoticeMotor::Configure(const std::string& description, Action close, Action confirm) {
+    onInput = false;
+    onClose = std::move(close);
+    onConfirm = std::move(confirm);
+    onFinishInput = nullptr;
+    _ui.EnableCloseButton(static_cast<bool>(onClose));
+    _ui.EnableConfirmButton(static_cast<bool>(onConfirm));
+    if (hideButtonsWithoutAction) {
+        ShowButton(_ui.closeButton, static_cast<bool>(onClose));
+        ShowButton(_ui.confirmButton, static_cast<bool>(onConfirm));
+    }
+    _ui.Configure(description);
+}
+
+void NoticeMotor::ConfigureInput(const std::string& description, const CustomInputSettings& settings, Action close,
+                                 StringAction finishInput) {
+    onInput = true;
+    inputSettings = settings;
+    onClose = std::move(close);
+    onFinishInput = std::move(finishInput);
+    onConfirm = nullptr;
+    if (engine::InputField* field = _ui.Input()) {
+        field->SetTextWithoutNotify("");
+        field->SetCharacterLimit(settings.maxLetters > 0 ? settings.maxLetters : 0);
+    }
+    _ui.EnableCloseButton(static_cast<bool>(onClose));
+    _ui.EnableConfirmButton(false);
+    if (hideButtonsWithoutAction) {
+        ShowButton(_ui.closeButton, static_cast<bool>(onClose));
+        ShowButton(_ui.confirmButton, true);
+    }
+    _ui.Configure(description);
+    _ui.ShowInputField(true);
+    _ui.EnableInputField(true);
+}
+
+void NoticeMotor::Configure(const ISlot* data) { _ui.ConfigureSlot(data); }
+
+void NoticeMotor::Open(Action onOpen) { OpenWindow(_windowAnimation, windowParam, std::move(onOpen)); }
+
+void NoticeMotor::Close(Action onClosed) { CloseWindow(_windowAnimation, windowParam, std::move(onClosed)); }
+
+void NoticeMotor::Confirm() {
+    if (onInput) {
+        _ui.EnableInputField(false);
+        EnableButtons(false);
+        StringAction finish = onFinishInput;  // the handler may configure the next request
+        if (finish) finish(_ui.Input() ? _ui.Input()->text() : std::string());
+        return;
+    }
+    Action confirm = onConfirm;
+    RunAction(confirm);
+}
+
+void NoticeMotor::Close() {
+    Action close = onClose;
+    RunAction(close);
+}
+
+void NoticeMotor::FinishInput() {
+    if (!onInput || !_ui.Input()) return;
+    const int letters = LetterCount(_ui.Input()->text());
+    _ui.EnableConfirmButton(inputSettings.minLetters <= letters && letters <= inputSettings.maxLetters);
+}
+
+void NoticeMotor::EnableButtons(bool arg) {
+    _ui.EnableCloseButton(arg);
+    _ui.EnableConfirmButton(arg);
+}
+
+void NoticeMotor::EnableConfirmButton(bool arg) { _ui.EnableConfirmButton(arg); }
+
+void NoticeMotor::HideButtons(bool arg) {
+    ShowButton(_ui.closeButton, arg);
+    ShowButton(_ui.confirmButton, arg);
+}
+
+bool NoticeMotor::IsOpen() const { return IsWindowShown(windowParam); }
+
+void NoticeMotor::ShowButton(engine::Button* button, bool shown) const {
+    if (button) button->gameObject().SetActive(shown);
+}
+
+void NoticeMotor::BindControls() {
+    if (bound_) return;
+    bound_ = true;
+    engine::Handle<NoticeMotor> self(this);
+    if (_ui.confirmButton)
+        _ui.confirmButton->onClick.AddListener([self] {
+            if (self) self->Confirm();
+        });
+    if (_ui.closeButton)
+        _ui.closeButton->onClick.AddListener([self] {
+            if (self) self->Close();
+        });
+    if (_ui.inputField)
+        _ui.inputField->onValueChanged.AddListener([self](const std::string&) {
+            if (self) self->FinishInput();
+        });
+}
+
+}  // namespace arena
