@@ -32,12 +32,12 @@ void BM_RegistryStartup(benchmark::State& state) {
     auto dir = TempUserDir("startup");
     {
         std::string error;
-        auto first = arena::GameClient::Create({dir, kData}, error);
+        auto first = arena::GameClient::Create(arena::GameClientConfig::For(dir, kData), error);
         first->StartRegistry();
     }
     for (auto _ : state) {
         std::string error;
-        auto client = arena::GameClient::Create({dir, kData}, error);
+        auto client = arena::GameClient::Create(arena::GameClientConfig::For(dir, kData), error);
         if (!client) state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(client->StartRegistry());
         state.PauseTiming();
@@ -53,10 +53,13 @@ void BM_GuardedWrite(benchmark::State& state) {
     engine::SetLogEchoDefault(false);
     auto dir = TempUserDir("write");
     std::string error;
-    auto client = arena::GameClient::Create({dir, kData}, error);
+    auto client = arena::GameClient::Create(arena::GameClientConfig::For(dir, kData), error);
     client->StartRegistry();
     int i = 0;
-    for (auto _ : state) engine::GuardedPrefs::SetInt("bench" + std::to_string(i++ % 64), i);
+    for (auto _ : state) {
+        engine::GuardedPrefs::SetInt("bench" + std::to_string(i % 64), i);
+        ++i;
+    }
     client.reset();
     std::filesystem::remove_all(dir);
 }

@@ -2,12 +2,19 @@
 
 #include <unistd.h>
 
+#include <mutex>
+
+#include "catalogue/CatalogueData.hpp"
 #include "core/GameData.hpp"
 #include "core/StaticComponents.hpp"
 #include "platform/json/Json.hpp"
 #include "platform/prefs/PrefsDatabase.hpp"
 #include "platform/prefs/UserDataFolder.hpp"
+#include "platform/audio/AudioLibrary.hpp"
+#include "platform/render/ArtLibrary.hpp"
 #include "scenes/GameTemplates.hpp"
+#include "techniques/NamedSound.hpp"
+#include "web/WebConfig.hpp"
 
 #ifndef ARENA_DEFAULT_DATA_DIR
 #define ARENA_DEFAULT_DATA_DIR "data"
@@ -25,11 +32,40 @@ std::filesystem::path DefaultDataDir() {
     return ARENA_DEFAULT_DATA_DIR;
 }
 
+namespace {
+
+// Pictures and sounds are made once per process and data folder, and shared by every client.
+void LoadSharedPresentation(const GameData& data) {
+    static std::mutex mutex;
+    static std::filesystem::path loaded;
+    std::lock_guard lock(mutex);
+    if (loaded == data.dataDir) return;
+    engine::ArtLibrary::LoadShared(data.dataDir / "art");
+    engine::AudioLibrary::LoadShared(data.dataDir / "audio.json");
+    // Each skin's descriptive words ("anim:<name>/<words>") colour the fighter drawn in the arena,
+    // so that it matches the pictures of the store and the menus.
+    for (const auto& db : data.catalogue->characterDatabases)
+        for (const auto& group : db.database)
+            for (const auto& ch : group.Data)
+                for (size_t form = 0; form < ch.Data.size(); ++form)
+                    for (size_t skin = 0; skin < ch.Data[form].skinData.size(); ++skin) {
+                        const std::string& animator = ch.Data[form].skinData[skin].animator;
+                        auto slash = animator.find('/');
+                        if (slash != std::string::npos)
+                            engine::ArtLibrary::RegisterFighterLook(ch.id, static_cast<int>(form),
+                                                                    static_cast<int>(skin), animator.substr(slash + 1));
+                    }
+    loaded = data.dataDir;
+}
+
+}  // namespace
+
 std::unique_ptr<GameClient> GameClient::Create(const GameClientConfig& config, std::string& error) {
     std::unique_ptr<GameClient> c(new GameClient());
     std::filesystem::path dataDir = config.dataDir.empty() ? DefaultDataDir() : config.dataDir;
     try {
         c->data_ = GameData::Load(dataDir);
+        LoadSharedPresentation(*c->data_);
     } catch (const engine::DataError& e) {
         error = std::string("broken game data: ") + e.what();
         return nullptr;
@@ -48,6 +84,13 @@ std::unique_ptr<GameClient> GameClient::Create(const GameClientConfig& config, s
     c->prefs_ = std::move(opened.database);
     c->engine_ = std::make_unique<engine::Engine>();
     c->MakeCurrent();
+    WebConfig web = *c->data_->web;
+    if (!config.backendAddress.empty()) web.baseAddress = config.backendAddress;
+    InstallWebServices(*c->engine_, web);
+    SetSoundClipResolver([](std::string_view name) {
+        auto library = engine::AudioLibrary::Shared();
+        return library ? library->Clip(name) : engine::AudioClipPtr();
+    });
     RegisterGameTemplates(*c->engine_, c->data_);
     return c;
 }

@@ -20,6 +20,15 @@ class StaticComponents;
 struct GameClientConfig {
     std::filesystem::path userDir;  ///< empty: the default user data folder
     std::filesystem::path dataDir;  ///< empty: the built-in data folder
+    std::string backendAddress;     ///< empty: the authored web backend address
+
+    /// A configuration with these folders and everything else as authored.
+    static GameClientConfig For(std::filesystem::path user, std::filesystem::path data) {
+        GameClientConfig c;
+        c.userDir = std::move(user);
+        c.dataDir = std::move(data);
+        return c;
+    }
 };
 
 /// A client: engine, preferences and data bound to the calling thread.

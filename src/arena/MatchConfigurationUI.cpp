@@ -18,6 +18,17 @@ void MatchConfigurationUI::ResetHUD() {
     for (HUDBar* bar : {&userHealth, &userCharge, &userSoulPoint}) bar->fill = bar->defaultValue;
 }
 
-void MatchConfigurationUI::ConfigureTransformationButton(Alternative alternative) { offer_ = alternative; }
+void MatchConfigurationUI::ConfigureTransformationButton(Alternative alternative) {
+    offer_ = alternative;
+    const SpriteAlternative* entry = GetAlternative(alternative);
+    image_transformatioButton = entry ? entry->icon : std::string();
+    transformationButton.Set(alternative != Alternative::Default);
+}
+
+const SpriteAlternative* MatchConfigurationUI::GetAlternative(Alternative type) const {
+    for (const auto& s : spriteAlternative)
+        if (s.alternative == type) return &s;
+    return nullptr;
+}
 
 }  // namespace arena

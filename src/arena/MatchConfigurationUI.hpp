@@ -1,7 +1,11 @@
 #pragma once
 // The match HUD: health, energy and soul-point bars and the transformation button.
+#include <string>
+#include <vector>
+
 #include "fighter/Alternative.hpp"
 #include "platform/core/Component.hpp"
+#include "web/UiSeams.hpp"
 
 namespace arena {
 
@@ -11,14 +15,27 @@ struct HUDBar {
     float defaultValue = 1.0f;
 };
 
-/// The match HUD (`ArenaComponents.MatchUI`). This holds the bar fills and the button's offer that
-/// the fighter sets; the pictures, the alternative icons and the button itself are completed by the
-/// HUD's own layer.
+/// The icon the transformation button shows for one offer (authored).
+struct SpriteAlternative {
+    std::string icon;
+    Alternative alternative = Alternative::Default;
+};
+
+/// The match HUD (`ArenaComponents.MatchUI`). Bars are fill values, pictures are art names and the
+/// transformation button is an interactable flag that the scene binds to its controls.
 class MatchConfigurationUI : public engine::Component {
 public:
+    /// The local fighter's portrait.
+    std::string image_characterFace;
     HUDBar userHealth;
     HUDBar userCharge;
     HUDBar userSoulPoint;
+    /// Icons of the offers (authored).
+    std::vector<SpriteAlternative> spriteAlternative;
+    /// The icon the transformation button shows ("" for none).
+    std::string image_transformatioButton;
+    /// The transformation button can be pressed.
+    FlagBinding transformationButton{false};
 
     /// Health bar fill := `value` (life 0 to 1).
     void SetHeath(float value);
@@ -28,13 +45,16 @@ public:
     void SetSoulPoints(float value);
     /// Every bar back to its default value.
     void ResetHUD();
-    /// Shows what the transformation button offers; interactable unless `Default`.
+    /// The button shows the icon of the first entry for `alternative` (none when absent) and is
+    /// interactable exactly when `alternative` is not `Default`.
     void ConfigureTransformationButton(Alternative alternative);
+    /// The first entry for `type`, or null.
+    const SpriteAlternative* GetAlternative(Alternative type) const;
 
     /// The offer shown on the transformation button.
     Alternative TransformationOffer() const { return offer_; }
     /// True when the transformation button can be pressed.
-    bool TransformationInteractable() const { return offer_ != Alternative::Default; }
+    bool TransformationInteractable() const { return transformationButton.Get(); }
 
 private:
     Alternative offer_ = Alternative::Default;

@@ -1,6 +1,7 @@
 #pragma once
-// Kills and deaths counted over the run of the game.
+// Kills and deaths counted over the run of the game, and the in-match rank they give.
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Component.hpp"
 #include "platform/prefs/Guarded.hpp"
@@ -14,8 +15,8 @@ enum class Rank : int32_t {
     Death = 2,
 };
 
-/// The run's kill and death counters (`StaticComponents.ranking`). The in-match rank from the
-/// configuration's thresholds is completed by the scores layer.
+/// The run's kill and death counters (`StaticComponents.ranking`); they start at 0 with the game and
+/// are never reset.
 class RankingCharacter : public engine::Component {
 public:
     engine::GuardedInt killRank = 0;
@@ -25,6 +26,19 @@ public:
     void IncreaseRank(Rank rank);
     int GetKillRank() const { return killRank; }
     int GetDeathRank() const { return deathRank; }
+    /// The in-match rank of the kill count through the configuration's thresholds (−1 below the
+    /// first threshold or without the configuration).
+    int GetPlayerRanking() const;
+    /// Reads both counters from "killRank" / "deathRank" + character id + alternative (default 0).
+    void GetRankPrefs(const std::string& characterID, int alternativeID);
+    /// No behaviour (called when the arena is set up).
+    void GetRankPrefs() {}
+    /// No behaviour (called when a match is left).
+    void SetRankPrefs(Rank /*rank*/) {}
+
+    /// Prefixes of the stored counters.
+    static constexpr const char* kKillKey = "killRank";
+    static constexpr const char* kDeathKey = "deathRank";
 };
 
 }  // namespace arena

@@ -42,6 +42,10 @@ bool ScoreManager::IncreaseScore(ScoreType type, int value) {
     return icon_index != old;
 }
 
+std::string ScoreManager::GetIcon(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < iconData.size() ? iconData[index] : std::string();
+}
+
 void ScoreManager::CalculeScore() {
     const int d = defeatScore, s = defeatedScore;
     const int n = static_cast<int>(iconData.size());

@@ -36,6 +36,10 @@ public:
     bool IncreaseScore(ScoreType type, int value);
     /// Recomputes `score` and `icon_index`.
     void CalculeScore();
+    /// The badge picture of `icon_index` ("" when there is no such picture).
+    std::string GetIcon() const { return GetIcon(icon_index); }
+    /// The badge picture of `index` ("" when there is no such picture).
+    std::string GetIcon(int index) const;
 
     int DefeatScore() const { return defeatScore; }
     int DefeatedScore() const { return defeatedScore; }

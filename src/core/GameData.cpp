@@ -8,6 +8,9 @@
 #include "economy/EconomyLoader.hpp"
 #include "missions/MissionLoader.hpp"
 #include "platform/json/Json.hpp"
+#include "remote/MatchSetup.hpp"
+#include "techniques/EffectData.hpp"
+#include "web/WebConfig.hpp"
 
 namespace arena {
 namespace {
@@ -40,6 +43,9 @@ std::shared_ptr<const GameData> GameData::Load(const std::filesystem::path& data
     auto missions = std::make_shared<const MissionDatabase>(LoadMissionDatabase(dataDir));
     d->localisation = std::make_shared<const LocalisationData>(LoadLocalisation(dataDir));
     d->arena = LoadArenaData(dataDir);
+    d->match = LoadArenaMatchData(dataDir);
+    d->web = std::make_shared<const WebConfig>(WebConfig::Load(dataDir / "web.json"));
+    d->effects = std::make_shared<const std::vector<EffectData>>(LoadEffectDatabase(dataDir / "effects.json"));
 
     // Cross-references between the files: missions name characters, forms and items; characters
     // name their missions.

@@ -3,6 +3,7 @@
 // missions, localisation and the registry's own settings. Read-only for the whole run.
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace arena {
 
@@ -11,6 +12,9 @@ struct EconomyData;
 class MissionDatabase;
 struct LocalisationData;
 struct ArenaData;
+struct WebConfig;
+struct ArenaMatchData;
+struct EffectData;
 
 /// Settings of the registry (data/settings.json).
 struct RegistrySettings {
@@ -33,6 +37,13 @@ struct GameData {
     std::shared_ptr<const LocalisationData> localisation;
     /// Maps, rule assets and the game's configuration.
     std::shared_ptr<const ArenaData> arena;
+    /// The web backend's addresses, forms and limits (the base address is replaced at start
+    /// when the game plays on its embedded backend).
+    std::shared_ptr<const WebConfig> web;
+    /// Kill rewards, score badges, arena items and the advertising settings.
+    std::shared_ptr<const ArenaMatchData> match;
+    /// The visual effect designs.
+    std::shared_ptr<const std::vector<EffectData>> effects;
 
     /// Loads every file of `dataDir`; throws engine::DataError naming the file, the JSON path and
     /// what was expected for the first fault found.

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/render/Camera.hpp"
 
 namespace arena {
 
@@ -11,16 +12,25 @@ void CameraEffects::OnDeathEffect() {
     zoom_ = StartTask(Zoom());
 }
 
-bool CameraEffects::Zooming() const { return zoom_ && engine().scheduler().IsRunning(zoom_); }
+bool CameraEffects::Zooming() const {
+    return zoom_ && engine().scheduler().IsRunning(zoom_);
+}
+
+void CameraEffects::Apply(float size) {
+    finalValue = size;
+    if (cameraParam) cameraParam->orthographicSize = size;
+}
 
 engine::Task CameraEffects::Zoom() {
     float elapsed = 0.0f;
     while (elapsed < kDuration) {
-        finalValue = engine::Mathf::Lerp(defaultSize, toSize, elapsed / kDuration);
+        Apply(engine::Mathf::Lerp(defaultSize, toSize, elapsed / kDuration));
         co_await engine::NextFrame();
         elapsed += engine::Time::deltaTime();
     }
-    finalValue = toSize;
+    // The last frame of the blend stops short of the end; the zoom ends exactly on its target.
+    Apply(toSize);
+    zoom_ = {};
 }
 
 }  // namespace arena

@@ -5,14 +5,20 @@
 
 #include "platform/core/Component.hpp"
 
+namespace engine {
+class Animator;
+}
+
 namespace arena {
 
-/// Fires animation triggers and remembers the last one (the name the state stream replicates).
-/// Driving the body's animation controller with the trigger belongs to the appearance layer, which
-/// completes this component when the animation kit is available.
+/// Fires animation triggers on the character's body and remembers the last one (the name the state
+/// stream replicates and a change of form re-fires).
 class ControllerAnimation : public engine::Component {
 public:
-    /// Stores `animation` as the last state and fires the trigger of that name.
+    /// The character's animation state machine (set by the template; may be absent).
+    engine::Animator* characterAnimator = nullptr;
+
+    /// Stores `animation` as the last state, then fires the trigger of that name on the body.
     void UpdateAnimation(std::string_view animation);
     /// The last trigger fired (empty before the first).
     const std::string& LastAnimation() const { return lastAnimation; }

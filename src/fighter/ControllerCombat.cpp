@@ -10,11 +10,19 @@
 #include "fighter/PlayerInstance.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "techniques/EffectPooling.hpp"
 
 namespace arena {
 namespace {
 void Play(PlayerInstance& p, const char* name) {
     if (auto* a = p.Animation()) a->UpdateAnimation(name);
+}
+
+// A blow that found something shows a combat effect where it landed.
+void ShowHit(const std::optional<RaycastData>& hit) {
+    if (hit && hit->onHit)
+        if (EffectPooling* effects = EffectPooling::instance)
+            effects->RequestRandomEffect(EffectType::Combat, hit->atPosition, 1.0f);
 }
 }  // namespace
 
@@ -32,6 +40,7 @@ void ControllerCombat::InitializeCombat() {
     Play(*_instance, anim::kCombo1);
     ++comboIndex;
     hitInfo = GetHitInfo();
+    ShowHit(hitInfo);
     FighterServices::PlayEffect(kSoundBlow1);
     if (auto* list = _instance->ControllerUpdate()) list->InsertUpdate(this);
 }
@@ -56,6 +65,7 @@ void ControllerCombat::ComboSequence() {
         comboIndex = 1;
     }
     hitInfo = GetHitInfo();
+    ShowHit(hitInfo);
     sequence = false;
     comboTime = comboTimeMax;
 }

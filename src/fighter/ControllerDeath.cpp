@@ -1,5 +1,7 @@
 #include "fighter/ControllerDeath.hpp"
 
+#include "economy/Propaganda.hpp"
+
 #include "arena/ArenaConfig.hpp"
 #include "arena/HUD.hpp"
 #include "arena/RankingCharacter.hpp"
@@ -47,6 +49,8 @@ void ControllerDeath::DeathOnNetwork(int opponentId) { StartTask(Delay(opponentI
 
 engine::Task ControllerDeath::Delay(int opponentId) {
     const double start = engine::Time::time();
+    // At once: the banner advertisement and the camera's death zoom.
+    if (Propaganda* ads = Propaganda::Registered()) ads->IsShowBanner(true);
     PlayerCamera* camera = FighterServices::Camera();
     if (camera && camera->cameraEffects) camera->cameraEffects->OnDeathEffect();
 

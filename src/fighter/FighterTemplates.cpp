@@ -20,9 +20,9 @@
 #include "fighter/ControllerUpdate.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/NetworkSync.hpp"
-#include "fighter/OpponentAttributes.hpp"
-#include "fighter/OpponentCollider.hpp"
-#include "fighter/OpponentController.hpp"
+#include "remote/OpponentAttributes.hpp"
+#include "remote/OpponentCollider.hpp"
+#include "remote/OpponentController.hpp"
 #include "fighter/PlayerCommand.hpp"
 #include "fighter/PlayerConfiguration.hpp"
 #include "fighter/PlayerInstance.hpp"
@@ -30,6 +30,10 @@
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/CircleCollider2D.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
+#include "platform/render/Animator.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/render/WorldText.hpp"
+#include "techniques/NamedSound.hpp"
 
 namespace arena {
 namespace {
@@ -41,6 +45,16 @@ constexpr engine::Vector2 kComboProbe{0.16f, 0.35f};  // just outside the body, 
 constexpr engine::Vector2 kNamePlate{0.0f, 1.0f};
 constexpr float kInitialComboTime = 0.5f;
 constexpr float kComboTimeMax = 0.5f;
+constexpr engine::Vector2 kRankIcon{0.0f, 0.2f};  // above the name tag
+// Drawing order of the fighter's pictures: the aura behind the body, the spark in front.
+constexpr int kAuraOrder = 4;
+constexpr int kBodyOrder = 5;
+constexpr int kSparkOrder = 6;
+constexpr int kNamePlateOrder = 20;
+// Authored pictures and sounds of every fighter (the body picture comes from its character).
+constexpr const char* kAuraSprite = "aura";
+constexpr const char* kSparkSprite = "spark";
+constexpr const char* kAuraSound = "sound:fighter/aura";
 
 engine::GameObject* Child(engine::Engine& e, engine::GameObject* parent, const char* name, engine::Vector2 at = {}) {
     engine::GameObject* go = e.CreateObject(name);
@@ -103,12 +117,29 @@ Shared BuildShared(engine::Engine& e, const char* name, const char* engineTag, b
     s.health = go->AddComponent<ControllerHealth>();
 
     s.body = Child(e, go, "Body");
+    auto* bodySprite = s.body->AddComponent<engine::SpriteRenderer>();
+    bodySprite->sortingOrder = kBodyOrder;
+    bodySprite->color = {1.0f, 1.0f, 1.0f, 0.0f};  // shown once "Initialize" arrives
+    auto* bodyAnimator = s.body->AddComponent<engine::Animator>();
     engine::GameObject* aura = Child(e, s.body, "Aura");
+    auto* auraSprite = aura->AddComponent<engine::SpriteRenderer>(kAuraSprite);
+    auraSprite->sortingOrder = kAuraOrder;
+    auto* auraAnimator = aura->AddComponent<engine::Animator>();
     aura->SetActive(false);
     engine::GameObject* spark = Child(e, s.body, "Spark");
+    spark->AddComponent<engine::SpriteRenderer>(kSparkSprite)->sortingOrder = kSparkOrder;
+    auto* sparkAnimator = spark->AddComponent<engine::Animator>();
     spark->SetActive(false);
     engine::GameObject* plate = Child(e, go, "NamePlate", kNamePlate);
+    auto* nameTag = plate->AddComponent<engine::WorldText>();
+    nameTag->sortingOrder = kNamePlateOrder;
+    engine::GameObject* rank = Child(e, plate, "Rank", kRankIcon);
+    auto* rankIcon = rank->AddComponent<engine::SpriteRenderer>();
+    rankIcon->sortingOrder = kNamePlateOrder;
     engine::GameObject* life = Child(e, plate, "Life");
+    auto* auraSound = go->AddComponent<engine::AudioSource>();
+    auraSound->clip = NamedSoundClip(kAuraSound);
+    auraSound->loop = false;
 
     PlayerInstance& r = *s.root;
     r.configuration = r._configuration = s.configuration;
@@ -129,8 +160,18 @@ Shared BuildShared(engine::Engine& e, const char* name, const char* engineTag, b
     s.transformation->_animation = s.animation;
     s.transformation->_instance = &r;
     s.rpcs->_instance = &r;
+    s.animation->characterAnimator = bodyAnimator;
+    s.renderer->_instance = &r;
+    s.renderer->characterAnimator = bodyAnimator;
+    s.renderer->characterName = nameTag;
+    s.renderer->auraRenderer = auraSprite;
+    s.renderer->sphereRenderer = rankIcon;
+    s.renderer->alphaRenderer = bodySprite;
+    s.renderer->auraAnimator = auraAnimator;
+    s.renderer->sparkAnimation = sparkAnimator;
     s.renderer->auraObject = aura;
     s.renderer->sparkObject = spark;
+    s.renderer->auraSource = auraSound;
     s.sync->_instance = &r;
     s.transform->animationObject = s.body;
     s.transform->hudObject = plate;

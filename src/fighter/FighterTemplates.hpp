@@ -11,9 +11,10 @@ inline constexpr const char* kReplicaFighterTemplate = "PlayerProxy";
 
 /// Builds the local player's fighter: root "Player" (engine tag "Player", layer 0 until
 /// "Initialize") with a dynamic body, box and circle body shapes, PlayerInstance (isNetworkClient
-/// true) and every controller, all references set; children "Body" (the visual child, with the blow
-/// probe "ComboProbe", the aura "Aura" and the spark "Spark", both hidden), "NamePlate" with the
-/// health bar "Life", and the ground probe "GroundCheck".
+/// true) and every controller, all references set; children "Body" (the visual child: body picture
+/// and animator, the blow probe "ComboProbe", the aura "Aura" and the spark "Spark", both hidden
+/// with their pictures and animators), "NamePlate" (the name tag, with the rank icon "Rank" and the
+/// health bar "Life"), and the ground probe "GroundCheck"; the aura sound on the root.
 engine::GameObject* BuildOwnerFighter(engine::Engine& engine);
 
 /// Builds a replica of another player's fighter: root "PlayerProxy" (engine tag "Proxy") with a

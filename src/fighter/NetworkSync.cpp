@@ -1,11 +1,143 @@
 #include "fighter/NetworkSync.hpp"
 
+#include "remote/OpponentController.hpp"
+
+#include <cmath>
+
+#include "core/SceneRegistries.hpp"
 #include "fighter/BasePlayerInstance.hpp"
+#include "fighter/ControllerAnimation.hpp"
+#include "fighter/ControllerHealth.hpp"
+#include "fighter/ControllerUpdate.hpp"
+#include "network/RPCS.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/net/Protocol.hpp"
 
 namespace arena {
+namespace {
+using engine::net::Value;
+using engine::net::ValueType;
+
+bool Finite(engine::Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+engine::Vector2 Flat(engine::net::Vec3 v) { return {v.x, v.y}; }
+float Length(engine::Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+// States are written at the server's tick rate.
+constexpr double kSendInterval = engine::net::kTickMs / 1000.0;
+}  // namespace
+
+void NetworkSync::Awake() {
+    if (!myTransform) myTransform = &transform();
+    arrivalSpeed = arrivalDistance > 0.0f ? maxSpeed / arrivalDistance : maxSpeed;
+}
+
+bool NetworkSync::IsReplica() const { return _instance && !_instance->isNetworkClient; }
+
+void NetworkSync::Start() {
+    prevPosition = myTransform->position();
+    RPCS* rpcs = _instance ? _instance->NetworkPlayer() : nullptr;
+    if (rpcs && rpcs->viewId != 0 && IsReplica()) {
+        if (ArenaComponents* arena = ArenaComponents::instance; arena && arena->Update) {
+            arena->Update->InsertUpdate(this);
+            inArenaList_ = true;
+        }
+    }
+}
 
 void NetworkSync::OnDestroy() {
+    if (inArenaList_)
+        if (ArenaComponents* arena = ArenaComponents::instance; arena && arena->Update) arena->Update->RemoveUpdate(this);
+    inArenaList_ = false;
     if (_instance && _instance->_networkSync == this) _instance->_networkSync = nullptr;
+}
+
+engine::net::Values NetworkSync::Serialize() const {
+    const engine::Vector2 p = myTransform->position();
+    const std::string animation = _instance && _instance->Animation() ? _instance->Animation()->LastAnimation() : "";
+    const float life = _instance && _instance->Health() ? _instance->Health()->HealthReference() : 0.0f;
+    return {Value(engine::net::Vec3{p.x, p.y, 0.0f}), Value(engine::net::Vec3{currentVelocity.x, currentVelocity.y, 0.0f}),
+            Value(animation), Value(life)};
+}
+
+void NetworkSync::LateUpdate() {
+    if (!_instance || !_instance->isNetworkClient) return;
+    RPCS* rpcs = _instance->NetworkPlayer();
+    if (!rpcs || rpcs->viewId == 0) return;
+    INetworkSession* session = rpcs->Session();
+    if (!session || !session->IsConnected()) return;
+    const double now = engine().time().unscaledTime;
+    if (sendClock_ > 0.0 && now - sendClock_ < kSendInterval) return;
+    sendClock_ = now;
+    session->SendState(rpcs->viewId, Serialize());
+}
+
+void NetworkSync::ApplyAnimation(const std::string& animation) {
+    // The replica controller reacts to the code (melee box, aura, death layer); the animation front
+    // records and fires it.
+    if (_opponent) _opponent->OnChange(animation);
+    if (_instance && _instance->Animation()) _instance->Animation()->UpdateAnimation(animation);
+}
+
+void NetworkSync::OnNetworkState(const engine::net::Values& values, double senderTime) {
+    if (!IsReplica()) return;
+    if (values.size() != 4 || !values[0].Is(ValueType::Vec3) || !values[1].Is(ValueType::Vec3) ||
+        !values[2].Is(ValueType::String) || !values[3].Is(ValueType::Float)) {
+        engine::Debug::LogWarning("fighter state dropped: expected position, velocity, animation and life");
+        return;
+    }
+    const engine::Vector2 p = Flat(values[0].AsVec3());
+    const engine::Vector2 v = Flat(values[1].AsVec3());
+    const std::string& animation = values[2].AsString();
+    const float life = values[3].AsFloat();
+    if (!Finite(p) || !Finite(v) || !std::isfinite(life) || animation.size() > kMaxAnimationBytes) {
+        engine::Debug::LogWarning("fighter state dropped: values out of range");
+        return;
+    }
+    pos = p;
+    vel = v;
+    if (_instance->Animation() && animation != _instance->Animation()->LastAnimation()) ApplyAnimation(animation);
+    if (ControllerHealth* health = _instance->Health(); health && life != health->HealthReference())
+        health->UpdateOpponentHealth(life);
+
+    RPCS* rpcs = _instance->NetworkPlayer();
+    INetworkSession* session = rpcs ? rpcs->Session() : nullptr;
+    double age = session ? session->NetworkTime() - senderTime : 0.0;
+    if (!std::isfinite(age) || age < 0.0) age = 0.0;
+    deltaTime = static_cast<float>(std::min<double>(age, kMaxStateAge));
+    target = {pos.x + vel.x * deltaTime, pos.y + vel.y * deltaTime};
+    if (firstState) {
+        firstState = false;
+        targetDistance = 0.0f;
+        myTransform->SetPosition(target);
+        prevPosition = target;
+        return;
+    }
+    const engine::Vector2 here = myTransform->position();
+    offset = {target.x - here.x, target.y - here.y};
+    targetDistance = Length(offset);
+    targetDir = targetDistance > 0.0f ? engine::Vector2{offset.x / targetDistance, offset.y / targetDistance}
+                                      : engine::Vector2{};
+}
+
+void NetworkSync::EasyUpdate() {
+    const engine::Vector2 here = myTransform->position();
+    currentVelocity = {here.x - prevPosition.x, here.y - prevPosition.y};
+    prevPosition = here;
+    if (targetDistance == 0.0f) return;
+    const float dt = engine().time().deltaTime;
+    speed = targetDistance > arrivalDistance ? maxSpeed : targetDistance * arrivalSpeed;
+    velocity = {targetDir.x * speed, targetDir.y * speed};
+    myTransform->SetPosition({here.x + velocity.x * dt, here.y + velocity.y * dt});
+    targetDistance -= speed * dt;
+}
+
+void NetworkSync::Teleport(engine::Vector2 position, double timeStamp) {
+    myTransform->SetPosition(position);
+    prevPosition = position;
+    targetDistance = 0.0f;
+    tpTime = timeStamp;
 }
 
 }  // namespace arena

@@ -32,6 +32,8 @@ const CallTable<RPCS&>& ServerCalls() {
         t.On("OnFlipNetwork", oneInt, [](RPCS& r, const Values& a) { r.OnFlipNetwork(a[0].AsInt()); });
         t.On("OnRequestTransformation", oneInt,
              [](RPCS& r, const Values& a) { r.OnRequestTransformation(a[0].AsInt()); });
+        t.On("OnNetworkSpecial", oneInt, [](RPCS& r, const Values& a) { r.OnNetworkSpecial(a[0].AsInt()); });
+        t.On("OnDisableTechnique", oneInt, [](RPCS& r, const Values& a) { r.OnDisableTechnique(a[0].AsInt()); });
         return t;
     }();
     return table;
@@ -123,6 +125,28 @@ void RPCS::OnRequestTransformation(int value) {
         return;
     }
     if (_instance && _instance->Configuration()) _instance->Configuration()->ConfigureOnTransformation(value);
+}
+
+void RPCS::OnNetworkSpecial(int index) {
+    if (_playerInstance) return;  // the owner cast it itself
+    if (index < 0) {
+        Drop("OnNetworkSpecial", "negative technique index");
+        return;
+    }
+    if (!replicaTechnique) {
+        Drop("OnNetworkSpecial", "this fighter has no technique replay");
+        return;
+    }
+    replicaTechnique(index);
+}
+
+void RPCS::OnDisableTechnique(int /*ignored*/) {
+    if (_playerInstance) return;
+    if (!replicaTechniqueEnd) {
+        Drop("OnDisableTechnique", "this fighter has no technique replay");
+        return;
+    }
+    replicaTechniqueEnd();
 }
 
 }  // namespace arena

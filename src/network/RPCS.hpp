@@ -1,5 +1,6 @@
 #pragma once
 // A fighter's remote-call endpoint: the owner's actions to the game server, the server's calls in.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,12 @@ public:
     static inline thread_local INetworkSession* defaultSession = nullptr;
     /// View id of the arena's room object on this engine's thread (0: none), set when it is created.
     static inline thread_local engine::net::ViewId roomViewId = 0;
+
+    /// A replica's technique replay: cast technique `index` (bound by the replica's technique
+    /// replayer; without one the call is logged and dropped).
+    std::function<void(int index)> replicaTechnique;
+    /// A replica's end of a sustained technique (bound like `replicaTechnique`).
+    std::function<void()> replicaTechniqueEnd;
 
     /// Sends `method` with `args` on this fighter's view; false when it was not sent (not connected).
     template <class... Args>
@@ -81,6 +88,10 @@ public:
     void OnFlipNetwork(int direction);
     /// "OnRequestTransformation": the server announced form `value` for this fighter.
     void OnRequestTransformation(int value);
+    /// "OnNetworkSpecial": the replica casts technique `index`.
+    void OnNetworkSpecial(int index);
+    /// "OnDisableTechnique": the replica ends its sustained technique after its delay.
+    void OnDisableTechnique(int ignored);
 };
 
 }  // namespace arena

@@ -1,22 +1,18 @@
 #include "scenes/SoundClips.hpp"
 
 #include "core/GameData.hpp"
+#include "platform/audio/AudioLibrary.hpp"
 
 namespace arena {
 
 SoundClips LoadSoundClips(const GameData& /*data*/) {
-    // Until the synthesiser is wired in, clips carry their names and no samples: the null output
-    // records them by name and the game logic is the same.
-    auto named = [](const char* n) {
-        auto c = std::make_shared<engine::AudioClip>();
-        c->name = n;
-        return engine::AudioClipPtr(c);
-    };
     SoundClips s;
-    s.menu = named("menu");
-    s.battle = named("battle");
-    for (const char* n : {"landing", "blow1", "blow2", "jump", "charge", "hit", "button", "death"})
-        s.effects.push_back(named(n));
+    // The library is synthesised once per process (GameClient loads it with the rest of the data).
+    std::shared_ptr<const engine::AudioLibrary> library = engine::AudioLibrary::Shared();
+    if (!library) return s;
+    s.menu = library->Music("menu");
+    s.battle = library->Music("battle");
+    s.effects = library->effects();
     return s;
 }
 

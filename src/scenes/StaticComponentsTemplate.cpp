@@ -14,7 +14,14 @@
 #include "missions/GlobalMissionManager.hpp"
 #include "missions/MissionLoader.hpp"
 #include "scenes/GameTemplates.hpp"
+#include "arena/PlayerItem.hpp"
+#include "network/NetworkClient.hpp"
+#include "remote/MatchSetup.hpp"
+#include "network/NetworkTemplates.hpp"
 #include "scenes/SoundClips.hpp"
+#include "techniques/TechniqueTemplates.hpp"
+#include "web/SocialManager.hpp"
+#include "web/WebConfig.hpp"
 
 namespace arena {
 
@@ -32,6 +39,18 @@ engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData
     auto* music = root->AddComponent<engine::AudioSource>();
     auto* others = root->AddComponent<Others>();
     auto* config = root->AddComponent<ConfiguracaoLua>();
+    auto* social = root->AddComponent<SocialManager>();
+    NetworkClient* network = AttachNetworkClient(*root);
+    MatchServices match = AttachMatchServices(*root, *data.match);
+    network->loadItemInfo = [items = match.items] {
+        if (items) items->LoadItemInfo();
+    };
+
+    social->colorHex = [others](int colorId) { return others->GetColorHex(colorId); };
+    const WebRequestConfig& login = data.web->Request("login");
+    social->loginUrl = data.web->Url(login.path);
+    social->loginForm = login.form;
+    social->loginOperation = login.operation;
 
     others->data = &data.arena->others;
     config->data = &data.arena->game;
@@ -66,12 +85,17 @@ engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData
     registry->others = others;
     registry->configuracaoLua = config;
     registry->mapList = &data.arena->maps;
+    registry->socialManager = social;
+    registry->networkClient = network;
     return root;
 }
 
 void RegisterGameTemplates(engine::Engine& engine, std::shared_ptr<const GameData> data) {
     engine.RegisterTemplate(StaticComponents::kTemplateName,
                             [data](engine::Engine& e) { return BuildStaticComponents(e, *data); });
+    RegisterNetworkTemplates(engine);
+    RegisterTechniqueTemplates(engine);
+    RegisterRemoteTemplates(engine);
 }
 
 }  // namespace arena

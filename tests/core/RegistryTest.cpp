@@ -33,7 +33,7 @@ struct RegistryFixture : ::testing::Test {
 
     std::unique_ptr<GameClient> NewClient() {
         std::string error;
-        auto c = GameClient::Create({userDir, DataDir()}, error);
+        auto c = GameClient::Create(GameClientConfig::For(userDir, DataDir()), error);
         EXPECT_TRUE(c) << error;
         return c;
     }

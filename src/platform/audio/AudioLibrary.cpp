@@ -171,6 +171,22 @@ public:
                 lib.music_[name] = clip;
             }
         }
+        if (root.Has("aliases")) {
+            // Names the game's data uses for sounds authored under other names.
+            JsonReader aliases = root.At("aliases");
+            aliases.RequireObject();
+            for (const auto& [name, target] : aliases.node().items()) {
+                JsonReader a = aliases.At(name);
+                std::string to = a.AsString();
+                AudioClipPtr clip = lib.clips_.count(to)   ? lib.clips_[to]
+                                    : lib.music_.count(to) ? lib.music_[to]
+                                                           : nullptr;
+                if (!clip) a.Fail("the name of a clip or a music loop (\"" + to + "\" is neither)");
+                if (lib.clips_.count(name) || lib.music_.count(name))
+                    a.Fail("an alias name that is not a clip's");
+                lib.aliases_[name] = clip;
+            }
+        }
         auto list = root.Array("effects");
         if (list.size() < AudioLibrary::kMinEffects)
             root.At("effects").Fail("a list of at least 7 effect names (index 6 is the button press)");
@@ -201,6 +217,7 @@ void AudioLibrary::LoadFile(const std::filesystem::path& file) {
 AudioClipPtr AudioLibrary::Clip(std::string_view name) const {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     if (auto it = music_.find(name); it != music_.end()) return it->second;
+    if (auto it = aliases_.find(name); it != aliases_.end()) return it->second;
     return nullptr;
 }
 
@@ -217,6 +234,7 @@ std::vector<std::string> AudioLibrary::ClipNames() const {
     std::vector<std::string> out;
     for (const auto& [n, c] : clips_) out.push_back(n);
     for (const auto& [n, c] : music_) out.push_back(n);
+    for (const auto& [n, c] : aliases_) out.push_back(n);
     std::sort(out.begin(), out.end());
     return out;
 }

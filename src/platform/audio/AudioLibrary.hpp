@@ -24,7 +24,7 @@ public:
     /// Reads JSON text as if it were the file `fileName`.
     void LoadText(std::string_view json, const std::string& fileName);
 
-    /// The clip of that name (effect, named sound or music), or null.
+    /// The clip of that name (effect, named sound, music, or an alias of one), or null.
     AudioClipPtr Clip(std::string_view name) const;
     /// Effect `index` of the authored list, or null outside it.
     AudioClipPtr Effect(size_t index) const;
@@ -50,6 +50,7 @@ private:
     int sampleRate_ = 22050;
     std::map<std::string, AudioClipPtr, std::less<>> clips_;
     std::map<std::string, AudioClipPtr, std::less<>> music_;
+    std::map<std::string, AudioClipPtr, std::less<>> aliases_;
     std::vector<AudioClipPtr> effects_;
 };
 

@@ -212,23 +212,6 @@ private:
     Engine* previousCurrent_ = nullptr;
 };
 
-// ---- Handle<T> needs the engine's table ----
-template <class T>
-Handle<T>::Handle(const T* obj) {
-    if (obj) {
-        engine_ = &obj->engine();
-        index_ = obj->objectIndex();
-        gen_ = obj->objectGeneration();
-    }
-}
-
-template <class T>
-T* Handle<T>::get() const {
-    if (!engine_) return nullptr;
-    Object* o = engine_->objects().Resolve(index_, gen_);
-    return o ? static_cast<T*>(o) : nullptr;
-}
-
 /// Destroys an object at the end of the frame (through its engine).
 inline void Destroy(GameObject* obj) {
     if (obj) obj->engine().Destroy(obj);

@@ -13,6 +13,7 @@ void ObjectTable::Register(Object& obj, Engine& engine) {
     }
     slots_[index].object = &obj;
     obj.engine_ = &engine;
+    obj.table_ = this;
     obj.index_ = index;
     obj.generation_ = slots_[index].generation;
 }

@@ -7,6 +7,7 @@
 namespace engine {
 
 class Engine;
+class ObjectTable;
 
 /// Base of everything a handle can point at (game objects and components).
 class Object {
@@ -22,10 +23,13 @@ public:
     uint32_t objectGeneration() const { return generation_; }
     /// The engine that owns this object.
     Engine& engine() const { return *engine_; }
+    /// The table that hands out handles to this object.
+    const ObjectTable* objectTable() const { return table_; }
 
 private:
     friend class ObjectTable;
     Engine* engine_ = nullptr;
+    const ObjectTable* table_ = nullptr;
     uint32_t index_ = 0;
     uint32_t generation_ = 0;
 };
@@ -69,14 +73,30 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
-    bool operator==(const Handle& o) const { return engine_ == o.engine_ && index_ == o.index_ && gen_ == o.gen_; }
+    bool operator==(const Handle& o) const { return table_ == o.table_ && index_ == o.index_ && gen_ == o.gen_; }
     /// Forgets the object.
     void reset() { *this = Handle(); }
 
 private:
-    Engine* engine_ = nullptr;
+    const ObjectTable* table_ = nullptr;
     uint32_t index_ = 0;
     uint32_t gen_ = 0;
 };
+
+template <class T>
+Handle<T>::Handle(const T* obj) {
+    if (obj) {
+        table_ = obj->objectTable();
+        index_ = obj->objectIndex();
+        gen_ = obj->objectGeneration();
+    }
+}
+
+template <class T>
+T* Handle<T>::get() const {
+    if (!table_) return nullptr;
+    Object* o = table_->Resolve(index_, gen_);
+    return o ? static_cast<T*>(o) : nullptr;
+}
 
 }  // namespace engine

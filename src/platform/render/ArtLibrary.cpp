@@ -1,6 +1,7 @@
 #include "platform/render/ArtLibrary.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 
@@ -70,7 +71,22 @@ int AnimatorController::FindPart(std::string_view n) const {
 
 std::shared_ptr<const AnimatorController> ArtLibrary::FindController(std::string_view name) const {
     auto it = controllers_.find(name);
-    return it == controllers_.end() ? nullptr : it->second;
+    if (it != controllers_.end()) return it->second;
+    // Animation sets named by family: "anim:aura/flame", "anim:tech/spin-fast", "anim:kairo/…".
+    constexpr std::string_view kAnim = "anim:";
+    if (name.substr(0, kAnim.size()) != kAnim) return nullptr;
+    std::string_view rest = name.substr(kAnim.size());
+    std::string_view family = rest.substr(0, rest.find('/'));
+    std::string_view kind = family.size() < rest.size() ? rest.substr(family.size() + 1) : std::string_view{};
+    auto find = [&](std::string_view n) {
+        auto f = controllers_.find(n);
+        return f == controllers_.end() ? nullptr : f->second;
+    };
+    if (family == "aura" || family == "spark" || family == "tech") {
+        if (auto c = find(std::string(family) + ":" + std::string(kind))) return c;
+        return find(family == "tech" ? "technique-ball" : family);
+    }
+    return find(kFighterRig);
 }
 
 const Material* ArtLibrary::FindMaterial(std::string_view name) const {
@@ -100,25 +116,79 @@ std::vector<std::string> ArtLibrary::ControllerNames() const {
     return out;
 }
 
+namespace {
+struct FighterLooks {
+    std::mutex mutex;
+    std::map<std::string, std::string, std::less<>> words;  // "<character>/<form>/<skin>" → words
+    std::atomic<uint64_t> generation{1};
+};
+FighterLooks& Looks() {
+    static FighterLooks looks;
+    return looks;
+}
+std::string LookKey(std::string_view character, int form, int skin) {
+    return std::string(character) + "/" + std::to_string(form) + "/" + std::to_string(skin);
+}
+}  // namespace
+
+void ArtLibrary::RegisterFighterLook(std::string_view character, int form, int skin, std::string_view words) {
+    FighterLooks& l = Looks();
+    std::lock_guard lock(l.mutex);
+    std::string key = LookKey(character, form, skin);
+    if (words.empty())
+        l.words.erase(key);
+    else if (l.words.size() < 100000)
+        l.words[key] = std::string(words);
+    ++l.generation;
+}
+
+std::string ArtLibrary::RegisteredFighterLook(std::string_view character, int form, int skin) {
+    FighterLooks& l = Looks();
+    std::lock_guard lock(l.mutex);
+    auto it = l.words.find(LookKey(character, form, skin));
+    return it == l.words.end() ? std::string() : it->second;
+}
+
 std::shared_ptr<const SpriteDescriptor> ArtLibrary::FindSprite(std::string_view name) const {
     std::lock_guard lock(cacheMutex_);
+    const uint64_t generation = Looks().generation.load();
+    if (generation != looksSeen_) {
+        // Fighter looks changed: composed pictures are made again.
+        cache_.clear();
+        missing_.clear();
+        looksSeen_ = generation;
+    }
+    return Resolve(name, 0);
+}
+
+std::string ArtLibrary::AliasOf(std::string_view name) const {
+    auto it = aliases_.find(name);
+    return it == aliases_.end() ? std::string() : it->second;
+}
+
+std::shared_ptr<const SpriteDescriptor> ArtLibrary::Resolve(std::string_view name, int depth) const {
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
     if (missing_.count(name)) return nullptr;
     std::shared_ptr<const SpriteDescriptor> made;
     if (auto t = templates_.find(name); t != templates_.end()) {
         const Palette* pal = t->second.palette.empty() ? nullptr : FindPalette(t->second.palette);
         made = Build(t->second, pal ? *pal : Palette{}, {}, false, std::string(name));
+    } else if (auto a = aliases_.find(name); a != aliases_.end()) {
+        if (depth < 4) made = Resolve(a->second, depth + 1);
     } else if (name.rfind(kFighterPrefix, 0) == 0) {
         made = Compose(name, false);
+        if (!made) made = ComposePattern(name);
     } else if (name.rfind(kPortraitPrefix, 0) == 0) {
         made = Compose(name, true);
+    } else {
+        made = ComposePattern(name);
     }
     if (!made) {
         if (missing_.size() < 4096) missing_.emplace(name);
         Debug::LogWarning("unknown sprite \"" + std::string(name) + "\"");
         return nullptr;
     }
-    cache_.emplace(std::string(name), made);
+    if (cache_.size() < 8192) cache_.emplace(std::string(name), made);
     return made;
 }
 
@@ -320,6 +390,8 @@ std::shared_ptr<const SpriteDescriptor> ArtLibrary::Compose(std::string_view nam
     }
     auto rig = templates_.find(kFighterRig);
     if (rig == templates_.end()) return nullptr;
+    const std::string words = RegisteredFighterLook(character, form, skin);
+    if (!words.empty()) return ComposeDescribed(character, words, portrait, std::string(name));
     Palette palette;
     if (const Palette* base = FindPalette(rig->second.palette)) palette = *base;
     for (const auto& [k, v] : FighterPalette(character, form, skin)) palette[k] = v;

@@ -35,8 +35,34 @@ struct CharacterLook {
     std::map<int, Layer> skins;
 };
 
+/// Colours and hair style read from descriptive words ("spiky-black-hair-orange-gi-red-headband").
+struct DescribedLook {
+    Palette palette;
+    std::string hair;
+};
+
+/// Reads a look from hyphenated words: a colour word names the colour of the part word after it
+/// (hair, gi, robe, coat, sash, headband, eyes, mask, body, …); style words pick the hair ("spiky",
+/// "long", "braid", "topknot", "shaved"; "blazing", "crowned" and "crackling" hair is the big one).
+/// Unknown words are ignored.
+DescribedLook DescribeLook(std::string_view words);
+
 /// Every art record, loaded from JSON and validated. Thread-safe to read; lookups of composed
-/// sprites are cached.
+/// sprites are cached. Names not authored as sprites are resolved, in this order, by:
+/// - the "aliases" section (a name standing for another sprite);
+/// - "sprite:<character>/<form>/<skin>" (numbers): the fighter rig with generated colours;
+/// - "sprite:<character>/<words>" and "icon:<character>/<words>": the rig coloured by the words;
+/// - "portrait:…", "face:<character>/<words>", "icon:<character>/portrait-<words>",
+///   "icon:group/<character>-<words>": the head-and-shoulders part of the same;
+/// - "sprite:tech/<shape>-<colour words>": the template "tech:<shape>" (or its family: "-head",
+///   "-core", else an orb) coloured by the words;
+/// - "tile:<material words>-<kind>": the template "tile:<kind>" coloured by the material;
+/// - "icon:<family>/<name>" with an authored "icon:<family>", and "<prefix>:<family>/<name>" or
+///   "<prefix>:<name>" with an authored "<prefix>:<family>" or "<prefix>" ("badge:score/…",
+///   "elo:…"): that emblem coloured by the name;
+/// - any other "icon:<character>/<words>": the character's picture, as for "sprite:".
+/// Controllers named "anim:aura/<kind>", "anim:spark/<kind>", "anim:tech/<kind>" fall back to
+/// "aura:<kind>" / "aura", "spark", "tech:<kind>" / "technique-ball"; other "anim:…" to "fighter".
 class ArtLibrary {
 public:
     /// The rig that composed fighters are made from.
@@ -77,6 +103,17 @@ public:
     Palette FighterPalette(std::string_view character, int form, int skin) const;
     /// The hair option a composed fighter uses.
     std::string FighterHair(std::string_view character, int form) const;
+    /// The sprite an alias stands for, or empty.
+    std::string AliasOf(std::string_view name) const;
+
+    /// Gives the composed fighter "sprite:<character>/<form>/<skin>" (and its portrait) the colours
+    /// and hair of descriptive words (as DescribeLook reads them), for every library of the process.
+    /// The catalogue registers each skin's description, so that the arena fighter matches the
+    /// pictures of its store and menus (register before the fighters are shown: a renderer keeps the
+    /// picture it resolved). Empty words remove the registration.
+    static void RegisterFighterLook(std::string_view character, int form, int skin, std::string_view words);
+    /// The registered words, or empty.
+    static std::string RegisteredFighterLook(std::string_view character, int form, int skin);
 
     /// The library every engine draws with. On first use it loads DefaultFolder(); a broken file
     /// there is logged and an empty library is used (call LoadShared at start to fail loudly).
@@ -96,6 +133,11 @@ private:
                                                   const std::map<std::string, std::string>& choice,
                                                   bool portraitOnly, std::string name) const;
     std::shared_ptr<const SpriteDescriptor> Compose(std::string_view name, bool portrait) const;
+    std::shared_ptr<const SpriteDescriptor> ComposeDescribed(std::string_view character,
+                                                             std::string_view words, bool portrait,
+                                                             std::string name) const;
+    std::shared_ptr<const SpriteDescriptor> ComposePattern(std::string_view name) const;
+    std::shared_ptr<const SpriteDescriptor> Resolve(std::string_view name, int depth) const;
     friend class ArtLoader;
 
     std::map<std::string, SpriteTemplate, std::less<>> templates_;
@@ -103,10 +145,12 @@ private:
     std::map<std::string, Material, std::less<>> materials_;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
     std::map<std::string, CharacterLook, std::less<>> looks_;
+    std::map<std::string, std::string, std::less<>> aliases_;
     std::vector<Reference> references_;
     mutable std::mutex cacheMutex_;
     mutable std::map<std::string, std::shared_ptr<const SpriteDescriptor>, std::less<>> cache_;
     mutable std::set<std::string, std::less<>> missing_;
+    mutable uint64_t looksSeen_ = 0;  // registration generation the cache was built with
 };
 
 }  // namespace engine

@@ -159,14 +159,16 @@ public:
         root.RequireObject();
         for (const auto& [key, value] : doc.items()) {
             if (key != "palettes" && key != "sprites" && key != "materials" && key != "controllers" &&
-                key != "looks" && key != "comment")
-                root.At(key).Fail("one of the sections palettes, sprites, materials, controllers, looks");
+                key != "looks" && key != "aliases" && key != "comment")
+                root.At(key).Fail(
+                    "one of the sections palettes, sprites, materials, controllers, looks, aliases");
         }
         if (root.Has("palettes")) Palettes(root.At("palettes"));
         if (root.Has("materials")) Materials(root.At("materials"));
         if (root.Has("controllers")) Controllers(root.At("controllers"));
         if (root.Has("sprites")) Sprites(root.At("sprites"));
         if (root.Has("looks")) Looks(root.At("looks"));
+        if (root.Has("aliases")) Aliases(root.At("aliases"));
     }
 
 private:
@@ -401,6 +403,18 @@ private:
         return part;
     }
 
+    void Aliases(const JsonReader& r) {
+        r.RequireObject();
+        for (const auto& [name, target] : r.node().items()) {
+            JsonReader a = r.At(name);
+            Unique(lib_.aliases_, name, a, "alias");
+            if (lib_.templates_.count(name)) a.Fail("an alias name that is not a sprite's");
+            std::string to = Name(a);
+            lib_.aliases_[name] = to;
+            lib_.references_.push_back({file_, a.path(), "alias", to});
+        }
+    }
+
     void Looks(const JsonReader& r) {
         r.RequireObject();
         for (const auto& [character, body] : r.node().items()) {
@@ -482,6 +496,15 @@ void ArtLibrary::Validate() const {
             if (!controllers_.count(ref.name))
                 throw DataError(ref.file, ref.path,
                                 "the name of a controller (\"" + ref.name + "\" is not one)");
+        } else if (ref.kind == "alias") {
+            // An alias stands for a sprite or another alias (at most four deep, without loops).
+            std::string at = ref.name;
+            int depth = 0;
+            while (aliases_.count(at) && depth < 4) at = aliases_.at(at), ++depth;
+            if (!templates_.count(at))
+                throw DataError(
+                    ref.file, ref.path,
+                    "the name of a sprite or of an alias leading to one (\"" + ref.name + "\" is neither)");
         } else if (ref.kind == "sprite") {
             if (!templates_.count(ref.name))
                 throw DataError(ref.file, ref.path, "the name of a sprite (\"" + ref.name + "\" is not one)");

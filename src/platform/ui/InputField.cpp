@@ -160,16 +160,17 @@ void InputField::OnDisable() {
 }
 
 void InputField::Refresh() {
-    if (placeholder) placeholder->SetEnabled(text_.empty());
-    if (!textComponent) return;
-    textComponent->richText = false;  // what the player typed is shown exactly as typed
+    if (Graphic* p = placeholder_.Get(placeholder)) p->SetEnabled(text_.empty());
+    Text* label = label_.Get(textComponent);
+    if (!label) return;
+    label->richText = false;  // what the player typed is shown exactly as typed
     std::string shown =
         contentType == InputContentType::Password ? std::string(CountCodePoints(text_), '*') : text_;
     if (focused_) {
         double t = engine().time().unscaledTime;
         if (std::fmod(t, 1.0) < 0.55) shown += '|';
     }
-    textComponent->text = std::move(shown);
+    label->text = std::move(shown);
 }
 
 }  // namespace engine

@@ -5,12 +5,10 @@
 #include <string_view>
 
 #include "platform/ui/Selectable.hpp"
+#include "platform/ui/Text.hpp"
 #include "platform/ui/UIEvent.hpp"
 
 namespace engine {
-
-class Text;
-class Graphic;
 
 /// What characters an input field accepts.
 enum class InputContentType {
@@ -77,6 +75,8 @@ private:
     std::string Clean(std::string_view s) const;
 
     std::string text_;
+    LiveRef<Text> label_;
+    LiveRef<Graphic> placeholder_;
     bool focused_ = false;
     uint64_t focusFrame_ = 0;
 };

@@ -21,10 +21,12 @@ float& AxisOf(Vector2& v, int axis) {
 }  // namespace
 
 UIRect* ScrollRect::View() const {
-    return viewport ? viewport : gameObject().GetComponent<UIRect>();
+    UIRect* v = viewport_.Get(viewport);
+    return v ? v : gameObject().GetComponent<UIRect>();
 }
 
 Vector2 ScrollRect::normalizedPosition() const {
+    UIRect* content = Content();
     UIRect* view = View();
     if (!content || !view) return {0, 0};
     RectF v = view->LayoutRect(), c = content->LayoutRect();
@@ -40,6 +42,7 @@ Vector2 ScrollRect::normalizedPosition() const {
 }
 
 void ScrollRect::SetAxis(int axis, float value) {
+    UIRect* content = Content();
     UIRect* view = View();
     if (!content || !view || !std::isfinite(value)) return;
     value = std::clamp(value, 0.0f, 1.0f);
@@ -67,6 +70,7 @@ void ScrollRect::SetVerticalNormalizedPosition(float y) {
 }
 
 Vector2 ScrollRect::Clamp() {
+    UIRect* content = Content();
     UIRect* view = View();
     Vector2 moved;
     if (!content || !view) return moved;
@@ -93,6 +97,7 @@ Vector2 ScrollRect::Clamp() {
 }
 
 void ScrollRect::OnBeginDrag(PointerEvent& e) {
+    UIRect* content = Content();
     if (!content) return;
     dragging_ = true;
     dragStartContent_ = content->anchoredPosition;
@@ -103,6 +108,7 @@ void ScrollRect::OnBeginDrag(PointerEvent& e) {
 }
 
 void ScrollRect::OnDrag(PointerEvent& e) {
+    UIRect* content = Content();
     if (!content || !dragging_) return;
     Vector2 delta = e.position - dragStartPointer_;
     Vector2 pos = dragStartContent_;
@@ -125,6 +131,7 @@ void ScrollRect::OnEndDrag(PointerEvent&) {
 }
 
 void ScrollRect::OnScroll(PointerEvent& e) {
+    UIRect* content = Content();
     if (!content) return;
     Vector2 d{e.scrollDelta.x, -e.scrollDelta.y};
     if (vertical && !horizontal) {
@@ -141,6 +148,7 @@ void ScrollRect::OnScroll(PointerEvent& e) {
 }
 
 void ScrollRect::LateUpdate() {
+    UIRect* content = Content();
     UIRect* view = View();
     if (!content || !view) return;
     const float dt = engine().time().unscaledDeltaTime;

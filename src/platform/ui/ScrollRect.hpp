@@ -1,12 +1,12 @@
 #pragma once
 // A scroll view: content larger than its viewport, moved by dragging, the wheel or code.
 #include "platform/core/Component.hpp"
+#include "platform/ui/LiveRef.hpp"
 #include "platform/ui/PointerEvents.hpp"
 #include "platform/ui/UIEvent.hpp"
+#include "platform/ui/UIRect.hpp"
 
 namespace engine {
-
-class UIRect;
 
 /// Moves `content` inside `viewport` (its own rectangle when unset). The content never leaves the
 /// viewport's edges. The normalised position is (0, 0) at the bottom-left and (1, 1) at the top-right:
@@ -51,10 +51,12 @@ public:
 
 private:
     UIRect* View() const;
+    UIRect* Content() const { return content_.Get(content); }
     /// Moves the content back inside the viewport; returns the correction applied.
     Vector2 Clamp();
     void SetAxis(int axis, float value);
 
+    mutable LiveRef<UIRect> content_, viewport_;
     bool dragging_ = false;
     Vector2 dragStartContent_, dragStartPointer_, lastDragPosition_;
     double lastDragTime_ = 0;

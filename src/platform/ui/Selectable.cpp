@@ -31,13 +31,14 @@ void Selectable::OnPointerUp(PointerEvent&) {
 }
 
 void Selectable::LateUpdate() {
-    if (!targetGraphic) return;
+    Graphic* g = LiveTarget();
+    if (!g) return;
     if (!IsInteractable())
-        targetGraphic->SetTint(colors.disabled);
+        g->SetTint(colors.disabled);
     else if (pressed())
-        targetGraphic->SetTint(colors.pressed);
+        g->SetTint(colors.pressed);
     else
-        targetGraphic->SetTint(colors.normal);
+        g->SetTint(colors.normal);
 }
 
 void Selectable::OnDisable() {

@@ -2,11 +2,11 @@
 // Base of the controls a player operates: the interactable switch and the state tint.
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
+#include "platform/ui/Graphic.hpp"
+#include "platform/ui/LiveRef.hpp"
 #include "platform/ui/PointerEvents.hpp"
 
 namespace engine {
-
-class Graphic;
 
 /// Tints of a control per state (multiplied into its target graphic's colour).
 struct ColorBlock {
@@ -39,8 +39,13 @@ public:
     void LateUpdate() override;
     void OnDisable() override;
 
+protected:
+    /// targetGraphic, or null once it was destroyed.
+    Graphic* LiveTarget() { return target_.Get(targetGraphic); }
+
 private:
     int pressCount_ = 0;
+    LiveRef<Graphic> target_;
 };
 
 /// True when no canvas group at or above `obj` forbids interaction.

@@ -39,8 +39,9 @@ void Slider::SetNormalizedValue(float t) {
 
 void Slider::FromPointer(const PointerEvent& e) {
     if (!IsInteractable()) return;
-    const UIRect* area = fillRect && fillRect->transform().parent()
-                             ? fillRect->transform().parent()->gameObject().GetComponent<UIRect>()
+    UIRect* fill = fill_.Get(fillRect);
+    const UIRect* area = fill && fill->transform().parent()
+                             ? fill->transform().parent()->gameObject().GetComponent<UIRect>()
                              : gameObject().GetComponent<UIRect>();
     if (!area) area = gameObject().GetComponent<UIRect>();
     if (!area) return;
@@ -78,6 +79,8 @@ void Slider::UpdateVisuals() {
         direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
     const bool reversed =
         direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    UIRect* fillRect = fill_.Get(this->fillRect);
+    UIRect* handleRect = handle_.Get(this->handleRect);
     if (fillRect) {
         fillRect->anchorMin = {0, 0};
         fillRect->anchorMax = {1, 1};

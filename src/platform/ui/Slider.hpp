@@ -2,10 +2,9 @@
 // A value between a minimum and a maximum, shown by a fill and a handle, set by pointer or code.
 #include "platform/ui/Selectable.hpp"
 #include "platform/ui/UIEvent.hpp"
+#include "platform/ui/UIRect.hpp"
 
 namespace engine {
-
-class UIRect;
 
 /// Which way a slider grows.
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
@@ -44,6 +43,7 @@ private:
     void FromPointer(const PointerEvent& e);
     void UpdateVisuals();
     float value_ = 0.0f;
+    LiveRef<UIRect> fill_, handle_;
 };
 
 }  // namespace engine

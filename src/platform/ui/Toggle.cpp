@@ -5,7 +5,7 @@
 namespace engine {
 
 void Toggle::ShowMark() {
-    if (graphic) graphic->SetEnabled(isOn_);
+    if (Graphic* g = mark_.Get(graphic)) g->SetEnabled(isOn_);
 }
 
 void Toggle::SetIsOnWithoutNotify(bool on) {

@@ -5,8 +5,6 @@
 
 namespace engine {
 
-class Graphic;
-
 /// An on/off control; `graphic` (the check mark) is shown while it is on.
 class Toggle : public Selectable {
 public:
@@ -27,6 +25,7 @@ public:
 private:
     void ShowMark();
     bool isOn_ = false;
+    LiveRef<Graphic> mark_;
 };
 
 }  // namespace engine

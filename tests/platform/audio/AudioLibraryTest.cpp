@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "platform/audio/AudioLibrary.hpp"
 #include "platform/json/Json.hpp"
 
@@ -29,6 +32,42 @@ TEST(AudioLibrary, TheAuthoredSoundsLoad) {
     // Eight bars of four beats at 100 and 140 beats per minute.
     EXPECT_NEAR(lib.Music("menu")->length(), 8 * 4 * 60.0 / 100.0, 1e-3);
     EXPECT_NEAR(lib.Music("battle")->length(), 8 * 4 * 60.0 / 140.0, 1e-3);
+}
+
+TEST(AudioLibrary, SoundsNamedByTheGameDataAllResolve) {
+    AudioLibrary lib;
+    lib.LoadFile(std::string(ARENA_SOURCE_DIR) + "/data/audio.json");
+    std::vector<std::string> names;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(ARENA_SOURCE_DIR) + "/data")) {
+        if (entry.path().extension() != ".json") continue;
+        std::function<void(const Json&)> walk = [&](const Json& j) {
+            if (j.is_string() && j.get<std::string>().rfind("sound:", 0) == 0)
+                names.push_back(j.get<std::string>());
+            if (j.is_structured())
+                for (const auto& v : j) walk(v);
+        };
+        walk(LoadJsonFile(entry.path()));
+    }
+    ASSERT_FALSE(names.empty());
+    for (const auto& n : names) EXPECT_TRUE(lib.Clip(n)) << n;
+    EXPECT_EQ(lib.Clip("sound:fighter/aura"), lib.Clip("aura"));  // an alias is the same clip
+}
+
+TEST(AudioLibrary, AliasesMustNameASound) {
+    AudioLibrary lib;
+    std::string base =
+        std::string("{") +
+        R"("effects": ["a", "a", "a", "a", "a", "a", "a"], "clips": {"a": {"layers": [{"duration": 0.1}]}}, )";
+    lib.LoadText(base + R"("aliases": {"b": "a"}})", "ok.json");
+    EXPECT_EQ(lib.Clip("b"), lib.Clip("a"));
+    try {
+        lib.LoadText(base + R"("aliases": {"c": "nothing"}})", "bad.json");
+        FAIL() << "no error";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.path(), "$.aliases.c");
+    }
+    EXPECT_TRUE(lib.Clip("b"));
 }
 
 struct BrokenCase {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <set>
 
 #include "platform/json/Json.hpp"
@@ -265,6 +267,119 @@ TEST(ArtLibraryBase, DerivedSpritesShareShapesWithTheirOwnPalette) {
     ASSERT_TRUE(blue && red);
     EXPECT_EQ(blue->parts[0].mesh, red->parts[0].mesh);
     EXPECT_EQ(red->fill[0], Color::FromBytes(255, 0, 0));
+}
+
+TEST(DescribeLook, ColourWordsColourThePartAfterThem) {
+    struct Case {
+        const char* words;
+        const char* key;
+        uint32_t rgb;
+    };
+    for (Case c : {Case{"spiky-black-hair-orange-gi-red-headband", "gi", 0xf07a28},
+                   Case{"spiky-black-hair-orange-gi-red-headband", "belt", 0xd8323a},
+                   Case{"spiky-black-hair-orange-gi-red-headband", "hair", 0x26262c},
+                   Case{"steel-blue-armour-red-visor", "gi", 0x4a6fa0},
+                   Case{"steel-blue-armour-red-visor", "eyes", 0xd8323a},
+                   Case{"granite-body-moss-shoulders-amber-eyes", "skin", 0x8c8a86},
+                   Case{"granite-body-moss-shoulders-amber-eyes", "gi", 0x5f8a3a},
+                   Case{"white-braid-teal-coat-ice-spear", "hair", 0xf2f2f2}}) {
+        DescribedLook look = DescribeLook(c.words);
+        ASSERT_TRUE(look.palette.count(c.key)) << c.words << " " << c.key;
+        Color want = Color::FromBytes(static_cast<int>(c.rgb >> 16), static_cast<int>((c.rgb >> 8) & 0xff),
+                                      static_cast<int>(c.rgb & 0xff));
+        EXPECT_EQ(look.palette[c.key], want) << c.words << " " << c.key;
+    }
+    EXPECT_EQ(DescribeLook("spiky-black-hair").hair, "spiky");
+    EXPECT_EQ(DescribeLook("white-braid").hair, "tail");
+    EXPECT_EQ(DescribeLook("blazing-hair-orange-gi").hair, "big");
+    DescribedLook bald = DescribeLook("base-shaved-head-green-sash");
+    EXPECT_EQ(bald.palette["hair"], Color::FromBytes(0xd9, 0xa0, 0x66));  // hair the colour of skin
+    EXPECT_TRUE(DescribeLook("nothing-here-at-all").palette.empty());
+    EXPECT_TRUE(DescribeLook("").palette.empty());
+}
+
+TEST_F(StarterArt, NamesOfTheGameDataAllResolve) {
+    // Every picture and animation name the game's data files use must give something to draw.
+    std::vector<std::string> names;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(ARENA_SOURCE_DIR) + "/data")) {
+        if (entry.path().extension() != ".json" || entry.path().string().find("/art/") != std::string::npos)
+            continue;
+        std::function<void(const Json&)> walk = [&](const Json& j) {
+            if (j.is_string()) {
+                std::string s = j.get<std::string>();
+                for (const char* p :
+                     {"sprite:", "icon:", "face:", "tile:", "rank:", "bg:", "room:", "technique:", "effect:",
+                      "currency:", "gadget:", "background:", "platform:", "badge:", "elo:", "logo:"})
+                    if (s.rfind(p, 0) == 0 && s.size() > std::string(p).size()) names.push_back(s);
+            } else if (j.is_structured()) {
+                for (const auto& v : j) walk(v);
+            }
+        };
+        walk(LoadJsonFile(entry.path()));
+    }
+    ASSERT_FALSE(names.empty());
+    for (const auto& n : names) EXPECT_TRUE(lib_->FindSprite(n)) << n;
+}
+
+TEST_F(StarterArt, PatternsComposeFromTheirWords) {
+    auto orange = lib_->FindSprite("sprite:tech/orb-ember-orange");
+    auto blue = lib_->FindSprite("sprite:tech/orb-blue");
+    ASSERT_TRUE(orange && blue);
+    EXPECT_NE(orange->fill[0], blue->fill[0]);
+    EXPECT_EQ(orange->parts.size(), blue->parts.size());               // the same shape
+    auto head = lib_->FindSprite("sprite:tech/nonexistent-head-red");  // unknown shapes fall back by family
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->parts.size(), lib_->FindSprite("tech:head")->parts.size());
+    auto ice = lib_->FindSprite("tile:ice-ledge"), basalt = lib_->FindSprite("tile:basalt-ledge");
+    ASSERT_TRUE(ice && basalt);
+    EXPECT_NE(ice->fill[0], basalt->fill[0]);
+    EXPECT_NEAR(ice->bounds.w, 1.0f, 0.05f);  // tiles are unit squares stretched to their block
+    auto a = lib_->FindSprite("icon:mission/first"), b = lib_->FindSprite("icon:mission/second");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a->fill[0], b->fill[0]);
+    EXPECT_EQ(lib_->FindSprite("icon:coin/gold"), lib_->FindSprite("currency:yellow"));
+    EXPECT_TRUE(lib_->FindSprite("face:kairo/spiky-black-hair"));
+    EXPECT_FALSE(lib_->FindSprite("face:kairo/a/b"));
+}
+
+TEST_F(StarterArt, AnimationSetsFallBackByFamily) {
+    EXPECT_EQ(lib_->FindController("anim:aura/flame"), lib_->FindController("aura"));
+    EXPECT_EQ(lib_->FindController("anim:spark/ember"), lib_->FindController("spark"));
+    EXPECT_EQ(lib_->FindController("anim:tech/spin-fast"), lib_->FindController("tech:spin-fast"));
+    EXPECT_EQ(lib_->FindController("anim:tech/unheard-of"), lib_->FindController("technique-ball"));
+    EXPECT_EQ(lib_->FindController("anim:kairo/base-orange-gi"), lib_->FindController("fighter"));
+    EXPECT_EQ(lib_->FindController("kairo"), nullptr);
+}
+
+TEST(ArtLibraryAliases, MustLeadToASprite) {
+    ArtLibrary lib;
+    lib.LoadText(R"({"sprites": {"a": {"parts": [{"shape": "circle", "radius": 1, "color": "#ffffff"}]}},
+                     "aliases": {"b": "a", "c": "b", "loop1": "loop2", "loop2": "loop1"}})",
+                 "aliases.json");
+    try {
+        lib.Validate();
+        FAIL() << "a loop of aliases passed";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.path().rfind("$.aliases.loop", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(lib.FindSprite("c"), lib.FindSprite("a"));
+    EXPECT_FALSE(lib.FindSprite("loop1"));  // never an endless lookup
+}
+
+TEST_F(StarterArt, RegisteredSkinWordsColourTheArenaFighter) {
+    auto torso = [&](const char* sprite) {
+        auto d = lib_->FindSprite(sprite);
+        for (size_t i = 0; d && i < d->parts.size(); ++i)
+            if (d->parts[i].name == "torso") return d->fill[i];
+        return Color::Clear();
+    };
+    Color generated = torso("sprite:07/1/2");
+    ArtLibrary::RegisterFighterLook("07", 1, 2, "spiky-black-hair-orange-gi-red-headband");
+    EXPECT_EQ(torso("sprite:07/1/2"), Color::FromBytes(0xf0, 0x7a, 0x28));
+    EXPECT_EQ(torso("sprite:07/1/2"), torso("icon:07/spiky-black-hair-orange-gi-red-headband"));
+    ArtLibrary::RegisterFighterLook("07", 1, 2, "");
+    EXPECT_EQ(torso("sprite:07/1/2"), generated);
 }
 
 }  // namespace

@@ -56,6 +56,12 @@ protected:
         field->onEndEdit.AddListener([this](const std::string& s) { ends.push_back(s); });
         other = Box("elsewhere", 500, 0, 100, 40)->AddComponent<Button>();
     }
+    // The engine (in the base fixture) outlives these members: a focused field losing its focus
+    // as the engine tears down must not report into them.
+    void TearDown() override {
+        field->onValueChanged.RemoveAllListeners();
+        field->onEndEdit.RemoveAllListeners();
+    }
     // One frame with this typed text and keys, as the window would deliver them.
     void Type(const std::string& text, std::initializer_list<KeyCode> keys = {}) {
         e.input().TypeText(text);

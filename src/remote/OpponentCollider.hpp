@@ -6,7 +6,7 @@ namespace arena {
 
 class OpponentController;
 
-/// On a replica's melee box (whose object carries the tag "OpponentCollider").
+/// On a replica's melee box (whose object carries the multi-tag "OpponentCollider").
 class OpponentCollider : public engine::Component {
 public:
     /// The replica controller that owns the box.

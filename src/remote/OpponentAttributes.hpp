@@ -12,7 +12,8 @@ public:
     /// The replica's attributes.
     arena::ControllerAttributes* _attributes = nullptr;
 
-    /// The replica's effective power (0 without attributes).
+    /// The replica's effective power (its character, form and transmitted upgrades; 0 without
+    /// attributes).
     float AttributePower() const;
 };
 

@@ -1,0 +1,67 @@
+#pragma once
+// The room list dialog: pages of rooms, password window, joining.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "network/RoomProps.hpp"
+#include "platform/core/Component.hpp"
+#include "web/UiSeams.hpp"
+
+namespace arena {
+
+class NetworkClient;
+class NetworkRoomSlot;
+class NetworkServerChoice;
+
+/// The room list (bound to the menu's room list buttons). Its view draws the slots and the
+/// buttons' flags and calls Open, Close, RequestData, ChangeSlot and SelectSlot.
+class NetworkRoomList : public engine::Component {
+public:
+    /// The slots of one page (their number is authored).
+    std::vector<NetworkRoomSlot*> slotData;
+    /// The page arrows.
+    FlagBinding arrowButton{false};
+    /// The category buttons.
+    FlagBinding menuButton{false};
+    /// Window, notice, server choice (connection on demand) and session (null: the registry's).
+    IWindow* window = nullptr;
+    INotice* notice = nullptr;
+    NetworkServerChoice* serverChoice = nullptr;
+    NetworkClient* client = nullptr;
+
+    /// The received rooms, in server order.
+    std::vector<RoomProps> networkData;
+    /// The current page, from 1.
+    int dataIndex = 1;
+    /// The room chosen last.
+    RoomProps roomProps;
+
+    /// Opens the list (connecting on demand first) and asks for the "Open" rooms.
+    void Open();
+    /// Closes the window.
+    void Close();
+    /// Closes the window, then runs `onClose`.
+    void Close(std::function<void()> onClose);
+    /// Asks for the rooms of `param`: "Open", "Private" or "Aposta".
+    void RequestData(const std::string& param);
+    /// Next page (true) or previous page (false), wrapping.
+    void ChangeSlot(bool right);
+    /// Chooses the room in slot `id` of the current page.
+    void SelectSlot(int id);
+    /// Redraws the current page.
+    void Configure();
+    /// The last page (1 for an empty list).
+    int LastPage() const;
+
+private:
+    NetworkClient* Client() const;
+    void OnRoomData(const std::string& text);
+    void EmptySlots();
+    void OpenPassword();
+    void Join(const std::string& password);
+    void OnJoinRefused(const std::string& code);
+    void ShowError(const std::string& message, std::function<void()> followUp);
+};
+
+}  // namespace arena

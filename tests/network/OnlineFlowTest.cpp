@@ -1,0 +1,362 @@
+// Headless game clients, each on its own thread with its own engine, against the real
+// arena-server over loopback: login, room list, creation and joining with a password, respawns
+// that create every fighter on every member, state replication, chat, defeats, leaving, and a
+// player lost in the middle of a match.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "NetworkTestSupport.hpp"
+#include "ServerProcess.hpp"
+#include "fighter/BasePlayerInstance.hpp"
+#include "fighter/PlayerConfiguration.hpp"
+#include "fighter/PlayerInstance.hpp"
+#include "network/ArenaChat.hpp"
+#include "network/CreateRoomChoice.hpp"
+#include "network/NetworkClient.hpp"
+#include "network/NetworkNames.hpp"
+#include "network/NetworkRoomList.hpp"
+#include "network/NetworkRoomSlot.hpp"
+#include "network/NetworkServerChoice.hpp"
+#include "network/NetworkSubsystem.hpp"
+#include "network/Room.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
+
+namespace arena::test {
+namespace {
+using namespace std::chrono_literals;
+
+/// One client world driven on its own thread; the test hands it work and waits for conditions.
+class ClientThread {
+public:
+    ClientThread(std::string label) : label_(std::move(label)) {
+        thread_ = std::thread([this] { Loop(); });
+        std::unique_lock lock(mutex_);
+        cv_.wait(lock, [this] { return ready_; });
+    }
+    ~ClientThread() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        thread_.join();
+    }
+
+    /// Runs `f(world)` on the client's thread between two frames and returns its result.
+    template <class F>
+    auto Run(F f) -> decltype(f(std::declval<ClientWorld&>())) {
+        using R = decltype(f(std::declval<ClientWorld&>()));
+        auto task = std::make_shared<std::packaged_task<R(ClientWorld&)>>(std::move(f));
+        std::future<R> result = task->get_future();
+        {
+            std::lock_guard lock(mutex_);
+            work_.push_back([task](ClientWorld& w) { (*task)(w); });
+        }
+        return result.get();
+    }
+    /// Waits until `pred(world)` holds, checking between frames; false after `timeout`.
+    bool WaitFor(const std::function<bool(ClientWorld&)>& pred, std::chrono::milliseconds timeout = 5000ms) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (Run(pred)) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return Run(pred);
+    }
+
+private:
+    void Loop() {
+        engine::net::ClientOptions options;
+        options.peerTimeoutMs = 2000;
+        options.connectTimeoutMs = 3000;
+        ClientWorld world(label_, nullptr, options);
+        {
+            std::lock_guard lock(mutex_);
+            ready_ = true;
+        }
+        cv_.notify_all();
+        for (;;) {
+            std::deque<std::function<void(ClientWorld&)>> work;
+            {
+                std::lock_guard lock(mutex_);
+                if (stop_) break;
+                work.swap(work_);
+            }
+            for (auto& w : work) w(world);
+            world.Frame();
+            std::this_thread::sleep_for(4ms);
+        }
+    }
+
+    std::string label_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::function<void(ClientWorld&)>> work_;
+    bool ready_ = false;
+    bool stop_ = false;
+};
+
+/// The dialogs of the menu scene, with recording windows and notice; made on the client's thread.
+struct Menu {
+    FakeNotice notice;
+    FakeWindow listWindow, formWindow, menuWindow, serverWindow;
+    NetworkServerChoice* servers = nullptr;
+    NetworkRoomList* list = nullptr;
+    CreateRoomChoice* create = nullptr;
+    std::vector<NetworkRoomSlot*> slots;
+};
+
+class OnlineFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server_ = std::make_unique<server::test::ServerProcess>();
+        ASSERT_TRUE(server_->Start({"--peer-timeout-ms", "1500"})) << "arena-server did not start";
+    }
+
+    /// Builds the menu dialogs on `c` (in its "Game" scene) and returns them.
+    std::shared_ptr<Menu> MakeMenu(ClientThread& c) {
+        auto menu = std::make_shared<Menu>();
+        const std::uint16_t port = server_->Port();
+        c.Run([menu, port](ClientWorld& w) {
+            engine::GameObject* go = w.e.CreateObject("Dialogs");
+            menu->servers = go->AddComponent<NetworkServerChoice>();
+            menu->servers->hostConfig = {HostConfig{"Local", "", {Host{"127.0.0.1", port}}}};
+            menu->servers->notice = &menu->notice;
+            menu->servers->window = &menu->serverWindow;
+            menu->list = go->AddComponent<NetworkRoomList>();
+            menu->list->window = &menu->listWindow;
+            menu->list->notice = &menu->notice;
+            menu->list->serverChoice = menu->servers;
+            for (int i = 0; i < 4; ++i) {
+                menu->slots.push_back(w.e.CreateObject("Slot")->AddComponent<NetworkRoomSlot>());
+                menu->list->slotData.push_back(menu->slots.back());
+            }
+            menu->create = go->AddComponent<CreateRoomChoice>();
+            menu->create->formWindow = &menu->formWindow;
+            menu->create->menuWindow = &menu->menuWindow;
+            menu->create->notice = &menu->notice;
+            menu->create->serverChoice = menu->servers;
+            for (const auto& m : w.othersData.matchList) menu->create->matchData.push_back(&m);
+            for (const auto& t : w.othersData.characterTypeList) menu->create->characterData.push_back(&t);
+            for (const auto& g : w.othersData.gameModeList) menu->create->gameData.push_back(&g);
+            menu->create->roomData.gameTypeProperty = &w.othersData.gameTypeList[0];
+            return 0;
+        });
+        return menu;
+    }
+
+    static bool InArena(ClientWorld& w) {
+        return w.e.activeScene().name == "Multiplayer" && w.client->isPlaying && Room::instance != nullptr;
+    }
+    static int LocalId(ClientWorld& w) { return static_cast<int>(w.client->LocalPlayerId()); }
+    /// Ids and owner flags of the fighters a client has.
+    static std::vector<std::pair<int, bool>> FighterIds(ClientWorld& w) {
+        std::vector<std::pair<int, bool>> out;
+        for (PlayerInstance* p : w.Fighters())
+            if (p->Configuration()->Configured()) out.emplace_back(p->NetworkID(), p->IsNetworkClient());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    /// Creates a protected room through the creation dialog of `c`; true once it is in the arena.
+    bool CreateRoom(ClientThread& c, const std::shared_ptr<Menu>& menu, const std::string& name,
+                    const std::string& password) {
+        c.Run([menu, name, password](ClientWorld&) {
+            menu->create->Open();  // connects on demand first
+            return 0;
+        });
+        if (!c.WaitFor([menu](ClientWorld&) { return menu->create->screen == CreateRoomChoice::Screen::RoomInfo; }))
+            return false;
+        c.Run([menu, name, password](ClientWorld&) {
+            menu->create->SetRoomName(name);
+            menu->create->SetRoomPassword(password);
+            menu->create->ApplyRoomInfo();
+            menu->create->ApplyRoomConfig();
+            menu->create->ChooseMap(0);
+            menu->create->ApplyRoomOptions();
+            return 0;
+        });
+        return c.WaitFor(InArena);
+    }
+
+    /// Joins room `name` from the room list of `c` with `password` ("" for an open room).
+    std::string JoinFromList(ClientThread& c, const std::shared_ptr<Menu>& menu, const std::string& password) {
+        c.Run([menu](ClientWorld&) {
+            menu->list->Open();  // connects on demand, then lists the open rooms
+            return 0;
+        });
+        if (!c.WaitFor([](ClientWorld& w) { return w.client->IsConnected(); })) return "not connected";
+        if (!password.empty())
+            c.Run([menu](ClientWorld&) {
+                menu->list->RequestData("Private");
+                return 0;
+            });
+        if (!c.WaitFor([menu](ClientWorld&) { return menu->slots[0]->button.Get(); })) return "no room listed";
+        c.Run([menu](ClientWorld&) {
+            menu->list->SelectSlot(0);
+            return 0;
+        });
+        if (!password.empty()) {
+            const bool asked = c.Run([menu, password](ClientWorld&) {
+                return menu->notice.inputMode && menu->notice.title == "Password" && menu->notice.Submit(password);
+            });
+            if (!asked) return "no password window";
+        }
+        return "";
+    }
+
+    std::unique_ptr<server::test::ServerProcess> server_;
+};
+
+TEST_F(OnlineFlowTest, TwoPlayersMeetInAProtectedRoomFightAndChat) {
+    ClientThread alice("alice"), bob("bob");
+    auto aliceMenu = MakeMenu(alice);
+    auto bobMenu = MakeMenu(bob);
+    bob.Run([](ClientWorld& w) {
+        w.SignIn("ImpostorAdmin", "", 99, 1);  // claims without a ticket count for nothing
+        return 0;
+    });
+
+    ASSERT_TRUE(CreateRoom(alice, aliceMenu, "Den", "abc"));
+    const int aliceId = alice.Run(LocalId);
+    EXPECT_TRUE(alice.Run([](ClientWorld& w) { return w.Arena() && w.Arena()->configured.has_value(); }));
+
+    // Bob sees the room as protected, without its password.
+    ASSERT_EQ(JoinFromList(bob, bobMenu, "xyz"), "");
+    EXPECT_EQ(bob.Run([bobMenu](ClientWorld&) { return bobMenu->list->roomProps.roomPassword; }),
+              std::string(wire::kPasswordMarker));
+    ASSERT_TRUE(bob.WaitFor([bobMenu](ClientWorld&) { return bobMenu->notice.text == "Wrong password, try another one!"; }));
+    // Closing the error brings the password window back; the right password gets in.
+    ASSERT_TRUE(bob.Run([bobMenu](ClientWorld&) {
+        return bobMenu->notice.PressClose() && bobMenu->notice.inputMode && bobMenu->notice.Submit("abc");
+    }));
+    ASSERT_TRUE(bob.WaitFor(InArena));
+    const int bobId = bob.Run(LocalId);
+    ASSERT_NE(aliceId, bobId);
+
+    // Both respawn: every member gets every fighter, owner variant on its owner only.
+    alice.Run([](ClientWorld&) {
+        Room::instance->Respaw(false);
+        return 0;
+    });
+    bob.Run([](ClientWorld&) {
+        Room::instance->Respaw(false);
+        return 0;
+    });
+    const std::vector<std::pair<int, bool>> onAlice{{std::min(aliceId, bobId), aliceId < bobId},
+                                                    {std::max(aliceId, bobId), aliceId > bobId}};
+    std::vector<std::pair<int, bool>> onBob = onAlice;
+    for (auto& [id, owner] : onBob) owner = id == bobId;
+    ASSERT_TRUE(alice.WaitFor([&](ClientWorld& w) { return FighterIds(w) == onAlice; }));
+    ASSERT_TRUE(bob.WaitFor([&](ClientWorld& w) { return FighterIds(w) == onBob; }));
+
+    // Alice's fighter moves; Bob's replica of it follows the stream.
+    alice.Run([aliceId](ClientWorld& w) {
+        for (PlayerInstance* p : w.Fighters())
+            if (p->NetworkID() == aliceId) {
+                p->gameObject().GetComponent<engine::Rigidbody2D>()->SetKinematic(true);
+                p->transform().SetPosition({3.0f, 2.0f});
+            }
+        return 0;
+    });
+    EXPECT_TRUE(bob.WaitFor([aliceId](ClientWorld& w) {
+        for (PlayerInstance* p : w.Fighters())
+            if (p->NetworkID() == aliceId) {
+                const engine::Vector2 at = p->transform().position();
+                return std::abs(at.x - 3.0f) < 0.05f && std::abs(at.y - 2.0f) < 0.05f;
+            }
+        return false;
+    }));
+
+    // Arena chat: the line reaches Bob with its tags shown as text and the server's name for Alice.
+    alice.Run([](ClientWorld& w) {
+        w.ArenaChatPanel()->chat = "<color=red>hey";
+        w.ArenaChatPanel()->EnviarMensagem();
+        return 0;
+    });
+    ASSERT_TRUE(bob.WaitFor([](ClientWorld& w) {
+        for (const auto& l : w.ArenaChatPanel()->messageChatList)
+            if (l.find("hey") != std::string::npos) return true;
+        return false;
+    }));
+    const std::string line = bob.Run([](ClientWorld& w) {
+        for (const auto& l : w.ArenaChatPanel()->messageChatList)
+            if (l.find("hey") != std::string::npos) return l;
+        return std::string();
+    });
+    EXPECT_EQ(line.find("<color=red>hey"), std::string::npos) << line;
+    EXPECT_NE(line.find("&lt;color=red>hey"), std::string::npos) << line;
+    // Bob's own claims were not believed: his join line names him as a guest.
+    EXPECT_TRUE(alice.WaitFor([](ClientWorld& w) {
+        for (const auto& l : w.ArenaChatPanel()->messageList)
+            if (l.find("Guest") != std::string::npos) return true;
+        return false;
+    }));
+    EXPECT_FALSE(alice.Run([](ClientWorld& w) {
+        for (const auto& l : w.ArenaChatPanel()->messageList)
+            if (l.find("ImpostorAdmin") != std::string::npos) return true;
+        return false;
+    }));
+
+    // Bob defeats Alice: Alice's defeat is confirmed, Bob is paid, both logs carry the kill.
+    alice.Run([bobId](ClientWorld&) {
+        Room::instance->Death(bobId);
+        return 0;
+    });
+    EXPECT_TRUE(alice.WaitFor([](ClientWorld& w) { return w.Arena()->Saw("defeated"); }));
+    EXPECT_TRUE(bob.WaitFor([](ClientWorld& w) { return w.Arena()->Saw("kill"); }));
+    EXPECT_FALSE(alice.Run([](ClientWorld& w) { return w.Arena()->Saw("kill"); }));
+    EXPECT_TRUE(alice.WaitFor([aliceId](ClientWorld& w) {
+        for (auto& [id, owner] : FighterIds(w))
+            if (id == aliceId) return false;
+        return true;
+    })) << "the defeated fighter is removed";
+
+    // Bob leaves: back in the menu, and gone from Alice's arena.
+    bob.Run([](ClientWorld& w) {
+        w.client->AbandonarPartida();
+        return 0;
+    });
+    EXPECT_TRUE(bob.WaitFor([](ClientWorld& w) { return w.e.activeScene().name == "Game" && !w.client->isPlaying; }));
+    EXPECT_TRUE(alice.WaitFor([](ClientWorld& w) { return FighterIds(w).empty(); }));
+    EXPECT_TRUE(bob.Run([](ClientWorld& w) { return w.client->IsConnected() && w.Fighters().empty(); }));
+}
+
+TEST_F(OnlineFlowTest, APlayerLostMidMatchDisappearsFromTheOthers) {
+    ClientThread alice("alice2"), carol("carol");
+    auto aliceMenu = MakeMenu(alice);
+    auto carolMenu = MakeMenu(carol);
+    ASSERT_TRUE(CreateRoom(alice, aliceMenu, "Open", ""));
+    ASSERT_EQ(JoinFromList(carol, carolMenu, ""), "");
+    ASSERT_TRUE(carol.WaitFor(InArena));
+    carol.Run([](ClientWorld&) {
+        Room::instance->Respaw(false);
+        return 0;
+    });
+    const int carolId = carol.Run(LocalId);
+    ASSERT_TRUE(alice.WaitFor([carolId](ClientWorld& w) {
+        auto ids = FighterIds(w);
+        return ids.size() == 1 && ids[0].first == carolId && !ids[0].second;
+    }));
+    // Carol's client vanishes without a word.
+    carol.Run([](ClientWorld& w) {
+        static_cast<EnetTransport&>(w.client->Net()->Transport()).Connection().Abandon();
+        return 0;
+    });
+    EXPECT_TRUE(alice.WaitFor([](ClientWorld& w) { return w.Fighters().empty(); }, 6000ms));
+    // The server goes down in the middle of Alice's match: she returns to the scene at index 1.
+    ASSERT_TRUE(alice.Run([](ClientWorld& w) { return w.client->isPlaying; }));
+    server_->Stop(9);
+    EXPECT_TRUE(alice.WaitFor(
+        [](ClientWorld& w) { return !w.client->isPlaying && !w.client->IsConnected() && w.e.activeScene().buildIndex == 1; },
+        6000ms));
+}
+
+}  // namespace
+}  // namespace arena::test
