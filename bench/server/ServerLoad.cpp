@@ -2,7 +2,7 @@
 // at 20 Hz and sending a relayed call every second, spread over a few threads.
 //
 //   bench_server_load [--players 1000] [--room-size 10] [--seconds 20] [--threads 8]
-//                     [--server-bin PATH | --host H --port P]
+//                     [--server-bin PATH | --host H --port P] [--probe on|off]
 //
 // Reports, over the measuring window (after every fighter has spawned):
 //   call relay ms   p50 / p99 / max from a fighter call leaving its owner to its relay arriving
@@ -11,6 +11,10 @@
 //   state age ms    p50 / p99 / max of (receiver's network time - state's sender time): the
 //                   whole way of a state, the server's 50 ms batching included
 //   down kbit/s     payload received per client, mean and max
+// With --probe on (only for a server it starts), the server runs with the timing probe
+// (ServerProbe.cpp) preloaded and its own side is printed too: the call's processing from its
+// arrival at the server's socket to each relay leaving it, each state batch's lateness after its
+// tick's due time, and datagrams the kernel dropped on the server's socket.
 // Without --host, it starts the arena-server next to it on a free port and stops it at the end.
 #include <signal.h>
 #include <sys/wait.h>
@@ -47,6 +51,8 @@ struct Options {
     std::string host = "127.0.0.1";
     int port = 0;
     std::string serverBin = ARENA_SERVER_BIN;
+    bool probe = false;
+    std::string probeFile;
 };
 
 constexpr int kMaxViews = 1 << 20;
@@ -174,6 +180,10 @@ pid_t StartServer(const Options& o, int& port) {
     if (pid == 0) {
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
+        if (o.probe) {
+            setenv("LD_PRELOAD", ARENA_SERVER_PROBE, 1);
+            setenv("ARENA_PROBE_OUT", o.probeFile.c_str(), 1);
+        }
         const std::string maxPlayers = std::to_string(o.players + 16);
         const std::string maxRooms = std::to_string(o.players / o.roomSize + 16);
         execl(o.serverBin.c_str(), o.serverBin.c_str(), "--bind", "127.0.0.1", "--port", "0", "--max-players",
@@ -237,6 +247,8 @@ int main(int argc, char** argv) {
             o.port = std::stoi(v);
         else if (k == "--server-bin")
             o.serverBin = v;
+        else if (k == "--probe")
+            o.probe = v == "on";
         else {
             std::fprintf(stderr, "unknown argument %s\n", k.c_str());
             return 2;
@@ -246,6 +258,8 @@ int main(int argc, char** argv) {
     o.roomSize = std::clamp(o.roomSize, 2, 64);
     o.threads = std::clamp(o.threads, 1, 64);
     pid_t server = -1;
+    o.probe = o.probe && o.port == 0;
+    o.probeFile = "/tmp/arena-server-probe-" + std::to_string(getpid()) + ".json";
     if (o.port == 0) {
         server = StartServer(o, o.port);
         if (server < 0 || o.port == 0) {
@@ -286,9 +300,11 @@ int main(int argc, char** argv) {
                 o.roomSize, o.threads);
     std::this_thread::sleep_for(std::chrono::seconds(2));         // settle
     for (Bot& b : bots) b.bytesAtStart = b.net->Stats().bytesIn;  // a torn read at worst blurs one sample
+    if (o.probe) kill(server, SIGUSR1);  // the probe starts its window
     shared.measuring = true;
     std::this_thread::sleep_for(std::chrono::seconds(o.seconds));
     shared.measuring = false;
+    if (o.probe) kill(server, SIGUSR2);  // and writes it
     for (Bot& b : bots) b.bytesAtEnd = b.net->Stats().bytesIn;
     shared.stop = true;
     for (auto& w : workers) w.join();
@@ -312,6 +328,13 @@ int main(int argc, char** argv) {
         kill(server, SIGTERM);
         int status = 0;
         waitpid(server, &status, 0);
+    }
+    if (o.probe) {
+        std::FILE* f = std::fopen(o.probeFile.c_str(), "r");
+        char line[2048] = "";
+        if (f && std::fgets(line, sizeof line, f)) std::printf("server side      %s", line);
+        if (f) std::fclose(f);
+        std::remove(o.probeFile.c_str());
     }
     return 0;
 }

@@ -1,13 +1,19 @@
 // The game client program.
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 
 #include "app/GameClient.hpp"
 #include "app/Options.hpp"
 #include "app/Status.hpp"
+#include "core/GameData.hpp"
 #include "core/StaticComponents.hpp"
 #include "platform/core/Log.hpp"
+#include "practice/PracticeArena.hpp"
+#include "practice/PracticeRunner.hpp"
+#include "practice/PracticeScript.hpp"
+#include "scenes/GamePlay.hpp"
 
 #ifndef ARENA_VERSION
 #define ARENA_VERSION "0.0.0"
@@ -17,8 +23,58 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
+bool StopRequested() { return g_stop != 0; }
 
-int RunHeadless(arena::GameClient& client, const arena::ClientOptions& options) {
+// Largest practice script read (a script is a few lines per second of play).
+constexpr std::streamsize kMaxScriptBytes = 4 << 20;
+
+bool ReadScript(const std::string& file, arena::PracticeScript& script, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the practice script '" + file + "'";
+        return false;
+    }
+    std::string text(static_cast<size_t>(kMaxScriptBytes) + 1, '\0');
+    in.read(text.data(), kMaxScriptBytes + 1);
+    if (in.gcount() > kMaxScriptBytes) {
+        error = "the practice script '" + file + "' is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+        return false;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    std::string why;
+    auto parsed = arena::PracticeScript::Parse(text, why);
+    if (!parsed) {
+        error = file + ": " + why;
+        return false;
+    }
+    script = std::move(*parsed);
+    return true;
+}
+
+// --practice: the offline arena against the training dummy.
+// The script was read (and checked) before the client started.
+int RunPractice(arena::GameClient& client, const arena::ClientOptions& options, arena::PracticeScript script) {
+    std::string error;
+    arena::PracticeSetup setup;
+    setup.character = options.character;
+    setup.form = options.form;
+    setup.skin = options.skin;
+    setup.map = options.map < 0 ? 0 : options.map;
+    arena::PracticeArena* practice = arena::BuildPracticeArena(client.engine(), client.data(), setup, error);
+    if (!practice) {
+        std::fprintf(stderr, "arena: practice: %s\n", error.c_str());
+        return 1;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    arena::PracticeRunner& runner = arena::PracticeRunner::Install(client.engine(), *practice, std::move(script),
+                                                                   options.trace ? &std::cout : nullptr);
+    const int code = runner.RunHeadless(options.seconds, StopRequested);
+    arena::ClosePracticeArena(client.engine(), practice);
+    return code;
+}
+
+[[maybe_unused]] int RunHeadless(arena::GameClient& client, const arena::ClientOptions& options) {
     engine::Engine& e = client.engine();
     const double frame = 1.0 / 60.0;
     double elapsed = 0;
@@ -30,6 +86,23 @@ int RunHeadless(arena::GameClient& client, const arena::ClientOptions& options) 
     }
     return e.quitRequested().value_or(0);
 }
+
+// ---- The game (scenes): the embedded web backend and game server, or --server HOST:PORT ----
+// Practice-room bots: once the bots library offers a companion (arena::IEmbeddedCompanion), return
+// it here; the embedded game server starts it as soon as it listens.
+std::unique_ptr<arena::IEmbeddedCompanion> MakePracticeCompanion(const arena::GameData&) { return nullptr; }
+
+int RunGame(arena::GameClient& client, const arena::ClientOptions& options) {
+    arena::PlayOptions play;
+    play.server = options.server;
+    play.scene = options.scene;
+    play.headless = options.headless;
+    play.seconds = options.seconds;
+    play.screenshot = options.screenshot;
+    play.frames = options.frames;
+    return arena::PlayGame(client.engine(), client.data(), client.userDir(), play, StopRequested, MakePracticeCompanion);
+}
+// ---- end of the game section ----
 
 }  // namespace
 
@@ -50,8 +123,23 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->status) engine::LogSink::Current().SetEcho(false);  // stdout carries only the JSON
+    arena::PracticeScript script;
+    if (options->practice) {
+        if (!options->script.empty() && !ReadScript(options->script, script, error)) {
+            std::fprintf(stderr, "arena: %s\n", error.c_str());
+            return 2;
+        }
+        if (!options->headless) {
+            // Windowed practice: once the client opens its window, install it on the client's
+            // engine, build the same arena with BuildPracticeArena, install a PracticeRunner when a
+            // script or a trace was asked for (it hooks into the frame as a subsystem), then run the
+            // window's frame loop; the keyboard reaches the fighter through the engine's input.
+            std::fprintf(stderr, "arena: practice in a window is not available in this build yet; add --headless\n");
+            return 2;
+        }
+    }
 
-    auto client = arena::GameClient::Create({options->userDir, options->dataDir}, error);
+    auto client = arena::GameClient::Create(arena::GameClientConfig::For(options->userDir, options->dataDir), error);
     if (!client) {
         std::fprintf(stderr, "arena: %s\n", error.c_str());
         return 1;
@@ -66,7 +154,8 @@ int main(int argc, char** argv) {
         std::cout << arena::CollectStatus(*registry).dump() << "\n";
         return 0;
     }
+    if (options->practice) return RunPractice(*client, *options, std::move(script));
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    return RunHeadless(*client, *options);
+    return RunGame(*client, *options);
 }

@@ -53,8 +53,9 @@ void GameObject::RefreshActive(bool parentActive) {
             e.scheduler().StopAllOf(c);  // an inactive object's tasks stop, as they would in any engine
         }
     }
-    auto children = transform_.children();
-    for (Transform* ch : children) ch->gameObject().RefreshActive(now);
+    // By index, without a copy: activation changes happen every time a pooled object is reused.
+    const auto& children = transform_.children();
+    for (size_t i = 0; i < children.size(); ++i) children[i]->gameObject().RefreshActive(now);
 }
 
 void GameObject::AddTag(std::string_view t) {

@@ -9,11 +9,11 @@
 namespace engine {
 
 void SpriteRenderer::SetSprite(std::string_view name) {
-    sprite_ = std::string(name);
+    sprite_.assign(name);  // reuses the buffer: pooled objects change looks every use
 }
 
 void SpriteRenderer::SetMaterial(std::string_view name) {
-    material_ = std::string(name);
+    material_.assign(name);
 }
 
 std::shared_ptr<const SpriteDescriptor> SpriteRenderer::descriptor() const {

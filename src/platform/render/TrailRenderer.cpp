@@ -10,7 +10,7 @@
 namespace engine {
 
 void TrailRenderer::SetMaterial(std::string_view name) {
-    material_ = std::string(name);
+    material_.assign(name);
     const Material* m = ArtLibrary::Shared()->FindMaterial(name);
     if (!m) return;
     startColor = m->startColor;

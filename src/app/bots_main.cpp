@@ -1,0 +1,69 @@
+// arena-bots: many computer-controlled clients against one game server, for practice rooms,
+// load and soak runs.
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bots/BotOptions.hpp"
+#include "bots/BotReport.hpp"
+#include "bots/FullRun.hpp"
+#include "bots/LightRun.hpp"
+
+namespace {
+std::atomic<bool> g_stop{false};
+
+extern "C" void OnStopSignal(int) {
+    g_stop.store(true);
+}
+
+void InstallSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace arena::bots;
+    const BotCommandLine cl = ParseBotCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "arena-bots: %s\n(try --help)\n", cl.error.c_str());
+        return 2;
+    }
+    if (cl.help) {
+        std::fputs(BotHelpText().c_str(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::fputs(BotVersionText().c_str(), stdout);
+        return 0;
+    }
+    const BotOptions& o = cl.options;
+    InstallSignals();
+    std::string error;
+    BotReport report;
+    if (o.light) {
+        report = RunLightBots(o, g_stop);
+    } else if (!RunFullBots(o, g_stop, report, error)) {
+        std::fprintf(stderr, "arena-bots: %s\n", error.c_str());
+        return 1;
+    }
+    if (o.report) {
+        std::printf("%s\n", report.ToJson().c_str());
+    } else {
+        std::printf("arena-bots: %d of %d clients in %d rooms for %.1f s: %llu kills, %llu deaths, %llu respawns, "
+                    "%llu errors\n",
+                    report.clients, o.count, report.rooms, report.seconds,
+                    static_cast<unsigned long long>(report.tally.kills),
+                    static_cast<unsigned long long>(report.tally.deaths),
+                    static_cast<unsigned long long>(report.tally.respawns),
+                    static_cast<unsigned long long>(report.tally.errors));
+    }
+    std::fflush(stdout);
+    return report.tally.errors == 0 && report.clients == o.count ? 0 : 1;
+}

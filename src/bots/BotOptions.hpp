@@ -1,0 +1,51 @@
+#pragma once
+// Command line of arena-bots: where to connect, how many bots, for how long, and what to print.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace arena::bots {
+
+/// Everything arena-bots can be told.
+struct BotOptions {
+    std::string host = "127.0.0.1";  ///< --server HOST:PORT (host part)
+    std::uint16_t port = 7777;       ///< --server HOST:PORT (port part)
+    int count = 1;                   ///< --count: bot clients
+    int rooms = 0;                   ///< --rooms: rooms to spread them over (0: rooms of up to 10)
+    double seconds = 30.0;           ///< --seconds: run time, the rooms' set-up included
+    double warmup = 0.0;             ///< --warmup: first seconds left out of the rates and delays
+    bool light = false;              ///< --light: protocol-level clients without an arena
+    bool report = false;             ///< --report: one JSON object on standard output at the end
+    int threads = 0;                 ///< --threads: worker threads (0: chosen from the count)
+    std::uint64_t seed = 0;          ///< --seed: decisions' random seed (0: from the system)
+    std::string password;            ///< read from --password-file: connection password
+    std::string character = "00";    ///< --character: character id in the fighter record (light bots)
+    bool verbose = false;            ///< --verbose: connection diagnostics on standard error
+
+    /// Rooms actually used: --rooms, or enough rooms of up to 10 players.
+    int RoomCount() const;
+    /// Capacity asked for each room: the players of the fullest room.
+    int RoomCapacity() const;
+    /// Threads actually used.
+    int ThreadCount() const;
+};
+
+/// What the command line asked for.
+struct BotCommandLine {
+    BotOptions options;    ///< when running
+    bool help = false;     ///< --help
+    bool version = false;  ///< --version
+    std::string error;     ///< set when the arguments cannot be used
+};
+
+/// Parses the arguments (without the program name).
+BotCommandLine ParseBotCommandLine(const std::vector<std::string>& args);
+/// The --help text.
+std::string BotHelpText();
+/// The --version text.
+std::string BotVersionText();
+
+/// Splits "host:port" (a host name or IPv4 address); false with a reason on bad input.
+bool ParseServerAddress(const std::string& text, std::string& host, std::uint16_t& port, std::string& error);
+
+}  // namespace arena::bots

@@ -1,0 +1,62 @@
+#include "bots/BotReport.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace arena::bots {
+
+void BotTally::Merge(const BotTally& o) {
+    loggedIn += o.loggedIn;
+    kills += o.kills;
+    deaths += o.deaths;
+    respawns += o.respawns;
+    callsSent += o.callsSent;
+    callsReceived += o.callsReceived;
+    stateUpdates += o.stateUpdates;
+    statesSent += o.statesSent;
+    batchesReceived += o.batchesReceived;
+    bytesUp += o.bytesUp;
+    bytesDown += o.bytesDown;
+    errors += o.errors;
+    relayMs.insert(relayMs.end(), o.relayMs.begin(), o.relayMs.end());
+}
+
+double Quantile(std::vector<double>& values, double q) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const double pos = std::clamp(q, 0.0, 1.0) * static_cast<double>(values.size() - 1);
+    return values[static_cast<std::size_t>(std::ceil(pos))];
+}
+
+std::string BotReport::ToJson() const {
+    auto perClientSecond = [&](std::uint64_t bytes) {
+        if (clients <= 0 || seconds <= 0.0) return 0.0;
+        return std::round(static_cast<double>(bytes) / clients / seconds * 10.0) / 10.0;
+    };
+    auto ms = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+    std::vector<double> relay = tally.relayMs;
+    nlohmann::ordered_json j;
+    j["clients"] = clients;
+    j["rooms"] = rooms;
+    j["kills"] = tally.kills;
+    j["deaths"] = tally.deaths;
+    j["respawns"] = tally.respawns;
+    j["callsSent"] = tally.callsSent;
+    j["callsReceived"] = tally.callsReceived;
+    j["bytesUpPerClientPerSecond"] = perClientSecond(tally.bytesUp);
+    j["bytesDownPerClientPerSecond"] = perClientSecond(tally.bytesDown);
+    j["errors"] = tally.errors;
+    j["mode"] = mode;
+    j["seconds"] = std::round(seconds * 100.0) / 100.0;
+    j["stateUpdates"] = tally.stateUpdates;
+    j["statesSent"] = tally.statesSent;
+    j["batchesReceived"] = tally.batchesReceived;
+    j["callRelayMs"] = {{"samples", relay.size()},
+                        {"p50", ms(Quantile(relay, 0.5))},
+                        {"p99", ms(Quantile(relay, 0.99))},
+                        {"max", ms(Quantile(relay, 1.0))}};
+    return j.dump();
+}
+
+}  // namespace arena::bots

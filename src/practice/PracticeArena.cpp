@@ -1,0 +1,416 @@
+#include "practice/PracticeArena.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "arena/ArenaConfig.hpp"
+#include "arena/HUD.hpp"
+#include "arena/Map.hpp"
+#include "arena/MatchConfigurationUI.hpp"
+#include "catalogue/Character.hpp"
+#include "catalogue/Database.hpp"
+#include "catalogue/UpgradeManager.hpp"
+#include "core/GameData.hpp"
+#include "core/SceneRegistries.hpp"
+#include "core/StaticComponents.hpp"
+#include "core/UserData.hpp"
+#include "fighter/CameraEffects.hpp"
+#include "fighter/ControllerTransform.hpp"
+#include "fighter/ControllerUpdate.hpp"
+#include "fighter/FighterLayers.hpp"
+#include "fighter/FighterTemplates.hpp"
+#include "fighter/GlobalInput.hpp"
+#include "fighter/PlayerCamera.hpp"
+#include "fighter/PlayerConfiguration.hpp"
+#include "fighter/PlayerInstance.hpp"
+#include "network/RPCS.hpp"
+#include "network/RoomProps.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/json/Json.hpp"
+#include "platform/physics/PhysicsSettings.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "practice/PracticeDummy.hpp"
+#include "practice/PracticeSession.hpp"
+#include "techniques/EffectData.hpp"
+#include "techniques/EffectPooling.hpp"
+#include "techniques/TechniquePooling.hpp"
+#include "techniques/TechniqueTemplates.hpp"
+#include "web/SocialManager.hpp"
+
+namespace arena {
+namespace {
+
+// The practice room: open, free-for-all, every character, classic rules, flight allowed.
+RoomProps PracticeRoom(int map) {
+    RoomProps room;
+    room.roomName = "Practice";
+    room.roomGameMode = "O";
+    room.roomMatch = "DM";
+    room.roomCharacterType = "A";
+    room.roomGameType = "N";
+    room.roomMap = map;
+    room.roomMaxPlayers = 1;
+    room.roomCurrentPlayers = 1;
+    room.roomCanFly = true;
+    return room;
+}
+
+// Names for the camera's death zoom: the map's view, narrowed by a quarter.
+constexpr float kDeathZoom = 0.75f;
+// Drawing order of the arena background, behind everything.
+constexpr int kBackgroundOrder = -100;
+// How far apart in height a spawn point may be and still count as "the same floor".
+constexpr float kSameFloor = 0.5f;
+// Nearest distance in front of the fighter for the dummy.
+constexpr float kMinDummyDistance = 1.0f;
+
+engine::Vector2 World(const Map& map, engine::Vector2 local) {
+    return {local.x + map.instantiateMapPos.x, local.y + map.instantiateMapPos.y};
+}
+
+struct Resolved {
+    const Character* character = nullptr;
+    int form = 0;
+    int owned = 0;
+    int skin = 0;
+    const Map* map = nullptr;
+    std::string upgrades;
+};
+
+bool Resolve(const PracticeSetup& setup, Resolved& r, std::string& error) {
+    StaticComponents* s = StaticComponents::instance;
+    if (!s || !s->Database || !s->mapList) {
+        error = "the game's services have not started";
+        return false;
+    }
+    const UserData* profile = s->UserData;
+    const Character* selected = profile ? profile->SelectedCharacter() : nullptr;
+    if (setup.character.empty()) {
+        r.character = selected;
+        if (!r.character) {
+            error = "the profile has no selected character; choose one with --character";
+            return false;
+        }
+    } else {
+        r.character = s->Database->GetCharacter(setup.character);
+        if (!r.character) {
+            error = "no character \"" + setup.character.substr(0, 32) + "\" in the catalogue";
+            return false;
+        }
+    }
+    const bool profileCharacter = r.character == selected && profile;
+    const int forms = static_cast<int>(r.character->Data.size());
+    if (forms == 0) {
+        error = "character \"" + r.character->id + "\" has no forms";
+        return false;
+    }
+    r.owned = profileCharacter ? std::clamp(profile->CharacterTransformation(), 0, forms - 1) : 0;
+    r.form = setup.form >= 0 ? setup.form : r.owned;
+    if (r.form >= forms) {
+        error = "character \"" + r.character->id + "\" has forms 0 to " + std::to_string(forms - 1) + ", not " +
+                std::to_string(r.form);
+        return false;
+    }
+    r.owned = std::max(r.owned, r.form);
+    const CharacterInternal& form = r.character->Data[static_cast<size_t>(r.form)];
+    const int skins = static_cast<int>(form.skinData.size());
+    if (setup.skin >= 0) {
+        if (setup.skin >= skins) {
+            error = "form " + std::to_string(r.form) + " of \"" + r.character->id + "\" has skins 0 to " +
+                    std::to_string(skins - 1) + ", not " + std::to_string(setup.skin);
+            return false;
+        }
+        r.skin = setup.skin;
+    } else {
+        const int stored = profileCharacter ? profile->CharacterSkin() : 0;
+        r.skin = stored >= 0 && stored < skins ? stored : 0;
+    }
+    r.map = s->mapList->GetData(setup.map);
+    if (!r.map) {
+        error = "no map " + std::to_string(setup.map) + " (maps 0 to " +
+                std::to_string(static_cast<int>(s->mapList->mapList.size()) - 1) + ")";
+        return false;
+    }
+    // The upgrade levels the player bought for this character, read without changing the profile.
+    if (UpgradeManager* upgrades = s->upgradeManager) {
+        if (!profileCharacter) upgrades->Load(r.character->id);
+        r.upgrades = UpgradeRecordToText(upgrades->GetUpgradeValue());
+        if (!profileCharacter && selected) upgrades->Load(selected->id);
+    }
+    return true;
+}
+
+// A record of (type, 0) for every upgrade kind of the catalogue: the dummy has bought nothing.
+std::string NoUpgrades() {
+    StaticComponents* s = StaticComponents::instance;
+    std::vector<UpgradeFactor> none;
+    if (s && s->upgradeManager)
+        for (UpgradeFactor f : s->upgradeManager->GetUpgradeValue()) none.emplace_back(f.Type(), 0.0f);
+    return UpgradeRecordToText(none);
+}
+
+void RegisterMissingTemplates(engine::Engine& e) {
+    if (!e.HasTemplate(kOwnerFighterTemplate)) e.RegisterTemplate(kOwnerFighterTemplate, BuildOwnerFighter);
+    if (!e.HasTemplate(kReplicaFighterTemplate)) e.RegisterTemplate(kReplicaFighterTemplate, BuildReplicaFighter);
+    if (!e.HasTemplate(kEnergyBallTemplate)) RegisterTechniqueTemplates(e);
+}
+
+}  // namespace
+
+engine::Vector2 DummyStandPoint(const Map& map, engine::Vector2 spawn) {
+    const auto& points = map.mapObject.spawnPoints;
+    std::optional<engine::Vector2> ahead, nearest;
+    float aheadDistance = std::numeric_limits<float>::infinity();
+    float nearestDistance = std::numeric_limits<float>::infinity();
+    for (engine::Vector2 local : points) {
+        const engine::Vector2 p = World(map, local);
+        const float dx = p.x - spawn.x, dy = p.y - spawn.y;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        if (d < 1e-3f) continue;
+        if (d < nearestDistance) nearestDistance = d, nearest = p;
+        if (dx >= kMinDummyDistance && std::fabs(dy) <= kSameFloor && dx < aheadDistance) aheadDistance = dx, ahead = p;
+    }
+    engine::Vector2 stand = ahead ? *ahead : nearest ? *nearest : engine::Vector2{spawn.x + 3.0f, spawn.y};
+    // Down onto the highest ground or platform top beneath (a wall is not a floor).
+    float floor = -std::numeric_limits<float>::infinity();
+    for (const LevelBlock& b : map.mapObject.blocks) {
+        if (b.kind == LevelBlock::Kind::Wall) continue;
+        const engine::Vector2 c = World(map, b.center);
+        const float top = c.y + b.size.y * 0.5f;
+        if (std::fabs(stand.x - c.x) <= b.size.x * 0.5f && top <= stand.y + 0.05f) floor = std::max(floor, top);
+    }
+    if (std::isfinite(floor)) stand.y = floor;
+    return stand;
+}
+
+PlayerInstance* PracticeArena::Fighter() const { return fighter_.get(); }
+
+PlayerInstance* PracticeArena::Dummy() const { return dummy_.get(); }
+
+PracticeDummy* PracticeArena::DummyHits() const {
+    PlayerInstance* d = Dummy();
+    return d ? d->gameObject().GetComponent<PracticeDummy>() : nullptr;
+}
+
+PlayerInstance* PracticeArena::SpawnFighter() {
+    engine::Engine& e = engine();
+    if (PlayerInstance* old = fighter_.get()) e.Destroy(&old->gameObject());
+    fighter_.reset();
+    engine::GameObject* go = e.Instantiate(kOwnerFighterTemplate, spawnPoint);
+    PlayerInstance* p = go ? go->GetComponent<PlayerInstance>() : nullptr;
+    if (!p) {
+        engine::Debug::LogError("practice: the fighter template could not be made");
+        return nullptr;
+    }
+    RPCS* rpcs = p->NetworkPlayer();
+    rpcs->viewId = kFighterView;
+    rpcs->session = session;
+    if (!p->Configuration()->Configure(userName, 0, teams::kNoTeam, fighterRecord, upgradeRecord, kPlayerId, form,
+                                       0, 0)) {
+        engine::Debug::LogError("practice: the fighter's set-up was refused");
+        e.Destroy(go);
+        return nullptr;
+    }
+    if (registry) {
+        if (registry->MatchUI) registry->MatchUI->ResetHUD();
+        if (registry->GlobalInput) registry->GlobalInput->Configure(p->Controller());
+    }
+    fighter_ = p;
+    ++fighterSpawns_;
+    if (session) session->Deliver(kFighterView, "Initialize", {engine::net::Value(0)});
+    return p;
+}
+
+PlayerInstance* PracticeArena::SpawnDummy() {
+    engine::Engine& e = engine();
+    if (PlayerInstance* old = dummy_.get()) e.Destroy(&old->gameObject());
+    dummy_.reset();
+    engine::GameObject* go = e.Instantiate(kReplicaFighterTemplate, dummyPoint);
+    PlayerInstance* d = go ? go->GetComponent<PlayerInstance>() : nullptr;
+    if (!d) {
+        engine::Debug::LogError("practice: the dummy template could not be made");
+        return nullptr;
+    }
+    RPCS* rpcs = d->NetworkPlayer();
+    rpcs->viewId = kDummyView;
+    rpcs->session = session;
+    if (!d->Configuration()->Configure("Dummy", 0, teams::kNoTeam, dummyRecord, dummyUpgrades, kDummyId, form, 0, 0)) {
+        engine::Debug::LogError("practice: the dummy's set-up was refused");
+        e.Destroy(go);
+        return nullptr;
+    }
+    if (auto* t = d->ControllerTransform()) t->Flip(dummyPoint.x > spawnPoint.x ? -1 : 1);
+    auto* hits = go->AddComponent<PracticeDummy>();
+    hits->_instance = d;
+    engine::Handle<PracticeArena> self(this);
+    hits->onDefeated = [self] {
+        if (PracticeArena* a = self.get()) a->StartTask(a->RespawnDummyLater());
+    };
+    dummy_ = d;
+    ++dummySpawns_;
+    if (session) session->Deliver(kDummyView, "Initialize", {engine::net::Value(0)});
+    return d;
+}
+
+void PracticeArena::OnDeathReported(int /*killerId*/) { StartTask(RespawnFighterLater()); }
+
+engine::Task PracticeArena::RespawnFighterLater() {
+    co_await engine::WaitSeconds(kRespawnDelay);
+    SpawnFighter();
+}
+
+engine::Task PracticeArena::RespawnDummyLater() {
+    co_await engine::WaitSeconds(kDummyRespawnDelay);
+    SpawnDummy();
+}
+
+void PracticeArena::OnDestroy() {
+    if (StaticComponents* s = StaticComponents::instance) {
+        if (!s->ScoreManager) s->ScoreManager = heldScores;
+        if (!s->ranking) s->ranking = heldRanking;
+    }
+    heldScores = nullptr;
+    heldRanking = nullptr;
+    if (RPCS::roomViewId == kRoomView) RPCS::roomViewId = 0;
+    if (session) {
+        session->endpoint = nullptr;
+        session->onDeath = nullptr;
+    }
+}
+
+void ClosePracticeArena(engine::Engine& e, PracticeArena* arena) {
+    if (!arena) return;
+    e.MakeCurrent();
+    engine::Handle<PracticeArena> self(arena);
+    if (arena->techniquePool) e.DestroyImmediate(&arena->techniquePool->gameObject());
+    if (!self) return;
+    if (arena->effectPool) e.DestroyImmediate(&arena->effectPool->gameObject());
+    if (!self) return;
+    if (arena->arenaConfig)
+        if (engine::GameObject* level = arena->arenaConfig->levelObject.get()) e.DestroyImmediate(level);
+    if (engine::GameObject* camera = arena->cameraObject.get()) e.DestroyImmediate(camera);
+    if (PlayerInstance* f = arena->Fighter()) e.DestroyImmediate(&f->gameObject());
+    if (PlayerInstance* d = arena->Dummy()) e.DestroyImmediate(&d->gameObject());
+    if (self) e.DestroyImmediate(&arena->gameObject());
+}
+
+PracticeArena* BuildPracticeArena(engine::Engine& e, const GameData& data, const PracticeSetup& setup,
+                                  std::string& error) {
+    e.MakeCurrent();
+    Resolved chosen;
+    if (!Resolve(setup, chosen, error)) return nullptr;
+    std::vector<EffectData> effects;
+    std::optional<engine::PhysicsSettings> physicsSettings;
+    try {
+        effects = LoadEffectDatabase(data.dataDir / "effects.json");
+        if (!e.Get<engine::PhysicsWorld>()) physicsSettings = engine::LoadPhysicsSettings(data.dataDir / "physics_layers.json");
+    } catch (const engine::DataError& ex) {
+        error = std::string("broken game data: ") + ex.what();
+        return nullptr;
+    }
+    if (physicsSettings) e.AddSubsystem(std::make_unique<engine::PhysicsWorld>(std::move(*physicsSettings)));
+    RegisterMissingTemplates(e);
+
+    StaticComponents* s = StaticComponents::instance;
+    PracticeArena* practice = nullptr;
+    {
+        engine::Engine::BuildScope scope(e);
+        engine::GameObject* root = e.CreateObject("PracticeArena");
+        auto* registry = root->AddComponent<ArenaComponents>();
+        auto* config = root->AddComponent<ArenaConfig>();
+        auto* matchUI = root->AddComponent<MatchConfigurationUI>();
+        auto* hud = root->AddComponent<HUD>();
+        auto* update = root->AddComponent<ControllerUpdate>();
+        auto* controls = root->AddComponent<GlobalInput>();
+        practice = root->AddComponent<PracticeArena>();
+
+        engine::GameObject* cameraObject = e.CreateObject("Main Camera");
+        auto* camera = cameraObject->AddComponent<engine::Camera>();
+        auto* follow = cameraObject->AddComponent<PlayerCamera>();
+        auto* zoom = cameraObject->AddComponent<CameraEffects>();
+        follow->cameraEffects = zoom;
+        follow->_camera = camera;
+        follow->myself = cameraObject;
+        zoom->cameraParam = camera;
+        zoom->defaultSize = chosen.map->cameraSize;
+        zoom->toSize = chosen.map->cameraSize * kDeathZoom;
+        zoom->finalValue = chosen.map->cameraSize;
+
+        engine::GameObject* background = e.CreateObject("Background");
+        background->transform().SetParent(&cameraObject->transform(), false);
+        auto* backgroundSprite = background->AddComponent<engine::SpriteRenderer>(chosen.map->background);
+        backgroundSprite->sortingOrder = kBackgroundOrder;
+        config->rendererBackgroung = backgroundSprite;
+
+        registry->arenaConfig = config;
+        registry->playerCamera = follow;
+        registry->hud = hud;
+        registry->MatchUI = matchUI;
+        registry->Update = update;
+        registry->GlobalInput = controls;
+        practice->registry = registry;
+        practice->arenaConfig = config;
+        practice->cameraObject = cameraObject;
+    }
+    // Practice is not a match: a death here is no defeat in the player's scores or ranks.
+    if (s) {
+        practice->heldScores = std::exchange(s->ScoreManager, nullptr);
+        practice->heldRanking = std::exchange(s->ranking, nullptr);
+    }
+    practice->techniquePool = BuildTechniquePool(e);
+    practice->effectPool = BuildEffectPool(e, std::move(effects));
+    // The arena's own set-up from the practice room: rules, flight, background, level and camera.
+    practice->arenaConfig->Configure(PracticeRoom(setup.map));
+    practice->arenaConfig->podeVoar = true;
+
+    practice->character = chosen.character;
+    practice->form = chosen.form;
+    practice->skin = chosen.skin;
+    practice->ownedForm = chosen.owned;
+    practice->map = chosen.map;
+    practice->userName = setup.userName;
+    if (practice->userName.empty() && s && s->socialManager) practice->userName = s->socialManager->Name();
+    if (practice->userName.empty()) practice->userName = "Player";
+    const int colour = s && s->UserData ? s->UserData->NicknameColor() : 0;
+    practice->fighterRecord = UserNetworkData(chosen.character->id, chosen.owned, chosen.skin, colour).ToJsonText();
+    practice->upgradeRecord = chosen.upgrades.empty() ? NoUpgrades() : chosen.upgrades;
+    practice->dummyRecord = UserNetworkData(chosen.character->id, chosen.form, 0, 0).ToJsonText();
+    practice->dummyUpgrades = NoUpgrades();
+    const auto& spawns = chosen.map->mapObject.spawnPoints;
+    practice->spawnPoint = World(*chosen.map, spawns.empty() ? engine::Vector2{} : spawns.front());
+    practice->dummyPoint = DummyStandPoint(*chosen.map, practice->spawnPoint);
+
+    PracticeSession& session = PracticeSession::Install(e);
+    practice->session = &session;
+    session.roomView = PracticeArena::kRoomView;
+    session.localPlayer = PracticeArena::kPlayerId;
+    engine::Handle<PracticeArena> self(practice);
+    session.endpoint = [self](engine::net::ViewId view) -> RPCS* {
+        PracticeArena* a = self.get();
+        if (!a) return nullptr;
+        PlayerInstance* p = view == PracticeArena::kFighterView ? a->Fighter()
+                            : view == PracticeArena::kDummyView  ? a->Dummy()
+                                                                 : nullptr;
+        return p ? p->NetworkPlayer() : nullptr;
+    };
+    session.onDeath = [self](int killer) {
+        if (PracticeArena* a = self.get()) a->OnDeathReported(killer);
+    };
+    RPCS::roomViewId = PracticeArena::kRoomView;
+
+    if (!practice->SpawnFighter() || !practice->SpawnDummy()) {
+        error = "the practice fighter could not be set up (see the log)";
+        ClosePracticeArena(e, practice);
+        return nullptr;
+    }
+    return practice;
+}
+
+}  // namespace arena

@@ -1,0 +1,44 @@
+#pragma once
+// The views of the arena scene "Multiplayer": the controls that show the match objects' bindings
+// and call their handlers.
+#include <string>
+
+#include "ui/ToolkitTheme.hpp"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace arena {
+
+struct ArenaMatchParts;
+struct ArenaMatchData;
+class ArenaComponents;
+class ArenaNotice;
+class FrameHook;
+
+/// What the arena's views are built on.
+struct ArenaViewContext {
+    ArenaComponents* registry = nullptr;
+    const ArenaMatchParts* parts = nullptr;
+    const ArenaMatchData* data = nullptr;
+    FrameHook* hooks = nullptr;
+    ToolkitTheme theme;
+};
+
+/// Start and respawn screen (screen 0): the room's name, the respawn button, a leave button.
+void BuildStartScreenView(engine::Transform* screen, const ArenaViewContext& c);
+/// Game HUD (screen 1): name, bars, transformation and pause buttons, team scores, item bar and
+/// the on-screen fighter controls.
+void BuildGameHudView(engine::Transform* hud, engine::Transform* teamScores, const ArenaViewContext& c);
+/// The kill banner over the match objects' banner state.
+void BuildKillBannerView(engine::Transform* banner, const ArenaViewContext& c);
+/// The arena chat and the match log, with the chat's input and send button.
+void BuildArenaChatView(engine::Transform* parent, const ArenaViewContext& c);
+/// A dialog over an arena notice: title, text and two buttons labelled `closeLabel` and
+/// `confirmLabel`, shown while the notice is open.
+void BuildArenaNoticeView(engine::Transform* parent, ArenaNotice& notice, const std::string& closeLabel,
+                          const std::string& confirmLabel, const ArenaViewContext& c);
+
+}  // namespace arena

@@ -1,0 +1,52 @@
+#pragma once
+// The game as `arena` plays it by default: the embedded web backend and game server started on
+// loopback (or a game server given on the command line), the scenes registered against them, the
+// loader opened, and the frame loop run in a window or headless.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "scenes/EmbeddedServers.hpp"
+
+namespace engine {
+class Engine;
+}
+
+namespace arena {
+
+struct GameData;
+
+/// How the game is played.
+struct PlayOptions {
+    /// "HOST:PORT" of a game server to play on instead of the embedded one (empty: embedded).
+    std::string server;
+    /// The scene opened first (empty: the loader).
+    std::string scene;
+    /// No window.
+    bool headless = false;
+    /// Stop after this many seconds (0: until closed).
+    double seconds = 0;
+    /// Save the frame drawn after `frames` frames here and stop (window mode, also offscreen).
+    std::filesystem::path screenshot;
+    int frames = 60;
+};
+
+/// Makes what runs beside the embedded servers once the game server listens (the computer players
+/// of the practice room); may return null. Called once, with the servers' endpoints.
+using CompanionFactory = std::function<std::unique_ptr<IEmbeddedCompanion>(const GameData& data)>;
+
+/// Splits "HOST:PORT"; false with a one-line reason for anything else.
+bool ParseHostPort(const std::string& text, Host& host, std::string& error);
+
+/// The embedded servers' settings for a player whose saved data lives in `userDir`.
+EmbeddedSettings EmbeddedSettingsFor(const GameData& data, const std::filesystem::path& userDir, bool gameServer);
+
+/// Plays on `engine` (its registry already started) until the window closes, the engine asks to
+/// quit, `stop` returns true or the time is up; returns the exit code. Problems starting (a server
+/// that cannot start, an unknown scene, no display for a window) are reported on standard error
+/// and give exit code 1 or 2.
+int PlayGame(engine::Engine& engine, const GameData& data, const std::filesystem::path& userDir,
+             const PlayOptions& options, const std::function<bool()>& stop, const CompanionFactory& companions = {});
+
+}  // namespace arena

@@ -1,0 +1,59 @@
+// The practice scene: the offline arena against the training dummy (built once the scene has
+// loaded, as the practice mode builds it), under a small overlay with the keys and a way back.
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/render/RichText.hpp"
+#include "platform/ui/Text.hpp"
+#include "practice/PracticeArena.hpp"
+#include "scenes/SceneBuilders.hpp"
+#include "scenes/SceneKit.hpp"
+#include "scenes/SceneList.hpp"
+#include "ui/ToolkitBuilders.hpp"
+
+namespace arena {
+
+namespace {
+
+constexpr const char* kKeys = "Move A / D   Jump Space   Attack P   Block S   Charge O   Techniques Q E R";
+
+struct PracticeState {
+    engine::Handle<PracticeArena> arena;
+};
+
+}  // namespace
+
+void BuildPracticeScene(engine::Engine& e, const SceneContext& context) {
+    const ToolkitTheme theme = SceneTheme();
+    auto state = std::make_shared<PracticeState>();
+    engine::GameObject* overlay = BuildToolkitCanvas(e, "Practice Overlay", kMenuCanvasOrder);
+    engine::Transform* s = &overlay->transform();
+    PlaceLabel(s, "Keys", kKeys, {0.5f, 0.0f}, {1100.0f, 30.0f}, {0.0f, 24.0f}, 18.0f, theme.muted);
+    engine::Text* status = PlaceLabel(s, "Status", "Practice", {0.0f, 1.0f}, {600.0f, 40.0f}, {320.0f, -40.0f}, 24.0f,
+                                      theme.title, engine::TextAnchor::MiddleLeft, true);
+    PlaceButton(s, "Back", "Back to the menu", {1.0f, 1.0f}, {260.0f, 54.0f}, {-150.0f, -44.0f}, theme.cancel, theme,
+                [ep = &e, state] {
+                    // Taken down between frames, outside any walk of the scene's objects.
+                    ep->Post([ep, state] {
+                        if (PracticeArena* arena = state->arena.get()) ClosePracticeArena(*ep, arena);
+                        ep->LoadScene(scenelist::kGame);
+                    });
+                });
+    const GameData* data = context.data;
+    e.OnSceneLoaded(overlay, [ep = &e, data, state, label = engine::Handle<engine::Text>(status)](
+                                 const engine::SceneInfo& info) {
+        if (info.name != scenelist::kPractice || state->arena) return;
+        std::string error;
+        PracticeArena* arena = BuildPracticeArena(*ep, *data, PracticeSetup{}, error);
+        if (!arena) {
+            engine::Debug::LogError("practice: " + error);
+            if (engine::Text* t = label.get()) t->text = "Practice is not available: " + engine::EscapeRichText(error);
+            return;
+        }
+        state->arena = arena;
+    });
+}
+
+}  // namespace arena

@@ -1,0 +1,92 @@
+// The registration scene "Cadastro": the second version check, sign-in and login on the web
+// backend, the nickname prompt of a new player, and an offline profile for a player without one.
+#include "arena/ArenaData.hpp"
+#include "core/GameData.hpp"
+#include "core/IdiomaConfig.hpp"
+#include "core/LocalisationLoader.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
+#include "scenes/SceneBuilders.hpp"
+#include "scenes/SceneKit.hpp"
+#include "ui/NoticeMotor.hpp"
+#include "ui/ToolkitBuilders.hpp"
+#include "web/LoginGooglePlay.hpp"
+#include "web/LoginManager.hpp"
+#include "web/PHPInterpreter.hpp"
+#include "web/RegisterGooglePlay.hpp"
+
+namespace arena {
+
+namespace {
+
+/// The offline profile's prompt: a name within the nickname limits, then the offline start.
+void AskOfflineName(NoticeMotor* notice, LoginManager* manager, const CustomInputSettings& limits) {
+    notice->ConfigureTittle("Play offline");
+    notice->ConfigureInput(
+        "Choose a name to play with on this device", limits, [notice] { notice->Close({}); },
+        [notice, manager](const std::string& name) {
+            notice->Close([manager, name] { manager->RegisterOfflineUser(name); });
+        });
+    notice->Open({});
+}
+
+}  // namespace
+
+void BuildRegistrationScene(engine::Engine& e, const SceneContext& context) {
+    const GameData& data = *context.data;
+    const WebConfig& web = context.settings.web;
+    const ToolkitTheme theme = SceneTheme();
+    engine::Engine::BuildScope scope(e);
+
+    BuildBackgroundCanvas(e, "Registration Background", data.arena->game.gameBackground, {0.05f, 0.07f, 0.14f, 1.0f});
+    engine::GameObject* screen = BuildToolkitCanvas(e, "Registration Screen", kScreenCanvasOrder);
+    engine::Transform* s = &screen->transform();
+    UiPlaced(s, "Logo", {0.5f, 1.0f}, {420.0f, 160.0f}, {0.0f, -140.0f})
+        ->AddComponent<engine::Image>(data.arena->game.gameLogo)
+        ->raycastTarget = false;
+    engine::Text* status = PlaceLabel(s, "Status", "", {0.5f, 0.5f}, {1000.0f, 56.0f}, {0.0f, -20.0f}, 28.0f,
+                                      theme.text, engine::TextAnchor::MiddleCenter, true);
+    engine::GameObject* notices = BuildToolkitCanvas(e, "Registration Notices", kNoticeCanvasOrder);
+    NoticeMotor* notice = BuildNoticeWindow(&notices->transform(), theme);
+
+    engine::GameObject* root = e.CreateObject("Registration");
+    auto* php = root->AddComponent<PHPInterpreter>();
+    auto* manager = root->AddComponent<LoginManager>();
+    auto* google = root->AddComponent<LoginGooglePlay>();
+    auto* reg = root->AddComponent<RegisterGooglePlay>();
+    auto* language = root->AddComponent<IdiomaConfig>();
+    if (const SceneLocalisation* tables = data.localisation ? data.localisation->Scene("Cadastro") : nullptr)
+        language->Configure(*tables);
+
+    ThemedButton offline = PlaceButton(s, "PlayOffline", "Play offline", {0.5f, 0.0f}, {300.0f, 60.0f}, {0.0f, 90.0f},
+                                       theme.neutral, theme, [notice, manager, limits = web.nicknameLimits] {
+                                           AskOfflineName(notice, manager, limits);
+                                       });
+    language->BindLabel("playOffline", [label = engine::Handle<engine::Text>(offline.label)](const std::string& text) {
+        if (engine::Text* t = label.get()) t->text = text;
+    });
+
+    manager->gameURL = web.Url(web.loginVersionPath);
+    manager->_notice = notice;
+    manager->_googlePlay = google;
+    manager->inputSettings = web.nicknameLimits;
+    BindText(manager->feedback_text, status);
+    const WebRequestConfig& login = web.Request("login");
+    google->_php = php;
+    google->_register = reg;
+    google->form = login.form;
+    google->url = web.Url(login.path);
+    google->signOperation = login.operation;
+    const WebRequestConfig& registration = web.Request("register");
+    reg->_php = php;
+    reg->_notice = notice;
+    reg->_googlePlay = google;
+    reg->inputSettings = web.nicknameLimits;
+    reg->form = registration.form;
+    reg->url = web.Url(registration.path);
+    reg->signOperation = registration.operation;
+    ApplyWebSettingsToRegistry(web);
+}
+
+}  // namespace arena

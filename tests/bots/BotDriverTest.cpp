@@ -1,0 +1,89 @@
+// The driver plays a real local fighter through the arena's controls.
+#include <gtest/gtest.h>
+
+#include "FighterFixture.hpp"
+#include "bots/BotDriver.hpp"
+#include "fighter/ControllerTransform.hpp"
+#include "fighter/ControllerTransformation.hpp"
+#include "fighter/PlayerCommand.hpp"
+
+namespace arena::test {
+namespace {
+
+class BotDriverTest : public FighterWorld {
+protected:
+    // The local fighter, landed, an enemy replica at `enemyAt`, and a driver playing the local one.
+    void SetUpFight(engine::Vector2 enemyAt) {
+        me = SpawnLanded();
+        ASSERT_NE(me, nullptr);
+        FighterSetup other;
+        other.userName = "bob";
+        other.networkId = 42;
+        enemy = Spawn(false, other, enemyAt);
+        ASSERT_NE(enemy, nullptr);
+        enemy->Initialized = true;
+        globalInput->Configure(me->Controller());
+        driver = e.CreateObject("bot")->AddComponent<bots::BotDriver>();
+        driver->input = globalInput;
+        driver->opponents = [this](std::vector<BasePlayerInstance*>& out) { out.push_back(enemy); };
+    }
+
+    PlayerInstance* me = nullptr;
+    PlayerInstance* enemy = nullptr;
+    bots::BotDriver* driver = nullptr;
+};
+
+TEST_F(BotDriverTest, ChargesWhenLowWithTheEnemyFarAway) {
+    SetUpFight({15.0f, 0.05f});
+    me->ChargeEnergy = 0.0f;
+    EXPECT_TRUE(FramesUntil([&] { return me->Charging; }, 10));
+    EXPECT_FALSE(me->DirectionHeld());
+}
+
+TEST_F(BotDriverTest, WalksUpToTheEnemyThenStrikes) {
+    SetUpFight({40.0f, 0.05f});
+    me->ChargeEnergy = 9.0f;
+    const float start = me->transform().position().x;
+    Frames(60);
+    EXPECT_TRUE(me->RightButtonPressed);
+    EXPECT_GT(me->transform().position().x, start + 0.5f) << "walked towards the enemy";
+
+    // The enemy steps next to the bot: it stops walking and lands blows.
+    enemy->transform().SetPosition({me->transform().position().x + 1.0f, me->transform().position().y});
+    EXPECT_TRUE(FramesUntil([&] { return me->OnCombat; }, 20));
+    EXPECT_FALSE(me->RightButtonPressed);
+}
+
+TEST_F(BotDriverTest, TurnsToAnEnemyBehindBeforeStriking) {
+    SetUpFight({-1.0f, 0.05f});
+    me->ChargeEnergy = 9.0f;
+    ASSERT_EQ(me->ControllerTransform()->Direction(), 1);
+    EXPECT_TRUE(FramesUntil([&] { return me->OnCombat; }, 30));
+    EXPECT_EQ(me->ControllerTransform()->Direction(), -1);
+}
+
+TEST_F(BotDriverTest, TakesAnOfferedTransformation) {
+    SetUpFight({15.0f, 0.05f});
+    me->ChargeEnergy = 9.0f;
+    me->ChargeSP = 10.0f;  // a full soul gauge offers the next form
+    me->TransformationController()->OnSoulPointComplete();
+    ASSERT_EQ(me->TransformationController()->nextTransformation, Alternative::Alternative1);
+    EXPECT_TRUE(FramesUntil([&] { return !session.Named("UpdateTransformation").empty(); }, 10));
+    const auto asked = session.Named("UpdateTransformation");
+    ASSERT_FALSE(asked.empty());
+    ASSERT_EQ(asked[0].args.size(), 1u);
+    EXPECT_TRUE(asked[0].args[0].AsBool()) << "asked for the next form up";
+}
+
+TEST_F(BotDriverTest, DoesNothingWithoutAFighter) {
+    SetUpFight({15.0f, 0.05f});
+    globalInput->Configure(nullptr);
+    const std::size_t calls = session.calls.size();
+    Frames(30);
+    EXPECT_FALSE(me->Charging);
+    EXPECT_FALSE(me->DirectionHeld());
+    EXPECT_EQ(session.calls.size(), calls);
+}
+
+}  // namespace
+}  // namespace arena::test

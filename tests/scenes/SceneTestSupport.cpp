@@ -1,0 +1,169 @@
+#include "SceneTestSupport.hpp"
+
+#include "core/StaticComponents.hpp"
+#include "network/NetworkClient.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/InputField.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/UISystem.hpp"
+
+namespace arena::scenes_test {
+namespace {
+
+engine::GameObject* FindBelow(engine::GameObject& from, const std::string& name) {
+    for (engine::Transform* child : from.transform().children()) {
+        engine::GameObject& g = child->gameObject();
+        if (g.name() == name) return &g;
+        if (engine::GameObject* found = FindBelow(g, name)) return found;
+    }
+    return nullptr;
+}
+
+bool IsBelow(const engine::GameObject* hit, const engine::GameObject& target) {
+    for (const engine::GameObject* g = hit; g; g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr)
+        if (g == &target) return true;
+    return false;
+}
+
+}  // namespace
+
+fs::path DataDir() { return fs::path(ARENA_SOURCE_DIR) / "data"; }
+
+engine::GameObject* FindObject(engine::Engine& e, const std::string& path) {
+    size_t start = 0;
+    engine::GameObject* at = nullptr;
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        at = at ? FindBelow(*at, name) : e.FindObject(name);
+        if (!at || slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return at;
+}
+
+bool Pressable(engine::Engine& e, engine::Selectable* control) {
+    if (!control || !control->gameObject().activeInHierarchy() || !control->IsInteractable()) return false;
+    engine::UISystem& ui = engine::UISystem::Of(e);
+    ui.UpdateLayout();
+    const auto rect = ui.ScreenRectOf(control->gameObject());
+    if (!rect) return false;
+    const engine::Vector2 centre{rect->x + rect->w * 0.5f, rect->y + rect->h * 0.5f};
+    return IsBelow(ui.Raycast(centre), control->gameObject());
+}
+
+GameThread::GameThread(std::string label, fs::path userDir, SceneSettings settings, std::string firstScene)
+    : label_(std::move(label)) {
+    thread_ = std::thread([this, userDir = std::move(userDir), settings = std::move(settings),
+                           firstScene = std::move(firstScene)]() mutable {
+        Loop(std::move(userDir), std::move(settings), std::move(firstScene));
+    });
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [this] { return ready_; });
+}
+
+GameThread::~GameThread() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    thread_.join();
+}
+
+void GameThread::Loop(fs::path userDir, SceneSettings settings, std::string firstScene) {
+    engine::LogSink::Current().SetEcho(false);
+    engine::LogSink::Current().SetPrefix(label_ + ": ");
+    std::unique_ptr<GameClient> client;
+    try {
+        client = GameClient::Create(GameClientConfig::For(userDir, DataDir()), error_);
+        if (client && client->StartRegistry()) {
+            RegisterGameScenes(client->engine(), client->data(), std::move(settings));
+            ok_ = client->engine().LoadSceneNow(firstScene);
+            if (!ok_) error_ = "no scene " + firstScene;
+        } else if (client) {
+            error_ = "the registry did not start";
+        }
+    } catch (const std::exception& e) {
+        error_ = e.what();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        ready_ = true;
+    }
+    cv_.notify_all();
+    for (;;) {
+        std::deque<std::function<void(GameClient&)>> work;
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_) break;
+            work.swap(work_);
+        }
+        if (!client) {
+            // Nothing to run: answer nothing (Run would hang), just wait for the end.
+            std::this_thread::sleep_for(5ms);
+            continue;
+        }
+        for (auto& w : work) w(*client);
+        client->engine().Tick(1.0 / 60.0);
+        std::this_thread::sleep_for(3ms);
+    }
+    if (client) {
+        client->MakeCurrent();
+        if (StaticComponents* s = StaticComponents::instance; s && s->networkClient) {
+            s->networkClient->DisconnectFromServer();
+            client->engine().Tick(0.0);
+        }
+        client.reset();
+    }
+}
+
+bool GameThread::WaitFor(const std::function<bool(GameClient&)>& pred, std::chrono::milliseconds timeout) {
+    if (!ok_) return false;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (Run(pred)) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return Run(pred);
+}
+
+bool GameThread::WaitForScene(const std::string& name, std::chrono::milliseconds timeout) {
+    return WaitFor([name](GameClient& c) { return c.engine().activeScene().name == name; }, timeout);
+}
+
+bool GameThread::Press(std::function<engine::Selectable*(GameClient&)> find, std::chrono::milliseconds timeout) {
+    return WaitFor(
+        [find](GameClient& c) {
+            engine::Selectable* control = find(c);
+            if (!Pressable(c.engine(), control)) return false;
+            return engine::UISystem::Of(c.engine()).Click(*control);
+        },
+        timeout);
+}
+
+bool GameThread::Press(const std::string& path, std::chrono::milliseconds timeout) {
+    return Press([path](GameClient& c) -> engine::Selectable* { return FindAt<engine::Button>(c.engine(), path); },
+                 timeout);
+}
+
+bool GameThread::Type(std::function<engine::InputField*(GameClient&)> find, const std::string& text,
+                      std::chrono::milliseconds timeout) {
+    if (!Press([find](GameClient& c) -> engine::Selectable* { return find(c); }, timeout)) return false;
+    return Run([find, text](GameClient& c) {
+        engine::InputField* field = find(c);
+        if (!field || !field->isFocused()) return false;
+        field->AppendTyped(text);
+        return true;
+    });
+}
+
+std::string GameThread::TextAt(const std::string& path) {
+    return Run([path](GameClient& c) {
+        engine::Text* t = FindAt<engine::Text>(c.engine(), path);
+        return t ? t->text : std::string("<none>");
+    });
+}
+
+}  // namespace arena::scenes_test
