@@ -19,13 +19,26 @@
 
 namespace arena {
 
+ControllerCollider::Touch& ControllerCollider::TouchOf(const engine::Collider2D& other) {
+    for (Touch& t : touching_)
+        if (t.other == &other) return t;
+    touching_.push_back({&other, 0, -1.0});
+    return touching_.back();
+}
+
 void ControllerCollider::OnTriggerEnter2D(engine::Collider2D& other) {
-    if (++touching_[&other].shapes == 1) BeginContact(other);
+    if (++TouchOf(other).shapes == 1) BeginContact(other);
 }
 
 void ControllerCollider::OnTriggerExit2D(engine::Collider2D& other) {
-    auto it = touching_.find(&other);
-    if (it != touching_.end() && --it->second.shapes <= 0) touching_.erase(it);
+    for (size_t i = 0; i < touching_.size(); ++i)
+        if (touching_[i].other == &other) {
+            if (--touching_[i].shapes <= 0) {
+                touching_[i] = touching_.back();
+                touching_.pop_back();
+            }
+            return;
+        }
 }
 
 void ControllerCollider::BeginContact(engine::Collider2D& other) {
@@ -59,7 +72,7 @@ void ControllerCollider::BeginContact(engine::Collider2D& other) {
 }
 
 void ControllerCollider::OnTriggerStay2D(engine::Collider2D& other) {
-    Touch& touch = touching_[&other];
+    Touch& touch = TouchOf(other);
     const double step = engine::Time::state().fixedTime;
     if (touch.lastStay == step) return;
     touch.lastStay = step;

@@ -1,6 +1,6 @@
 #pragma once
 // The local fighter's contact handling: technique hits, melee contact, pick-ups, kill zones.
-#include <unordered_map>
+#include <vector>
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Object.hpp"
@@ -46,11 +46,16 @@ public:
 
 private:
     struct Touch {
+        const engine::Collider2D* other = nullptr;
         int shapes = 0;           // how many of the fighter's shapes it touches
         double lastStay = -1.0;   // fixed-step time of its last continuing-contact report
     };
     void BeginContact(engine::Collider2D& other);
-    std::unordered_map<const engine::Collider2D*, Touch> touching_;
+    /// The entry of `other`, added when missing.
+    Touch& TouchOf(const engine::Collider2D& other);
+    // A fighter touches a handful of things at once: a small list whose room is kept between uses
+    // allocates nothing per contact.
+    std::vector<Touch> touching_;
 };
 
 }  // namespace arena

@@ -53,12 +53,18 @@ void NetworkSync::OnDestroy() {
     if (_instance && _instance->_networkSync == this) _instance->_networkSync = nullptr;
 }
 
-engine::net::Values NetworkSync::Serialize() const {
+const engine::net::Values& NetworkSync::Serialize() {
     const engine::Vector2 p = myTransform->position();
-    const std::string animation = _instance && _instance->Animation() ? _instance->Animation()->LastAnimation() : "";
+    static const std::string kNoAnimation;
+    const std::string& animation =
+        _instance && _instance->Animation() ? _instance->Animation()->LastAnimation() : kNoAnimation;
     const float life = _instance && _instance->Health() ? _instance->Health()->HealthReference() : 0.0f;
-    return {Value(engine::net::Vec3{p.x, p.y, 0.0f}), Value(engine::net::Vec3{currentVelocity.x, currentVelocity.y, 0.0f}),
-            Value(animation), Value(life)};
+    stateBuffer_.clear();
+    stateBuffer_.emplace_back(engine::net::Vec3{p.x, p.y, 0.0f});
+    stateBuffer_.emplace_back(engine::net::Vec3{currentVelocity.x, currentVelocity.y, 0.0f});
+    stateBuffer_.emplace_back(animation);
+    stateBuffer_.emplace_back(life);
+    return stateBuffer_;
 }
 
 void NetworkSync::LateUpdate() {

@@ -62,7 +62,7 @@ public:
     void OnDestroy() override;
 
     /// The owner's state values: position, velocity, animation name, displayed life.
-    engine::net::Values Serialize() const;
+    const engine::net::Values& Serialize();
     /// Applies a received state (checked: two vectors, a short string and a finite float).
     void OnNetworkState(const engine::net::Values& values, double senderTime) override;
     /// A replica's per-frame catch-up movement.
@@ -78,6 +78,9 @@ private:
 
     double sendClock_ = 0.0;
     bool inArenaList_ = false;
+
+private:
+    engine::net::Values stateBuffer_;  // reused by every send: no allocation per state
 };
 
 }  // namespace arena

@@ -1,6 +1,8 @@
 #include "platform/core/GameObject.hpp"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 
 #include "platform/core/Engine.hpp"
 
@@ -58,17 +60,30 @@ void GameObject::RefreshActive(bool parentActive) {
     for (size_t i = 0; i < children.size(); ++i) children[i]->gameObject().RefreshActive(now);
 }
 
+namespace {
+// Tags are a small vocabulary used over and over (pooled techniques change side on every use), so
+// each text is stored once per process and objects hold pointers to it.
+const std::string* InternTag(std::string_view t) {
+    static std::mutex mutex;
+    static std::set<std::string, std::less<>> texts;
+    std::lock_guard lock(mutex);
+    auto it = texts.find(t);
+    if (it == texts.end()) it = texts.emplace(t).first;
+    return &*it;
+}
+}  // namespace
+
 void GameObject::AddTag(std::string_view t) {
-    if (!HasTag(t)) tags_.emplace_back(t);
+    if (!HasTag(t)) tags_.push_back(InternTag(t));
 }
 
 void GameObject::RemoveTag(std::string_view t) {
-    tags_.erase(std::remove(tags_.begin(), tags_.end(), t), tags_.end());
+    std::erase_if(tags_, [t](const std::string* s) { return *s == t; });
 }
 
 bool GameObject::HasTag(std::string_view t) const {
-    for (const auto& s : tags_)
-        if (s == t) return true;
+    for (const std::string* s : tags_)
+        if (*s == t) return true;
     return false;
 }
 

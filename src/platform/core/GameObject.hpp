@@ -44,8 +44,8 @@ public:
     bool HasTag(std::string_view t) const;
     /// True when it has any of the tags.
     bool HasAnyTag(std::initializer_list<std::string_view> ts) const;
-    /// The multi-tag set.
-    const std::vector<std::string>& tags() const { return tags_; }
+    /// The multi-tag set (each tag's text is kept once per process).
+    const std::vector<const std::string*>& tags() const { return tags_; }
 
     /// The transform.
     Transform& transform() { return transform_; }
@@ -111,7 +111,7 @@ private:
 
     std::string name_;
     std::string tag_ = "Untagged";
-    std::vector<std::string> tags_;
+    std::vector<const std::string*> tags_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     int layer_ = 0;

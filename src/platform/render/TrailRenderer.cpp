@@ -25,12 +25,14 @@ void TrailRenderer::Step(float seconds) {
         return;
     }
     for (Point& p : points_) p.age += seconds;
-    while (!points_.empty() && points_.front().age > time) points_.pop_front();
+    size_t expired = 0;
+    while (expired < points_.size() && points_[expired].age > time) ++expired;
+    points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(expired));
     if (!emitting) return;
     Vector2 here = transform().position();
     if (points_.empty() || Vector2::Distance(points_.back().position, here) >= minVertexDistance) {
         points_.push_back({here, 0.0f});
-        if (points_.size() > kMaxPoints) points_.pop_front();
+        if (points_.size() > kMaxPoints) points_.erase(points_.begin());
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
+#include <vector>
 // A ribbon left behind a moving object (beams): points live for `time` seconds and narrow with age.
-#include <deque>
 #include <string>
 #include <string_view>
 
@@ -53,7 +53,12 @@ private:
         Vector2 position;
         float age = 0.0f;
     };
-    std::deque<Point> points_;
+    // Oldest first; a vector with room for kMaxPoints + 1 so that steps never allocate.
+    std::vector<Point> points_ = [] {
+        std::vector<Point> v;
+        v.reserve(kMaxPoints + 1);
+        return v;
+    }();
     std::string material_;
 };
 
