@@ -13,6 +13,7 @@
 #include "fighter/PlayerInstance.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/physics/Collider2D.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "techniques/ControllerTechnique.hpp"
 
@@ -124,7 +125,16 @@ void BotDriver::Update() {
             {s.x, s.y + obstacleProbeHeight}, {static_cast<float>(way), 0.0f}, obstacleProbe, obstacleLayers);
         s.obstacleAhead = hit.collider != nullptr;
     }
+    if (s.alive && !s.threat) {
+        // Another player's technique object flying close by.
+        for (engine::Collider2D* c : engine::Physics2D::OverlapCircleAll({s.x, s.y}, techniqueAlarm))
+            if (c && c->gameObject().HasTag(tags::kOpponentTechnique)) {
+                s.threat = true;
+                break;
+            }
+    }
     const BotCommands c = brain.Decide(s, engine::Time::deltaTime());
+    if (trace) trace(s, c);
     if (!self) {
         jumpHeld_ = false;
         return;

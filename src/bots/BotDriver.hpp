@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bots/BotBrain.hpp"
+#include "fighter/FighterLayers.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/physics/LayerMask.hpp"
 
@@ -25,13 +26,17 @@ public:
     /// Fills the list with the other fighters of the arena (the replicas); set by the arena.
     std::function<void(std::vector<arena::BasePlayerInstance*>&)> opponents;
     /// Layers that block walking (the map's ground and walls).
-    engine::LayerMask obstacleLayers;
+    engine::LayerMask obstacleLayers = engine::LayerMask::Of(arena::layers::kGround);
     /// How far ahead the obstacle probe looks.
     float obstacleProbe = 1.2f;
     /// Height above the fighter's position at which the obstacle probe runs.
     float obstacleProbeHeight = 0.3f;
+    /// Radius around the fighter in which an enemy technique counts as about to hit.
+    float techniqueAlarm = 2.5f;
     /// The decisions.
     BotBrain brain;
+    /// Called with each frame's snapshot and decision (diagnostics; may be empty).
+    std::function<void(const BotSnapshot&, const BotCommands&)> trace;
 
     void Update() override;
 

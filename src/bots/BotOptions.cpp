@@ -43,6 +43,11 @@ int BotOptions::RoomCount() const {
 
 int BotOptions::RoomCapacity() const {
     const int r = RoomCount();
+    return std::max(roomCapacity, (count + r - 1) / r);
+}
+
+int BotOptions::BotsPerRoom() const {
+    const int r = RoomCount();
     return (count + r - 1) / r;
 }
 
@@ -154,6 +159,8 @@ std::string BotHelpText() {
            "\n"
            "Runs N computer-controlled clients against one game server, each logging in, joining a room,\n"
            "entering its arena and fighting until S seconds have passed; then they leave and disconnect.\n"
+           "By default each bot is a whole headless game client (one per thread, at most 64) played by the\n"
+           "bot brain through the arena's controls; --light runs protocol-level clients instead.\n"
            "\n"
            "  --server HOST:PORT   the game server (default 127.0.0.1:7777); nothing else is contacted\n"
            "  --count N            bot clients (default 1, at most 20000)\n"
@@ -164,11 +171,13 @@ std::string BotHelpText() {
            "                       actions without simulating an arena, for loads beyond full clients\n"
            "  --report             print one JSON object at the end: clients, rooms, kills, deaths,\n"
            "                       respawns, callsSent, callsReceived, bytesUpPerClientPerSecond,\n"
-           "                       bytesDownPerClientPerSecond, errors (and the call relay delay seen by\n"
-           "                       the bots, callRelayMs)\n"
+           "                       bytesDownPerClientPerSecond, errors; also mode, seconds (measured),\n"
+           "                       stateUpdates, statesSent, batchesReceived and, for light bots, the\n"
+           "                       call relay delay they saw (callRelayMs: sender to another member).\n"
+           "                       Full bots count every message but states and batches as calls.\n"
            "  --warmup W           leave the first W seconds out of the byte rates and the relay delays\n"
            "                       (the counts of kills, calls and errors cover the whole run)\n"
-           "  --threads T          worker threads, several bots on each (default: from N)\n"
+           "  --threads T          worker threads of light bots, several bots on each (default: from N)\n"
            "  --seed X             random seed of the bots' decisions (default: from the system)\n"
            "  --character ID       character id the light bots fight as (default 00)\n"
            "  --password-file PATH first line: the server's connection password\n"

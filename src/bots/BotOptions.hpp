@@ -21,11 +21,15 @@ struct BotOptions {
     std::string password;            ///< read from --password-file: connection password
     std::string character = "00";    ///< --character: character id in the fighter record (light bots)
     bool verbose = false;            ///< --verbose: connection diagnostics on standard error
+    std::string roomName = "bots";   ///< rooms are named this, then their number
+    int roomCapacity = 0;            ///< seats asked for each room (0: just enough for the bots)
 
     /// Rooms actually used: --rooms, or enough rooms of up to 10 players.
     int RoomCount() const;
-    /// Capacity asked for each room: the players of the fullest room.
+    /// Capacity asked for each room: the bots of the fullest room, or roomCapacity when larger.
     int RoomCapacity() const;
+    /// Bots placed in each room (the last one may have fewer).
+    int BotsPerRoom() const;
     /// Threads actually used.
     int ThreadCount() const;
 };

@@ -203,7 +203,10 @@ void LightBot::HandleCalls(double nowMs) {
 }
 
 void LightBot::CountStates() {
-    for (const auto& [view, object] : client_->Objects()) {
+    const auto& objects = client_->Objects();
+    if (seen_.size() > objects.size() + 16)  // forget fighters that are gone (long runs respawn a lot)
+        std::erase_if(seen_, [&](const auto& entry) { return objects.count(entry.first) == 0; });
+    for (const auto& [view, object] : objects) {
         if (object.templateName != "FighterReplica") continue;
         int& seen = seen_[view];
         const int count = client_->StateCount(view);
@@ -329,7 +332,7 @@ void LightBot::Step(double nowMs) {
         case Phase::Lobby:
             if (leader_) {
                 server::testclient::RoomRequest r;
-                r.name = "bots " + std::to_string(room_);
+                r.name = options_.roomName + " " + std::to_string(room_ + 1);
                 r.players = options_.RoomCapacity();
                 if (!Send(engine::net::kSessionView, "CreateRoom", r.Arguments()))
                     return Fail("could not ask for a room");

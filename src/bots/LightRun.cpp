@@ -17,7 +17,7 @@ constexpr double kStopGraceMs = 4000.0;
 
 BotReport RunLightBots(const BotOptions& options, const std::atomic<bool>& stop) {
     const int rooms = options.RoomCount();
-    const int capacity = options.RoomCapacity();
+    const int capacity = options.BotsPerRoom();
     LightShared shared(rooms);
     std::mt19937_64 seeder(options.seed != 0 ? options.seed : std::random_device{}());
 

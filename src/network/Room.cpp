@@ -145,7 +145,9 @@ void Room::UpdateLogPVP(const std::string& ownerName, int ownerId, int ownerColo
                         int targetRanking) {
     INetworkSession* s = RPCS::defaultSession;
     IArenaMatch* arena = IArenaMatch::current;
-    if (s && ownerId > 0 && static_cast<engine::net::PlayerId>(ownerId) == s->LocalPlayerId() && arena)
+    // A fall is reported with the victim as its own killer: dying pays nothing.
+    const bool selfDefeat = ownerName == targetName;
+    if (s && ownerId > 0 && static_cast<engine::net::PlayerId>(ownerId) == s->LocalPlayerId() && arena && !selfDefeat)
         arena->OnDefeatPlayer();
     Log(MatchLog::Kill(ownerName, ownerColour, ownerTeam, ownerRanking, targetName, targetColour, targetTeam,
                        targetRanking));

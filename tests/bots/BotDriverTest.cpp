@@ -3,6 +3,7 @@
 
 #include "FighterFixture.hpp"
 #include "bots/BotDriver.hpp"
+#include "fighter/ControllerJump.hpp"
 #include "fighter/ControllerTransform.hpp"
 #include "fighter/ControllerTransformation.hpp"
 #include "fighter/PlayerCommand.hpp"
@@ -60,6 +61,40 @@ TEST_F(BotDriverTest, TurnsToAnEnemyBehindBeforeStriking) {
     ASSERT_EQ(me->ControllerTransform()->Direction(), 1);
     EXPECT_TRUE(FramesUntil([&] { return me->OnCombat; }, 30));
     EXPECT_EQ(me->ControllerTransform()->Direction(), -1);
+}
+
+TEST_F(BotDriverTest, JumpsOverAWallOnTheWay) {
+    Box("Wall", layers::kGround, {2.5f, 0.4f}, {0.4f, 0.8f});
+    SetUpFight({14.0f, 0.05f});
+    me->ChargeEnergy = 9.0f;
+    bool jumped = false;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            jumped = jumped || me->ControllerJump()->currentJump > 0;
+            return me->transform().position().x > 3.2f;
+        },
+        600))
+        << "stuck at x " << me->transform().position().x;
+    EXPECT_TRUE(jumped) << "got past the wall without jumping";
+}
+
+TEST_F(BotDriverTest, BlocksAnEnemyBlowInReach) {
+    SetUpFight({1.0f, 0.05f});
+    me->ChargeEnergy = 9.0f;
+    enemy->Animation()->UpdateAnimation("CO1");
+    EXPECT_TRUE(FramesUntil([&] { return me->OnBlock; }, 10));
+    enemy->Animation()->UpdateAnimation("I");
+    EXPECT_TRUE(FramesUntil([&] { return !me->OnBlock; }, 10)) << "lets go once the blow is over";
+}
+
+TEST_F(BotDriverTest, BlocksAnEnemyTechniqueFlyingIn) {
+    SetUpFight({14.0f, 0.05f});
+    me->ChargeEnergy = 9.0f;
+    Frames(2);
+    ASSERT_FALSE(me->OnBlock);
+    engine::GameObject* shot = Box("Shot", layers::kGround, {me->transform().position().x + 1.5f, 0.6f}, {0.3f, 0.3f}, true);
+    shot->AddTag(tags::kOpponentTechnique);
+    EXPECT_TRUE(FramesUntil([&] { return me->OnBlock; }, 10));
 }
 
 TEST_F(BotDriverTest, TakesAnOfferedTransformation) {

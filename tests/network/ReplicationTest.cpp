@@ -141,12 +141,17 @@ TEST_F(ReplicationTest, TheRoomObjectRespawnsReportsDeathsAndScoresKills) {
         std::string targetTeam;
         bool mine;
         std::string point;
+        std::string target = "tgt";
     };
-    for (const Kill& k : std::vector<Kill>{{5, "T1", true, "point T1"}, {6, "T2", false, "point T2"}, {6, "NT", false, ""}}) {
+    // The last case is a fall: the server names the victim (this player) as its own killer.
+    for (const Kill& k : std::vector<Kill>{{5, "T1", true, "point T1"},
+                                           {6, "T2", false, "point T2"},
+                                           {6, "NT", false, ""},
+                                           {5, "NT", false, "", "own"}}) {
         arena->events.clear();
         net->ServerCall(30, "UpdateLogPVP",
-                        {Value("own"), Value(k.owner), Value(0), Value("tgt"), Value(0), Value(k.targetTeam), Value("T2"),
-                         Value(0), Value(0)});
+                        {Value("own"), Value(k.owner), Value(0), Value(k.target), Value(0), Value(k.targetTeam),
+                         Value("T2"), Value(0), Value(0)});
         w->Frame();
         EXPECT_EQ(arena->Saw("kill"), k.mine) << k.owner;
         if (k.point.empty()) EXPECT_TRUE(arena->events.empty()) << "no team scores for a kill without teams";

@@ -1,4 +1,4 @@
-// arena-bots --light against the real arena-server on a free loopback port.
+// arena-bots, light and full, against the real arena-server on a free loopback port.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,7 +61,18 @@ TEST(LightBots, FightInTheirRoomsAndReport) {
     EXPECT_EQ(j["errors"], 0);
     EXPECT_GE(j["respawns"].get<int>(), count) << "every bot got a fighter";
     EXPECT_GT(j["deaths"].get<int>(), 0);
-    EXPECT_LE(j["kills"].get<int>(), j["deaths"].get<int>()) << "a kill is somebody's death";
+    // What the bots counted agrees with the server's kills (a few may still be in flight at the end).
+    int serverKills = 0, serverFalls = 0;
+    for (const std::string& line : server.Lines()) {
+        const auto k = line.find(" killer="), v = line.find(" victim=");
+        if (line.find("event=kill") == std::string::npos || k == std::string::npos || v == std::string::npos) continue;
+        ++serverKills;
+        if (std::stoi(line.substr(k + 8)) == std::stoi(line.substr(v + 8))) ++serverFalls;
+    }
+    EXPECT_LE(j["deaths"].get<int>(), serverKills);
+    EXPECT_GE(j["deaths"].get<int>(), serverKills - count);
+    EXPECT_LE(j["kills"].get<int>(), serverKills - serverFalls) << "a fall is nobody's kill";
+    EXPECT_GE(j["kills"].get<int>(), serverKills - serverFalls - count);
     EXPECT_GT(j["callsSent"].get<int>(), 0);
     EXPECT_GT(j["callsReceived"].get<int>(), 0);
     EXPECT_GT(j["stateUpdates"].get<int>(), 0) << "the bots saw each other move";
@@ -87,6 +98,33 @@ TEST(LightBots, ReportFailureWhenNoServerAnswers) {
     const nlohmann::json j = nlohmann::json::parse(run.out, nullptr, false);
     ASSERT_TRUE(j.is_object()) << run.out;
     EXPECT_EQ(j["clients"], 0);
+}
+
+TEST(FullBots, JoinTheArenaFightAndLeave) {
+    // Whole game clients: the session, the room, the arena scene, respawns through its screens.
+    ServerProcess server;
+    ASSERT_TRUE(server.Start());
+    const BotsRun run = RunBots({"--report", "--server", "127.0.0.1:" + std::to_string(server.Port()), "--count",
+                                 "2", "--rooms", "1", "--seconds", "8", "--seed", "5"});
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const nlohmann::json j = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << run.out;
+    EXPECT_EQ(j["mode"], "full");
+    EXPECT_EQ(j["clients"], 2);
+    EXPECT_EQ(j["rooms"], 1);
+    EXPECT_EQ(j["errors"], 0);
+    EXPECT_GE(j["respawns"].get<int>(), 2) << "both bots got a fighter through the arena's respawn";
+    EXPECT_GT(j["statesSent"].get<int>(), 0) << "the fighters streamed their state";
+    EXPECT_GE(server.CountLines({"event=spawn"}), 2);
+    EXPECT_EQ(server.CountLines({"event=arena-enter"}), 2);
+    EXPECT_EQ(server.CountLines({"event=room-leave"}), 2) << "both left when the time was up";
+    EXPECT_EQ(server.CountLines({"event=refused"}), 0);
+    server.Stop();
+}
+
+TEST(FullBots, RefuseLoadsMeantForLightBots) {
+    const BotsRun run = RunBots({"--count", "65", "--seconds", "1"});
+    EXPECT_EQ(run.exitCode, 1);
 }
 
 TEST(LightBots, RefusesBadArgumentsClearly) {

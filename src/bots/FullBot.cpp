@@ -1,0 +1,245 @@
+#include "bots/FullBot.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/GameClient.hpp"
+#include "arena/ArenaConfig.hpp"
+#include "bots/BotDriver.hpp"
+#include "core/GameData.hpp"
+#include "core/SceneRegistries.hpp"
+#include "core/StaticComponents.hpp"
+#include "fighter/BasePlayerInstance.hpp"
+#include "fighter/GlobalInput.hpp"
+#include "fighter/PlayerInstance.hpp"
+#include "network/NetTransport.hpp"
+#include "network/NetworkClient.hpp"
+#include "network/NetworkSubsystem.hpp"
+#include "network/NetworkView.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "remote/DefeatController.hpp"
+#include "remote/DefeatEnemyController.hpp"
+#include "scenes/GameScenes.hpp"
+#include "scenes/SceneList.hpp"
+
+namespace arena::bots {
+namespace {
+using engine::net::Value;
+
+constexpr double kPhaseTimeoutMs = 30000.0;
+constexpr double kLeaveGraceMs = 3000.0;
+constexpr double kMaxFrameSeconds = 0.05;
+// Bots talk to the game server they were given and to nothing else: no web backend. Requests the
+// client might still make go to a loopback port that refuses them at once.
+constexpr const char* kNoBackend = "http://127.0.0.1:0";
+}  // namespace
+
+FullBot::FullBot(int index, int room, bool leader, const BotOptions& options, LightShared& shared,
+                 std::filesystem::path userDir, std::uint64_t seed)
+    : index_(index), room_(room), leader_(leader), options_(options), shared_(shared), userDir_(std::move(userDir)),
+      rng_(seed) {}
+
+FullBot::~FullBot() {
+    if (client_) client_->MakeCurrent();  // the engine is torn down on its own thread's registries
+}
+
+void FullBot::Fail(const std::string& why) {
+    ++tally_.errors;
+    std::fprintf(stderr, "arena-bots: bot %d: %s\n", index_, why.c_str());
+    if (leader_ && shared_.RoomId(room_) == LightShared::kUnknown) shared_.SetRoomId(room_, LightShared::kFailed);
+    if (session_) session_->DisconnectFromServer();
+    phase_ = Phase::Failed;
+}
+
+bool FullBot::Start(double nowMs) {
+    std::string error;
+    GameClientConfig config;
+    config.userDir = userDir_;
+    config.backendAddress = kNoBackend;
+    client_ = GameClient::Create(config, error);
+    if (!client_) {
+        Fail("the game client could not start: " + error);
+        return false;
+    }
+    client_->MakeCurrent();
+    StaticComponents* registry = client_->StartRegistry();
+    try {
+        SceneSettings settings = AuthoredSceneSettings(client_->data());
+        settings.web.baseAddress = kNoBackend;
+        Host host;
+        host.ipToConnect = options_.host;
+        host.port = options_.port;
+        settings.servers = {HostConfig{"bots", "icon:map", {host}}};
+        RegisterGameScenes(client_->engine(), client_->data(), std::move(settings));
+    } catch (const std::exception& ex) {
+        Fail(std::string("the game's scenes could not be set up: ") + ex.what());
+        return false;
+    }
+    session_ = registry ? registry->networkClient : nullptr;
+    if (!session_) {
+        Fail("the game client has no session with the game server");
+        return false;
+    }
+    session_->connectionPassword = options_.password;
+    Host host;
+    host.ipToConnect = options_.host;
+    host.port = options_.port;
+    session_->Connect(
+        host, [] {}, [this] { connectFailed_ = true; });
+    phase_ = Phase::Connecting;
+    deadline_ = nowMs + kPhaseTimeoutMs;
+    lastFrameMs_ = nowMs;
+    return true;
+}
+
+BotTally FullBot::Tally() const {
+    BotTally t = tally_;
+    if (!client_) return t;
+    client_->MakeCurrent();
+    auto* enet = dynamic_cast<EnetTransport*>(&NetworkSubsystem::Of(client_->engine()).Transport());
+    if (enet) {
+        const engine::net::ClientStats& s = enet->Connection().Stats();
+        t.bytesUp = s.bytesOut;
+        t.bytesDown = s.bytesIn;
+        t.statesSent = s.statesOut;
+        t.batchesReceived = s.batchesIn;
+        t.callsSent = s.messagesOut - s.statesOut;
+        t.callsReceived = s.messagesIn;  // calls, creations and removals, batches excluded below
+        t.callsReceived -= std::min<std::uint64_t>(t.callsReceived, s.batchesIn);
+    }
+    return t;
+}
+
+void FullBot::Stop(double nowMs) {
+    if (Finished() || stopping_) return;
+    stopping_ = true;
+    deadline_ = nowMs + kLeaveGraceMs;
+    if (client_) {
+        client_->MakeCurrent();
+        if (session_) session_->DisconnectFromServer();
+    }
+    phase_ = Phase::Leaving;
+}
+
+void FullBot::Arena(double nowMs) {
+    ArenaComponents* arena = ArenaComponents::instance;
+    if (!arena || !arena->GlobalInput) return;
+    if (arena != arenaSeen_) {
+        // A new arena scene: give it a driver (scene objects go with the scene).
+        arenaSeen_ = arena;
+        engine::GameObject* object = client_->engine().CreateObject("bot driver");
+        driver_ = object->AddComponent<BotDriver>();
+        driver_->input = arena->GlobalInput;
+        driver_->brain = BotBrain();
+        engine::Engine* e = &client_->engine();
+        driver_->opponents = [e](std::vector<BasePlayerInstance*>& out) {
+            for (NetworkView* v : NetworkSubsystem::Of(*e).CreatedViews())
+                if (auto* f = v->gameObject().GetComponent<BasePlayerInstance>(); f && !f->IsNetworkClient())
+                    out.push_back(f);
+        };
+        if (options_.verbose) {
+            const int index = index_;
+            driver_->trace = [index, n = 0](const BotSnapshot& s, const BotCommands& c) mutable {
+                if (n++ % 30 != 0 || !s.alive) return;
+                std::fprintf(stderr,
+                             "arena-bots: bot %d: at (%.2f, %.2f) life %.2f energy %.1f%s%s%s enemy %s -> move %d%s%s%s%s "
+                             "technique %d%s\n",
+                             index, s.x, s.y, s.life, s.energy, s.grounded ? " grounded" : "", s.flying ? " flying" : "",
+                             s.obstacleAhead ? " obstacle" : "",
+                             s.enemy ? ("(" + std::to_string(s.enemy->x) + ", " + std::to_string(s.enemy->y) + ")").c_str()
+                                     : "none",
+                             c.move, c.jump ? " jump" : "", c.charge ? " charge" : "", c.block ? " block" : "",
+                             c.melee ? " melee" : "", c.technique, c.transform ? " transform" : "");
+            };
+        }
+        respawnAt_ = nowMs + std::uniform_real_distribution<double>(500.0, 1500.0)(rng_);
+        killsAtArena_ = 0;
+    }
+    PlayerInstance* mine = arena->GlobalInput->Instance();
+    if (mine != fighter_) {
+        fighter_ = mine;
+        fighterDead_ = false;
+        if (mine) ++tally_.respawns;
+    }
+    if (fighter_ && fighter_->Dead && !fighterDead_) {
+        fighterDead_ = true;
+        ++tally_.deaths;
+        respawnAt_ = nowMs + std::uniform_real_distribution<double>(2500.0, 4000.0)(rng_);
+    }
+    if (arena->defeatEnemyController) {
+        // The banner also counts a fall (the server names the victim as its own killer): only
+        // kills made while the bot's fighter lives are the bot's.
+        const int kills = arena->defeatEnemyController->GetTotalDefeatCount();
+        if (kills > killsAtArena_ && fighter_ && !fighter_->Dead)
+            tally_.kills += static_cast<std::uint64_t>(kills - killsAtArena_);
+        killsAtArena_ = kills;
+    }
+    // Without a live fighter: the respawn button (first spawn) or the defeat screen's confirm.
+    const bool alive = fighter_ && !fighter_->Dead;
+    if (!alive && respawnAt_ > 0 && nowMs >= respawnAt_) {
+        respawnAt_ = nowMs + 5000.0;  // try again later if nothing came
+        if (arena->defeatController && arena->defeatController->IsDefeatShow())
+            arena->defeatController->Respaw();
+        else if (arena->arenaConfig)
+            arena->arenaConfig->RespawPlayer();
+    }
+}
+
+void FullBot::Step(double nowMs) {
+    if (Finished() || !client_) return;
+    client_->MakeCurrent();
+    const double frame = std::clamp((nowMs - lastFrameMs_) / 1000.0, 0.0, kMaxFrameSeconds);
+    lastFrameMs_ = nowMs;
+    client_->engine().Tick(frame);
+
+    if (phase_ == Phase::Leaving) {
+        if (!session_->isConnected || nowMs > deadline_) phase_ = Phase::Done;
+        return;
+    }
+    if (connectFailed_) return Fail("could not connect to " + options_.host + ":" + std::to_string(options_.port));
+    switch (phase_) {
+        case Phase::Connecting:
+            if (session_->isConnected) {
+                tally_.loggedIn = 1;
+                phase_ = Phase::Lobby;
+                deadline_ = nowMs + kPhaseTimeoutMs;
+            }
+            break;
+        case Phase::Lobby:
+            if (leader_) {
+                server::testclient::RoomRequest r;
+                r.name = options_.roomName + " " + std::to_string(room_ + 1);
+                r.players = options_.RoomCapacity();
+                session_->SendCall(engine::net::kSessionView, "CreateRoom", r.Arguments());
+                phase_ = Phase::Joining;
+                deadline_ = nowMs + kPhaseTimeoutMs;
+            } else if (const int id = shared_.RoomId(room_); id >= 0) {
+                session_->ConnectRoom(id, "");
+                phase_ = Phase::Joining;
+                deadline_ = nowMs + kPhaseTimeoutMs;
+            } else if (id == LightShared::kFailed) {
+                return Fail("the room's first bot could not create it");
+            }
+            break;
+        case Phase::Joining:
+            if (client_->engine().activeScene().name == scenelist::kMultiplayer) {
+                if (leader_) shared_.SetRoomId(room_, session_->roomData.groupID);
+                enteredArena_ = true;
+                phase_ = Phase::Arena;
+            }
+            break;
+        case Phase::Arena:
+            if (client_->engine().activeScene().name != scenelist::kMultiplayer)
+                return Fail("left the arena unexpectedly (scene " + client_->engine().activeScene().name + ")");
+            Arena(nowMs);
+            break;
+        default:
+            break;
+    }
+    if (!session_->isConnected && phase_ != Phase::Connecting) return Fail("lost the game server");
+    if ((phase_ == Phase::Connecting || phase_ == Phase::Lobby || phase_ == Phase::Joining) && nowMs > deadline_)
+        return Fail("timed out waiting for the server");
+}
+
+}  // namespace arena::bots
