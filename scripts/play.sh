@@ -7,4 +7,4 @@ bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target arena
-exec ./build/release/arena "$@"
+exec ./build/release/src/app/arena "$@"
