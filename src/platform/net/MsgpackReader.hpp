@@ -108,7 +108,7 @@ public:
     }
 
     bool Unsigned32(std::uint32_t& out, const char* what) {
-        std::int64_t v;
+        std::int64_t v = 0;
         if (!Integer(v)) return false;
         if (v < 0 || v > static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max()))
             return Fail(std::string(what) + " out of range");
