@@ -36,9 +36,14 @@ void BuildGameHudView(engine::Transform* hud, engine::Transform* teamScores, con
 void BuildKillBannerView(engine::Transform* banner, const ArenaViewContext& c);
 /// The arena chat and the match log, with the chat's input and send button.
 void BuildArenaChatView(engine::Transform* parent, const ArenaViewContext& c);
-/// A dialog over an arena notice: title, text and two buttons labelled `closeLabel` and
-/// `confirmLabel`, shown while the notice is open.
-void BuildArenaNoticeView(engine::Transform* parent, ArenaNotice& notice, const std::string& closeLabel,
-                          const std::string& confirmLabel, const ArenaViewContext& c);
+/// A button's label: its text and the scene's translatable label that replaces it (may be empty).
+struct ViewLabel {
+    std::string text;
+    std::string ref;
+};
+/// A dialog over an arena notice: title, text and the close and confirm buttons, shown while the
+/// notice is open.
+void BuildArenaNoticeView(engine::Transform* parent, ArenaNotice& notice, const ViewLabel& close,
+                          const ViewLabel& confirm, const ArenaViewContext& c);
 
 }  // namespace arena

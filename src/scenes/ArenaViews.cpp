@@ -10,6 +10,7 @@
 #include "arena/HUDItem.hpp"
 #include "arena/MatchConfigurationUI.hpp"
 #include "arena/PauseArena.hpp"
+#include "core/IdiomaConfig.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/StaticComponents.hpp"
 #include "fighter/GlobalInput.hpp"
@@ -75,6 +76,15 @@ engine::HoldButton* PlaceHoldButton(engine::Transform* parent, const char* name,
     return hold;
 }
 
+/// Lets the scene's language settings show `label`'s translatable text on `text`.
+void Translate(const ArenaViewContext& c, const std::string& ref, engine::Text* text) {
+    IdiomaConfig* language = c.registry->idiomaConfig;
+    if (!language || ref.empty() || !text) return;
+    language->BindLabel(ref, [label = engine::Handle<engine::Text>(text)](const std::string& t) {
+        if (engine::Text* l = label.get()) l->text = t;
+    });
+}
+
 }  // namespace
 
 void BuildStartScreenView(engine::Transform* screen, const ArenaViewContext& c) {
@@ -96,9 +106,11 @@ void BuildStartScreenView(engine::Transform* screen, const ArenaViewContext& c) 
     respawn.label->fontSize = 30.0f;
     BindText(config->buttonPlayText, respawn.label);
     BindInteractable(config->PlayButton, respawn.button);
-    PlaceButton(p, "Leave", "Leave", {0.5f, 0.0f}, {200.0f, 48.0f}, {0.0f, 40.0f}, theme.cancel, theme, [] {
-        if (NetworkClient* session = Session()) session->AbandonarPartida();
-    });
+    ThemedButton leave = PlaceButton(p, "Leave", "Leave", {0.5f, 0.0f}, {200.0f, 48.0f}, {0.0f, 40.0f}, theme.cancel,
+                                     theme, [] {
+                                         if (NetworkClient* session = Session()) session->AbandonarPartida();
+                                     });
+    Translate(c, "leave", leave.label);
 }
 
 void BuildGameHudView(engine::Transform* hud, engine::Transform* teamScores, const ArenaViewContext& c) {
@@ -258,22 +270,23 @@ void BuildArenaChatView(engine::Transform* parent, const ArenaViewContext& c) {
                                     });
     (void)send;
     entry->SetActive(false);
-    PlaceButton(parent, "ChatToggle", "Chat", {0.0f, 0.5f}, {110.0f, 44.0f}, {71.0f, -150.0f}, theme.neutral, theme,
-                [config, entry = engine::Handle<GameObject>(entry)] {
-                    GameObject* g = entry.get();
-                    if (!g) return;
-                    const bool open = !g->activeSelf();
-                    g->SetActive(open);
-                    config->OpenCloseChat(open);
-                });
+    ThemedButton toggle = PlaceButton(parent, "ChatToggle", "Chat", {0.0f, 0.5f}, {110.0f, 44.0f}, {71.0f, -150.0f},
+                                      theme.neutral, theme, [config, entry = engine::Handle<GameObject>(entry)] {
+                                          GameObject* g = entry.get();
+                                          if (!g) return;
+                                          const bool open = !g->activeSelf();
+                                          g->SetActive(open);
+                                          config->OpenCloseChat(open);
+                                      });
+    Translate(c, "chat", toggle.label);
     c.hooks->Add([chat, field = engine::Handle<engine::InputField>(field)] {
         engine::InputField* f = field.get();
         chat->chatFocused = f && f->isFocused();
     });
 }
 
-void BuildArenaNoticeView(engine::Transform* parent, ArenaNotice& notice, const std::string& closeLabel,
-                          const std::string& confirmLabel, const ArenaViewContext& c) {
+void BuildArenaNoticeView(engine::Transform* parent, ArenaNotice& notice, const ViewLabel& closeLabel,
+                          const ViewLabel& confirmLabel, const ArenaViewContext& c) {
     const ToolkitTheme& theme = c.theme;
     GameObject* view = UiStretched(parent, "View");
     view->AddComponent<engine::Image>(theme.backdrop);
@@ -286,10 +299,12 @@ void BuildArenaNoticeView(engine::Transform* parent, ArenaNotice& notice, const 
                                               theme.text));
     GameObject* buttons = UiBottomBand(p, "Buttons", 20.0f, 56.0f, 24.0f);
     ArenaNotice* n = &notice;
-    ThemedButton close = PlaceButton(&buttons->transform(), "Close", closeLabel, {0.5f, 0.5f}, {200.0f, 52.0f},
+    ThemedButton close = PlaceButton(&buttons->transform(), "Close", closeLabel.text, {0.5f, 0.5f}, {200.0f, 52.0f},
                                      {-112.0f, 0.0f}, theme.cancel, theme, [n] { n->PressClose(); });
-    ThemedButton confirm = PlaceButton(&buttons->transform(), "Confirm", confirmLabel, {0.5f, 0.5f}, {200.0f, 52.0f},
-                                       {112.0f, 0.0f}, theme.confirm, theme, [n] { n->PressConfirm(); });
+    ThemedButton confirm = PlaceButton(&buttons->transform(), "Confirm", confirmLabel.text, {0.5f, 0.5f},
+                                       {200.0f, 52.0f}, {112.0f, 0.0f}, theme.confirm, theme, [n] { n->PressConfirm(); });
+    Translate(c, closeLabel.ref, close.label);
+    Translate(c, confirmLabel.ref, confirm.label);
     BindInteractable(notice.closeInteractable, close.button);
     BindInteractable(notice.confirmInteractable, confirm.button);
     BindActive(notice.buttonsShown, buttons);

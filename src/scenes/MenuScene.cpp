@@ -151,10 +151,12 @@ void BuildMenuScene(engine::Engine& e, const SceneContext& context) {
     // The side column: server connection, lobby chat, nickname.
     ThemedButton connect = PlaceButton(s, "Connect", "connect", {1.0f, 0.5f}, kSideButton, {-150.0f, 80.0f},
                                        theme.neutral, theme, [servers] { servers->Open(); });
+    const bool connected = statics && statics->networkClient && statics->networkClient->IsConnected();
+    servers->connectButtonText.Set(connected ? "disconnect" : "connect");
     BindText(servers->connectButtonText, connect.label);
     ThemedButton chatButton = PlaceButton(s, "Chat", "Chat", {1.0f, 0.5f}, kSideButton, {-150.0f, 10.0f}, theme.neutral,
                                           theme, [chat] { chat->Open(); });
-    FlagBinding& chatOnline = c.bindings->NewFlag(statics && statics->networkClient && statics->networkClient->IsConnected());
+    FlagBinding& chatOnline = c.bindings->NewFlag(connected);
     BindInteractable(chatOnline, chatButton.button);
     servers->onlinebutton.push_back(&chatOnline);
     PlaceButton(s, "Nickname", "Nickname", {1.0f, 0.5f}, kSideButton, {-150.0f, -60.0f}, theme.neutral, theme,

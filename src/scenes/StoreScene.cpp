@@ -2,6 +2,8 @@
 // plainly and leads back to the menus.
 #include "arena/ArenaData.hpp"
 #include "core/GameData.hpp"
+#include "core/IdiomaConfig.hpp"
+#include "core/LocalisationLoader.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/SceneBuilders.hpp"
@@ -26,8 +28,15 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
                theme.title, engine::TextAnchor::MiddleCenter, true);
     PlaceLabel(&panel->transform(), "NotBuilt", kStoreNotBuilt, {0.5f, 0.5f}, {680.0f, 90.0f}, {0.0f, 10.0f},
                theme.fontSize, theme.text);
-    PlaceButton(&panel->transform(), "Back", "Back", {0.5f, 0.0f}, {240.0f, 56.0f}, {0.0f, 56.0f}, theme.cancel, theme,
-                [ep = &e] { ep->LoadScene(scenelist::kGame); });
+    ThemedButton back = PlaceButton(&panel->transform(), "Back", "Back", {0.5f, 0.0f}, {240.0f, 56.0f}, {0.0f, 56.0f},
+                                    theme.cancel, theme, [ep = &e] { ep->LoadScene(scenelist::kGame); });
+    auto* language = e.CreateObject("Store")->AddComponent<IdiomaConfig>();
+    if (const SceneLocalisation* tables =
+            context.data->localisation ? context.data->localisation->Scene(scenelist::kLoja) : nullptr)
+        language->Configure(*tables);
+    language->BindLabel("back", [label = engine::Handle<engine::Text>(back.label)](const std::string& text) {
+        if (engine::Text* t = label.get()) t->text = text;
+    });
 }
 
 }  // namespace arena

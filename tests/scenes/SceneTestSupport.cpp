@@ -1,6 +1,14 @@
 #include "SceneTestSupport.hpp"
 
+#include <cstdlib>
+
 #include "core/StaticComponents.hpp"
+#include "network/CreateRoomChoice.hpp"
+#include "scenes/HookedWindow.hpp"
+#include "ui/CSSInput.hpp"
+#include "ui/CSSMotor.hpp"
+#include "ui/ChoiceMenu.hpp"
+#include "ui/NoticeMotor.hpp"
 #include "network/NetworkClient.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
@@ -8,6 +16,7 @@
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UISystem.hpp"
+#include "platform/window/Window.hpp"
 
 namespace arena::scenes_test {
 namespace {
@@ -28,6 +37,43 @@ bool IsBelow(const engine::GameObject* hit, const engine::GameObject& target) {
 }
 
 }  // namespace
+
+NoticeMotor* Notice(GameClient& c) { return c.engine().FindComponent<NoticeMotor>(); }
+
+bool NoticeShows(GameClient& c, const std::string& title) {
+    NoticeMotor* n = Notice(c);
+    return n && n->IsOpen() && n->_ui.tittleText && n->_ui.tittleText->text == title;
+}
+
+CreateRoomChoice* Creation(GameClient& c) { return c.engine().FindComponent<CreateRoomChoice>(); }
+
+CSSMotor* CreationForm(GameClient& c) {
+    CreateRoomChoice* create = Creation(c);
+    auto* view = create ? dynamic_cast<HookedWindow*>(create->formWindow) : nullptr;
+    return view ? dynamic_cast<CSSMotor*>(view->inner) : nullptr;
+}
+
+ChoiceMenu* CreationMenu(GameClient& c) {
+    CreateRoomChoice* create = Creation(c);
+    auto* view = create ? dynamic_cast<HookedWindow*>(create->menuWindow) : nullptr;
+    return view ? dynamic_cast<ChoiceMenu*>(view->inner) : nullptr;
+}
+
+/// The text input of row `row` of the creation form.
+engine::InputField* FormInput(GameClient& c, size_t row) {
+    CSSMotor* form = CreationForm(c);
+    if (!form || row >= form->activeData.size()) return nullptr;
+    auto* input = dynamic_cast<CSSInput*>(form->activeData[row]);
+    return input ? input->inputObject : nullptr;
+}
+
+bool OnScreen(GameClient& c, CreateRoomChoice::Screen screen) {
+    CreateRoomChoice* create = Creation(c);
+    if (!create || create->screen != screen) return false;
+    const bool form = screen == CreateRoomChoice::Screen::RoomInfo || screen == CreateRoomChoice::Screen::RoomOptions;
+    if (form) return CreationForm(c) && CreationForm(c)->IsOpen();
+    return CreationMenu(c) && CreationMenu(c)->IsOpen();
+}
 
 fs::path DataDir() { return fs::path(ARENA_SOURCE_DIR) / "data"; }
 
@@ -54,11 +100,12 @@ bool Pressable(engine::Engine& e, engine::Selectable* control) {
     return IsBelow(ui.Raycast(centre), control->gameObject());
 }
 
-GameThread::GameThread(std::string label, fs::path userDir, SceneSettings settings, std::string firstScene)
+GameThread::GameThread(std::string label, fs::path userDir, SceneSettings settings, std::string firstScene,
+                       bool offscreen)
     : label_(std::move(label)) {
     thread_ = std::thread([this, userDir = std::move(userDir), settings = std::move(settings),
-                           firstScene = std::move(firstScene)]() mutable {
-        Loop(std::move(userDir), std::move(settings), std::move(firstScene));
+                           firstScene = std::move(firstScene), offscreen]() mutable {
+        Loop(std::move(userDir), std::move(settings), std::move(firstScene), offscreen);
     });
     std::unique_lock lock(mutex_);
     cv_.wait(lock, [this] { return ready_; });
@@ -72,13 +119,19 @@ GameThread::~GameThread() {
     thread_.join();
 }
 
-void GameThread::Loop(fs::path userDir, SceneSettings settings, std::string firstScene) {
-    engine::LogSink::Current().SetEcho(false);
+void GameThread::Loop(fs::path userDir, SceneSettings settings, std::string firstScene, bool offscreen) {
+    engine::LogSink::Current().SetEcho(std::getenv("ARENA_SCENES_TEST_ECHO") != nullptr);
     engine::LogSink::Current().SetPrefix(label_ + ": ");
     std::unique_ptr<GameClient> client;
     try {
         client = GameClient::Create(GameClientConfig::For(userDir, DataDir()), error_);
         if (client && client->StartRegistry()) {
+            if (offscreen) {
+                engine::WindowOptions window;
+                window.offscreen = true;
+                window.audio = false;
+                engine::InstallWindow(client->engine(), window);
+            }
             RegisterGameScenes(client->engine(), client->data(), std::move(settings));
             ok_ = client->engine().LoadSceneNow(firstScene);
             if (!ok_) error_ = "no scene " + firstScene;
@@ -156,6 +209,13 @@ bool GameThread::Type(std::function<engine::InputField*(GameClient&)> find, cons
         if (!field || !field->isFocused()) return false;
         field->AppendTyped(text);
         return true;
+    });
+}
+
+bool GameThread::Screenshot(const fs::path& file) {
+    return Run([file](GameClient& c) {
+        engine::Window* window = c.engine().Get<engine::Window>();
+        return window && window->SaveScreenshot(file);
     });
 }
 

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "app/GameClient.hpp"
+#include "network/CreateRoomChoice.hpp"
 #include "platform/core/Engine.hpp"
 #include "scenes/GameScenes.hpp"
 
@@ -28,6 +29,12 @@ class InputField;
 class Selectable;
 class Text;
 }  // namespace engine
+
+namespace arena {
+class NoticeMotor;
+class CSSMotor;
+class ChoiceMenu;
+}  // namespace arena
 
 namespace arena::scenes_test {
 
@@ -61,7 +68,8 @@ fs::path DataDir();
 class GameThread {
 public:
     /// Starts a client with its saved data in `userDir`, the scenes built with `settings`.
-    GameThread(std::string label, fs::path userDir, SceneSettings settings, std::string firstScene = "Loader");
+    GameThread(std::string label, fs::path userDir, SceneSettings settings, std::string firstScene = "Loader",
+               bool offscreen = false);
     ~GameThread();
     GameThread(const GameThread&) = delete;
     GameThread& operator=(const GameThread&) = delete;
@@ -95,13 +103,15 @@ public:
               std::chrono::milliseconds timeout = 15000ms);
     /// The text of the label at `path`, or "<none>".
     std::string TextAt(const std::string& path);
+    /// Saves the last frame drawn (offscreen clients only); false when it could not.
+    bool Screenshot(const fs::path& file);
     /// The name of the active scene.
     std::string Scene() {
         return Run([](GameClient& c) { return c.engine().activeScene().name; });
     }
 
 private:
-    void Loop(fs::path userDir, SceneSettings settings, std::string firstScene);
+    void Loop(fs::path userDir, SceneSettings settings, std::string firstScene, bool offscreen);
 
     std::string label_;
     std::thread thread_;
@@ -123,6 +133,19 @@ T* FindAt(engine::Engine& e, const std::string& path) {
     engine::GameObject* g = FindObject(e, path);
     return g ? g->GetComponent<T>() : nullptr;
 }
+/// The scene's notice window, or null.
+NoticeMotor* Notice(GameClient& c);
+/// True while the notice is open with this title.
+bool NoticeShows(GameClient& c, const std::string& title);
+/// The menu's room-creation dialog, its settings form and its choice menu, or null.
+CreateRoomChoice* Creation(GameClient& c);
+CSSMotor* CreationForm(GameClient& c);
+ChoiceMenu* CreationMenu(GameClient& c);
+/// The text input of row `row` of the creation form, or null.
+engine::InputField* FormInput(GameClient& c, size_t row);
+/// True while the creation dialog shows `screen` in its open window.
+bool OnScreen(GameClient& c, CreateRoomChoice::Screen screen);
+
 /// True when `control` is shown, interactable and a press at its centre reaches it.
 bool Pressable(engine::Engine& e, engine::Selectable* control);
 

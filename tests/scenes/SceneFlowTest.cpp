@@ -1,0 +1,408 @@
+// The game's scenes end to end, headless, against the embedded web backend and game server started
+// in this process, every step taken through the scenes' own controls: the loader's version check,
+// registration of new players, the menus, creating a protected room, joining it from the room list
+// with its password, respawning in the arena, a defeat and the respawn from the defeat screen, a
+// lost server; the lobby chat between two players; the nickname change, the language switch and a
+// later start that logs straight in; the store and practice screens; and the loader against an
+// outdated or an unreachable backend.
+#include <algorithm>
+#include <memory>
+
+#include "SceneTestSupport.hpp"
+#include "arena/ArenaConfig.hpp"
+#include "core/GameData.hpp"
+#include "core/IdiomaConfig.hpp"
+#include "core/LocalisationLoader.hpp"
+#include "core/SceneRegistries.hpp"
+#include "core/SoundManager.hpp"
+#include "fighter/GlobalInput.hpp"
+#include "core/StaticComponents.hpp"
+#include "fighter/ControllerHealth.hpp"
+#include "fighter/ControllerRigidbody.hpp"
+#include "fighter/PlayerConfiguration.hpp"
+#include "fighter/PlayerInstance.hpp"
+#include "network/Chat.hpp"
+#include "network/CreateRoomChoice.hpp"
+#include "network/NetworkClient.hpp"
+#include "network/NetworkSubsystem.hpp"
+#include "network/NetworkView.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/HoldButton.hpp"
+#include "platform/ui/UISystem.hpp"
+#include "platform/ui/InputField.hpp"
+#include "platform/ui/Text.hpp"
+#include "practice/PracticeArena.hpp"
+#include "scenes/EmbeddedServers.hpp"
+#include "scenes/GamePlay.hpp"
+#include "scenes/HookedWindow.hpp"
+#include "ui/CSSInput.hpp"
+#include "ui/CSSMotor.hpp"
+#include "ui/ChoiceMenu.hpp"
+#include "ui/ChoiceSlot.hpp"
+#include "ui/NoticeMotor.hpp"
+#include "web/SocialManager.hpp"
+
+namespace arena::scenes_test {
+namespace {
+
+/// Fighters this client has, as (network id, owned here) pairs of configured fighters.
+std::vector<std::pair<int, bool>> Fighters(GameClient& c) {
+    std::vector<std::pair<int, bool>> out;
+    if (auto* net = c.engine().Get<NetworkSubsystem>())
+        for (NetworkView* v : net->CreatedViews())
+            if (auto* p = v->gameObject().GetComponent<PlayerInstance>())
+                if (p->Configuration()->Configured()) out.emplace_back(p->NetworkID(), p->IsNetworkClient());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class SceneFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data_ = GameData::Load(DataDir());
+        version_ = data_->settings.version;
+    }
+
+    /// Starts the embedded servers publishing `version`; the scene settings point at them.
+    void StartServers(int version) {
+        EmbeddedSettings s;
+        s.folder = serverFolder_.path();
+        s.version = version;
+        std::string error;
+        servers_ = EmbeddedServers::Start(s, error);
+        ASSERT_TRUE(servers_) << error;
+        settings_ = AuthoredSceneSettings(*data_);
+        settings_.web.baseAddress = servers_->BackendBase();
+        settings_.servers = ServerListWith(servers_->ServerEntry(), settings_.servers);
+    }
+
+    std::unique_ptr<GameThread> Client(const std::string& label, TempFolder& folder, const std::string& first = "Loader") {
+        auto g = std::make_unique<GameThread>(label, folder.path(), settings_, first);
+        EXPECT_TRUE(g->ok()) << g->error();
+        return g;
+    }
+
+    /// Loader, then registration of `name` at the nickname prompt, then the menus.
+    void RegisterThroughTheScenes(GameThread& g, const std::string& name) {
+        ASSERT_TRUE(g.WaitForScene("Cadastro")) << g.Scene();
+        ASSERT_TRUE(g.WaitFor([](GameClient& c) { return NoticeShows(c, "Register"); }));
+        ASSERT_TRUE(g.Type([](GameClient& c) { return Notice(c)->_ui.inputField; }, name));
+        ASSERT_TRUE(g.Press([](GameClient& c) -> engine::Selectable* { return Notice(c)->_ui.confirmButton; }));
+        ASSERT_TRUE(g.WaitForScene("Game")) << g.Scene();
+        EXPECT_EQ(g.Run([](GameClient&) { return StaticComponents::instance->socialManager->Name(); }), name);
+    }
+
+    /// The three creation steps through the menu's controls, then the arena.
+    void CreateRoomThroughTheMenu(GameThread& g, const std::string& name, const std::string& password) {
+        ASSERT_TRUE(g.Press("Menu Screen/CreateRoom"));
+        ASSERT_TRUE(g.WaitFor([](GameClient& c) { return OnScreen(c, CreateRoomChoice::Screen::RoomInfo); }));
+        EXPECT_FALSE(g.Run([](GameClient& c) { return CreationForm(c)->_ui.apply_Button->interactable; }))
+            << "apply is refused until the room has a name";
+        ASSERT_TRUE(g.Type([](GameClient& c) { return FormInput(c, 0); }, name));
+        ASSERT_TRUE(g.Type([](GameClient& c) { return FormInput(c, 1); }, password));
+        ASSERT_TRUE(g.Press([](GameClient& c) -> engine::Selectable* { return CreationForm(c)->_ui.apply_Button; }));
+        ASSERT_TRUE(g.WaitFor([](GameClient& c) { return OnScreen(c, CreateRoomChoice::Screen::RoomConfig); }));
+        ASSERT_TRUE(g.Press([](GameClient& c) -> engine::Selectable* { return CreationMenu(c)->_ui.applyButton; }));
+        ASSERT_TRUE(g.WaitFor([](GameClient& c) { return OnScreen(c, CreateRoomChoice::Screen::Map); }));
+        ASSERT_TRUE(g.Press([](GameClient& c) -> engine::Selectable* { return CreationMenu(c)->ui.slotData[0]->button; }));
+        ASSERT_TRUE(g.WaitFor([](GameClient& c) { return OnScreen(c, CreateRoomChoice::Screen::RoomOptions); }));
+        ASSERT_TRUE(g.Press([](GameClient& c) -> engine::Selectable* { return CreationForm(c)->_ui.apply_Button; }));
+        ASSERT_TRUE(g.WaitForScene("Multiplayer")) << g.Scene();
+    }
+
+    /// The respawn button, once the room has taken the player in, then the local fighter.
+    void RespawThroughTheArena(GameThread& g) {
+        ASSERT_TRUE(g.Press("Match/Respawn"));
+        ASSERT_TRUE(g.WaitFor([](GameClient&) {
+            ArenaComponents* a = ArenaComponents::instance;
+            return a && a->arenaConfig && a->arenaConfig->isScreenStarted && a->arenaConfig->GameHudShown();
+        }));
+        // The fighter came without a place: it stands on the level, not in the pit below its origin.
+        const uint64_t spawned = g.Run([](GameClient& c) { return c.engine().time().frameCount; });
+        ASSERT_TRUE(g.WaitFor([spawned](GameClient& c) { return c.engine().time().frameCount > spawned + 90; }));
+        EXPECT_TRUE(g.Run([](GameClient&) {
+            PlayerInstance* mine = ArenaComponents::instance->GlobalInput->Instance();
+            return mine && mine->transform().position().y > -0.5f;
+        }));
+    }
+
+    std::shared_ptr<const GameData> data_;
+    int version_ = 1;
+    TempFolder serverFolder_;
+    std::unique_ptr<EmbeddedServers> servers_;
+    SceneSettings settings_;
+};
+
+TEST_F(SceneFlowTest, TwoNewPlayersRegisterCreateAndJoinAProtectedRoomAndRespawn) {
+    StartServers(version_);
+    TempFolder kaiFolder, zedFolder;
+    auto kai = Client("kai", kaiFolder);
+    auto zed = Client("zed", zedFolder);
+    RegisterThroughTheScenes(*kai, "Kai");
+    RegisterThroughTheScenes(*zed, "Zed");
+
+    CreateRoomThroughTheMenu(*kai, "Friday fights", "4242");
+    RespawThroughTheArena(*kai);
+    EXPECT_EQ(kai->TextAt("Match/Fighter/Name"), "Kai");
+
+    // The other player finds the room among the protected ones and gives its password.
+    ASSERT_TRUE(zed->Press("Menu Screen/Play"));
+    ASSERT_TRUE(zed->Press("Menu Windows/Room List/Tab Private"));
+    ASSERT_TRUE(zed->Press("Menu Windows/Room List/Room 0"));
+    ASSERT_TRUE(zed->WaitFor([](GameClient& c) { return NoticeShows(c, "Password"); }));
+    ASSERT_TRUE(zed->Type([](GameClient& c) { return Notice(c)->_ui.inputField; }, "4242"));
+    ASSERT_TRUE(zed->Press([](GameClient& c) -> engine::Selectable* { return Notice(c)->_ui.confirmButton; }));
+    ASSERT_TRUE(zed->WaitForScene("Multiplayer")) << zed->Scene();
+    RespawThroughTheArena(*zed);
+
+    // Each sees both fighters: its own as the owner, the other as a replica.
+    auto bothFighters = [](GameClient& c) {
+        auto f = Fighters(c);
+        return f.size() == 2 && f[0].second != f[1].second;
+    };
+    auto describe = [](GameThread& g) {
+        return g.Run([](GameClient& c) {
+            std::string out;
+            if (auto* net = c.engine().Get<NetworkSubsystem>())
+                for (NetworkView* v : net->CreatedViews()) {
+                    out += v->gameObject().name();
+                    if (auto* p = v->gameObject().GetComponent<PlayerInstance>()) {
+                        auto pos = v->gameObject().transform().position();
+                        out += " id " + std::to_string(p->NetworkID()) + (p->IsNetworkClient() ? " own" : "") +
+                               " configured " + std::to_string(p->Configuration()->Configured()) + " at " +
+                               std::to_string(pos.x) + "," + std::to_string(pos.y) + " life " +
+                               std::to_string(p->Health() ? p->Health()->Life() : -1.0f);
+                    }
+                    out += "; ";
+                }
+            return out;
+        });
+    };
+    EXPECT_TRUE(kai->WaitFor(bothFighters)) << describe(*kai);
+    EXPECT_TRUE(zed->WaitFor(bothFighters)) << describe(*zed);
+
+    // Leaving through the pause dialog returns to the menus.
+    ASSERT_TRUE(zed->Press("Match/Pause"));
+    ASSERT_TRUE(zed->Press("Match/PauseDialog/View/Confirm"));
+    ASSERT_TRUE(zed->WaitForScene("Game")) << zed->Scene();
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) { return Fighters(c).size() == 1; }))
+        << kai->Run([](GameClient& c) { return Fighters(c).size(); });
+}
+
+TEST_F(SceneFlowTest, ADefeatedPlayerRespawnsFromTheDefeatScreenAndALostServerLeadsBackToRegistration) {
+    StartServers(version_);
+    TempFolder folder;
+    auto kai = Client("kai", folder);
+    RegisterThroughTheScenes(*kai, "Kai");
+    CreateRoomThroughTheMenu(*kai, "Open arena", "");
+    RespawThroughTheArena(*kai);
+    const engine::Handle<PlayerInstance> firstFighter =
+        kai->Run([](GameClient&) { return engine::Handle<PlayerInstance>(ArenaComponents::instance->GlobalInput->Instance()); });
+    ASSERT_TRUE(kai->Run([firstFighter](GameClient&) { return static_cast<bool>(firstFighter); }));
+
+    // Put at the edge of the pit in the middle of the map, the fighter walks in with the on-screen
+    // arrow held down; the server confirms the defeat and the defeat screen offers a respawn.
+    ASSERT_TRUE(kai->Run([](GameClient& c) {
+        PlayerInstance* mine = ArenaComponents::instance->GlobalInput->Instance();
+        auto* right = FindAt<engine::HoldButton>(c.engine(), "Match/Right");
+        if (!mine || !right || !Pressable(c.engine(), right)) return false;
+        mine->transform().SetPosition({-1.6f, mine->transform().position().y});
+        const auto rect = engine::UISystem::Of(c.engine()).ScreenRectOf(right->gameObject());
+        return rect && engine::UISystem::Of(c.engine()).PointerDown(rect->center(), 7);
+    }));
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return FindAt<engine::Text>(c.engine(), "Match/DefeatScreen/View/Title")->text == "Defeated!"; }));
+    ASSERT_TRUE(kai->Press("Match/DefeatScreen/View/Confirm"));
+    EXPECT_TRUE(kai->WaitFor([firstFighter](GameClient&) {
+        PlayerInstance* mine = ArenaComponents::instance->GlobalInput->Instance();
+        return mine && !firstFighter && !FindObject(mine->engine(), "Match/DefeatScreen/View")->activeSelf();
+    }));
+
+    // The game server goes away in the middle of the match: back to registration, as after any
+    // lost connection (which logs in again).
+    servers_->Stop();
+    EXPECT_TRUE(kai->WaitForScene("Cadastro")) << kai->Scene();
+}
+
+TEST_F(SceneFlowTest, TheMenuRenamesThePlayerAndSwitchesTheLanguage) {
+    StartServers(version_);
+    TempFolder folder;
+    auto kai = Client("kai", folder);
+    RegisterThroughTheScenes(*kai, "Kai");
+
+    ASSERT_TRUE(kai->Press("Menu Screen/Nickname"));
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return NoticeShows(c, "nickname"); }));
+    ASSERT_TRUE(kai->Type([](GameClient& c) { return Notice(c)->_ui.inputField; }, "Kael"));
+    ASSERT_TRUE(kai->Press([](GameClient& c) -> engine::Selectable* { return Notice(c)->_ui.confirmButton; }));
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return NoticeShows(c, "sucess"); }));
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) { return FindAt<engine::Text>(c.engine(), "Menu Screen/Player")->text == "Player: Kael"; }))
+        << kai->TextAt("Menu Screen/Player");
+    ASSERT_TRUE(kai->Press([](GameClient& c) -> engine::Selectable* { return Notice(c)->_ui.closeButton; }));
+
+    // The language button moves to the next language: the labels follow, and the choice is kept.
+    const std::vector<std::string> languages = data_->localisation->languages;
+    ASSERT_GE(languages.size(), 2u);
+    EXPECT_EQ(kai->TextAt("Menu Screen/Play/Label"), "Play");
+    ASSERT_TRUE(kai->Press("Menu Screen/Language"));
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) { return FindAt<engine::Text>(c.engine(), "Menu Screen/Play/Label")->text == "Jogar"; }))
+        << kai->TextAt("Menu Screen/Play/Label");
+    EXPECT_EQ(kai->TextAt("Menu Screen/Language/Label"), languages[1]);
+    EXPECT_EQ(kai->Run([](GameClient&) { return IdiomaConfig::StoredLanguage(); }), 1);
+
+    // The next start of the game on this device logs straight in, under the new name, and keeps
+    // the language.
+    kai.reset();
+    kai = Client("kai again", folder);
+    ASSERT_TRUE(kai->WaitForScene("Game")) << kai->Scene();
+    EXPECT_EQ(kai->Run([](GameClient&) { return StaticComponents::instance->socialManager->Name(); }), "Kael");
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) { return FindAt<engine::Text>(c.engine(), "Menu Screen/Play/Label")->text == "Jogar"; }));
+}
+
+TEST_F(SceneFlowTest, LobbyChatLinesReachTheOtherPlayerWhileItsWindowIsOpen) {
+    StartServers(version_);
+    TempFolder kaiFolder, zedFolder;
+    auto kai = Client("kai", kaiFolder);
+    auto zed = Client("zed", zedFolder);
+    RegisterThroughTheScenes(*kai, "Kai");
+    RegisterThroughTheScenes(*zed, "Zed");
+    for (GameThread* g : {kai.get(), zed.get()}) {
+        EXPECT_FALSE(g->Run([](GameClient& c) { return Pressable(c.engine(), FindAt<engine::Button>(c.engine(), "Menu Screen/Chat")); }))
+            << "the chat needs a connection";
+        ASSERT_TRUE(g->Press("Menu Screen/Connect"));
+        ASSERT_TRUE(g->Press("Menu Windows/Choice Menu/Slot 0"));  // the embedded server comes first
+        ASSERT_TRUE(g->WaitFor([](GameClient&) { return StaticComponents::instance->networkClient->isConnected; }));
+        ASSERT_TRUE(g->WaitFor([](GameClient& c) { return FindAt<engine::Text>(c.engine(), "Menu Screen/Connect/Label")->text == "disconnect"; }));
+        ASSERT_TRUE(g->Press("Menu Screen/Chat"));
+    }
+    auto send = [](GameThread& g, const std::string& line) {
+        auto field = [](GameClient& c) { return FindAt<engine::InputField>(c.engine(), "Menu Windows/Lobby Chat/Input"); };
+        ASSERT_TRUE(g.Run([field](GameClient& c) {
+            field(c)->SetText("");
+            return true;
+        }));
+        ASSERT_TRUE(g.Type(field, line));
+        ASSERT_TRUE(g.Press("Menu Windows/Lobby Chat/Send"));
+    };
+    send(*kai, "hi <b>zed</b>");
+    // The line arrives with the sender's name, and what the sender typed cannot format it.
+    EXPECT_TRUE(zed->WaitFor([](GameClient& c) {
+        const std::string line = FindAt<engine::Text>(c.engine(), "Menu Windows/Lobby Chat/Line 0")->text;
+        return line.find("zed") != std::string::npos && line.find("Kai") != std::string::npos;
+    })) << zed->TextAt("Menu Windows/Lobby Chat/Line 0");
+    EXPECT_EQ(zed->TextAt("Menu Windows/Lobby Chat/Line 0").find("<b>"), std::string::npos);
+    // The same line again is not sent twice; the sender's own window shows what the server relays.
+    send(*kai, "hi <b>zed</b>");
+    send(*kai, "ready?");
+    EXPECT_TRUE(zed->WaitFor([](GameClient& c) {
+        return FindAt<engine::Text>(c.engine(), "Menu Windows/Lobby Chat/Line 1")->text.find("ready?") != std::string::npos;
+    })) << zed->TextAt("Menu Windows/Lobby Chat/Line 1");
+}
+
+TEST_F(SceneFlowTest, TheStoreAndPracticeScreensLeadBackToTheMenu) {
+    StartServers(version_);
+    TempFolder folder;
+    auto kai = Client("kai", folder);
+    RegisterThroughTheScenes(*kai, "Kai");
+
+    ASSERT_TRUE(kai->Press("Menu Screen/Store"));
+    ASSERT_TRUE(kai->WaitForScene("Loja"));
+    EXPECT_NE(kai->TextAt("Store Screen/NotBuilt").find("not built"), std::string::npos);
+    ASSERT_TRUE(kai->Press("Store Screen/Back"));
+    ASSERT_TRUE(kai->WaitForScene("Game"));
+
+    ASSERT_TRUE(kai->Press("Menu Screen/Practice"));
+    ASSERT_TRUE(kai->WaitForScene("Practice"));
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) {
+        PracticeArena* practice = c.engine().FindComponent<PracticeArena>();
+        return practice && practice->Fighter() && practice->Dummy();
+    }));
+    ASSERT_TRUE(kai->Press("Practice Overlay/Back"));
+    ASSERT_TRUE(kai->WaitForScene("Game"));
+
+    // The sound button switches the sound and the picture it shows.
+    const bool before = kai->Run([](GameClient&) { return static_cast<bool>(StaticComponents::instance->soundManager->SoundEnabled); });
+    ASSERT_TRUE(kai->Press("Menu Screen/Sound"));
+    EXPECT_TRUE(kai->WaitFor([before](GameClient& c) {
+        return static_cast<bool>(StaticComponents::instance->soundManager->SoundEnabled) != before &&
+               FindObject(c.engine(), "Menu Screen/Sound/IconOff")->activeSelf() == before;
+    }));
+}
+
+// The loader's outcomes through the real loader scene: a backend publishing another version keeps
+// the player there with the outdated message, and an unreachable backend is asked again and again.
+TEST_F(SceneFlowTest, TheLoaderStopsAnOutdatedBuild) {
+    StartServers(version_ + 1);
+    TempFolder folder;
+    auto kai = Client("kai", folder);
+    const std::string outdated = data_->web->outdatedFeedback.front().titulo;
+    EXPECT_TRUE(kai->WaitFor([outdated](GameClient& c) {
+        return FindAt<engine::Text>(c.engine(), "Loader Screen/Status")->text == outdated;
+    })) << kai->TextAt("Loader Screen/Status");
+    EXPECT_EQ(kai->Scene(), "Loader");
+}
+
+TEST_F(SceneFlowTest, TheLoaderKeepsAskingAnUnreachableBackend) {
+    settings_ = AuthoredSceneSettings(*data_);
+    settings_.web.baseAddress = "http://127.0.0.1:1";
+    settings_.web.retryDelay = 0.05f;
+    TempFolder folder;
+    auto kai = Client("kai", folder);
+    const std::vector<std::string> texts = data_->web->loadingTexts;
+    // Two failed rounds, the loading texts shown meanwhile, and no way on.
+    EXPECT_TRUE(kai->WaitFor([](GameClient&) {
+        const auto& entries = engine::LogSink::Current().Entries();
+        return std::count_if(entries.begin(), entries.end(),
+                             [](const engine::LogEntry& e) { return e.text.find("Try Again") != std::string::npos; }) >= 2;
+    }));
+    const std::string shown = kai->TextAt("Loader Screen/Status");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+    EXPECT_EQ(kai->Scene(), "Loader");
+}
+
+TEST(HostPortTest, ParsesOnlyHostAndPort) {
+    struct Case {
+        std::string text;
+        bool ok;
+        std::string host;
+        int port;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:7777", true, "127.0.0.1", 7777},
+        {"arena.example.com:1", true, "arena.example.com", 1},
+        {"[::1]:65535", true, "[::1]", 65535},
+        {"localhost", false, "", 0},
+        {":7777", false, "", 0},
+        {"host:", false, "", 0},
+        {"host:0", false, "", 0},
+        {"host:65536", false, "", 0},
+        {"host:77x", false, "", 0},
+        {"ho st:7777", false, "", 0},
+        {"user@host:7777", false, "", 0},
+    };
+    for (const Case& k : cases) {
+        Host h;
+        std::string error;
+        EXPECT_EQ(ParseHostPort(k.text, h, error), k.ok) << k.text;
+        if (k.ok) {
+            EXPECT_EQ(h.ipToConnect, k.host) << k.text;
+            EXPECT_EQ(h.port, k.port) << k.text;
+        } else {
+            EXPECT_FALSE(error.empty()) << k.text;
+        }
+    }
+}
+
+TEST(ServerListTest, TheChosenServerComesFirstOnce) {
+    const HostConfig mine{"This computer", "icon:map", {Host{"127.0.0.1", 4000}}};
+    const std::vector<HostConfig> authored = {HostConfig{"Local", "", {Host{"127.0.0.1", 4000}}},
+                                              HostConfig{"Europe", "", {Host{"eu.example.com", 7777}}}};
+    const auto list = ServerListWith(mine, authored);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].country, "This computer");
+    EXPECT_EQ(list[1].country, "Europe");
+    EXPECT_EQ(ServerListWith(HostConfig{}, authored).size(), 2u) << "an entry without a host is left out";
+}
+
+}  // namespace
+}  // namespace arena::scenes_test
