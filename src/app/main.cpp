@@ -10,6 +10,7 @@
 #include "core/GameData.hpp"
 #include "core/StaticComponents.hpp"
 #include "platform/core/Log.hpp"
+#include "bots/PracticeBots.hpp"
 #include "practice/PracticeArena.hpp"
 #include "practice/PracticeRunner.hpp"
 #include "practice/PracticeScript.hpp"
@@ -88,9 +89,10 @@ int RunPractice(arena::GameClient& client, const arena::ClientOptions& options, 
 }
 
 // ---- The game (scenes): the embedded web backend and game server, or --server HOST:PORT ----
-// Practice-room bots: once the bots library offers a companion (arena::IEmbeddedCompanion), return
-// it here; the embedded game server starts it as soon as it listens.
-std::unique_ptr<arena::IEmbeddedCompanion> MakePracticeCompanion(const arena::GameData&) { return nullptr; }
+// Practice-room bots: the embedded game server starts them as soon as it listens.
+std::unique_ptr<arena::IEmbeddedCompanion> MakePracticeCompanion(const arena::GameData& data) {
+    return arena::bots::MakePracticeBots(data);
+}
 
 int RunGame(arena::GameClient& client, const arena::ClientOptions& options) {
     arena::PlayOptions play;
