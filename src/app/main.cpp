@@ -10,11 +10,13 @@
 #include "core/GameData.hpp"
 #include "core/StaticComponents.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/window/Window.hpp"
 #include "bots/PracticeBots.hpp"
 #include "practice/PracticeArena.hpp"
 #include "practice/PracticeRunner.hpp"
 #include "practice/PracticeScript.hpp"
 #include "scenes/GamePlay.hpp"
+#include "scenes/PracticeHud.hpp"
 
 #ifndef ARENA_VERSION
 #define ARENA_VERSION "0.0.0"
@@ -52,26 +54,50 @@ bool ReadScript(const std::string& file, arena::PracticeScript& script, std::str
     return true;
 }
 
-// --practice: the offline arena against the training dummy.
+// --practice: the offline arena against the training dummy, headless or in the window.
 // The script was read (and checked) before the client started.
 int RunPractice(arena::GameClient& client, const arena::ClientOptions& options, arena::PracticeScript script) {
+    engine::Engine& e = client.engine();
+    const bool windowed = !options.headless;
+    if (windowed) {
+        // The window first: the arena's drawing parts find the render world when they are built.
+        engine::WindowOptions window;
+        window.title = "arena: practice";
+        window.screenshot = options.screenshot;
+        window.screenshotFrames = options.frames;
+        if (!engine::InstallWindow(e, window)) {
+            std::fprintf(stderr, "arena: there is no display to open the practice window on (add --headless)\n");
+            return 2;
+        }
+    }
     std::string error;
     arena::PracticeSetup setup;
     setup.character = options.character;
     setup.form = options.form;
     setup.skin = options.skin;
     setup.map = options.map < 0 ? 0 : options.map;
-    arena::PracticeArena* practice = arena::BuildPracticeArena(client.engine(), client.data(), setup, error);
+    arena::PracticeArena* practice = arena::BuildPracticeArena(e, client.data(), setup, error);
     if (!practice) {
         std::fprintf(stderr, "arena: practice: %s\n", error.c_str());
         return 1;
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    arena::PracticeRunner& runner = arena::PracticeRunner::Install(client.engine(), *practice, std::move(script),
-                                                                   options.trace ? &std::cout : nullptr);
-    const int code = runner.RunHeadless(options.seconds, StopRequested);
-    arena::ClosePracticeArena(client.engine(), practice);
+    std::ostream* trace = options.trace ? &std::cout : nullptr;
+    int code = 0;
+    if (!windowed) {
+        arena::PracticeRunner& runner = arena::PracticeRunner::Install(e, *practice, std::move(script), trace);
+        code = runner.RunHeadless(options.seconds, StopRequested);
+    } else {
+        arena::BuildPracticeHud(e, *practice);
+        // A script or a trace hooks into the frame exactly as headless; otherwise the keyboard plays.
+        if (!script.steps.empty() || trace) arena::PracticeRunner::Install(e, *practice, std::move(script), trace);
+        arena::InstallStopWatch(e, StopRequested, options.seconds);
+        engine::FrameLoopOptions loop;
+        if (!options.screenshot.empty()) loop.fixedFrameSeconds = 1.0 / 60.0;
+        code = engine::RunFrameLoop(e, loop);
+    }
+    arena::ClosePracticeArena(e, practice);
     return code;
 }
 
@@ -129,14 +155,6 @@ int main(int argc, char** argv) {
     if (options->practice) {
         if (!options->script.empty() && !ReadScript(options->script, script, error)) {
             std::fprintf(stderr, "arena: %s\n", error.c_str());
-            return 2;
-        }
-        if (!options->headless) {
-            // Windowed practice: once the client opens its window, install it on the client's
-            // engine, build the same arena with BuildPracticeArena, install a PracticeRunner when a
-            // script or a trace was asked for (it hooks into the frame as a subsystem), then run the
-            // window's frame loop; the keyboard reaches the fighter through the engine's input.
-            std::fprintf(stderr, "arena: practice in a window is not available in this build yet; add --headless\n");
             return 2;
         }
     }

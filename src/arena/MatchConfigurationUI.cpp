@@ -18,6 +18,14 @@ void MatchConfigurationUI::ResetHUD() {
     for (HUDBar* bar : {&userHealth, &userCharge, &userSoulPoint}) bar->fill = bar->defaultValue;
 }
 
+void MatchConfigurationUI::UseAuthoredLook() {
+    userHealth.defaultValue = 1.0f;
+    userCharge.defaultValue = 0.0f;
+    userSoulPoint.defaultValue = 0.0f;
+    spriteAlternative = {{"icon:transform-up", Alternative::Alternative1}, {"icon:transform-down", Alternative::Alternative2}};
+    ResetHUD();
+}
+
 void MatchConfigurationUI::ConfigureTransformationButton(Alternative alternative) {
     offer_ = alternative;
     const SpriteAlternative* entry = GetAlternative(alternative);

@@ -51,6 +51,10 @@ public:
     /// The first entry for `type`, or null.
     const SpriteAlternative* GetAlternative(Alternative type) const;
 
+    /// The authored look of the game's match HUD: health starts full, energy and soul points
+    /// empty (as a new fighter has them), and the button shows an up or a down arrow.
+    void UseAuthoredLook();
+
     /// The offer shown on the transformation button.
     Alternative TransformationOffer() const { return offer_; }
     /// True when the transformation button can be pressed.

@@ -39,7 +39,9 @@ namespace arena {
 namespace {
 
 // Authored values of the fighter templates.
-constexpr engine::Vector2 kGroundProbe{0.0f, -0.07f};  // below the circle shape, which reaches -0.01
+// The probe reaches 0.02 below the circle shape (which reaches -0.01): a landing fighter is held
+// where its shapes touch the ground, not above it.
+constexpr engine::Vector2 kGroundProbe{0.0f, 0.02f};
 constexpr float kGroundProbeRadius = 0.05f;
 constexpr engine::Vector2 kComboProbe{0.16f, 0.35f};  // just outside the body, mirrored with the facing
 constexpr engine::Vector2 kNamePlate{0.0f, 1.0f};
@@ -47,6 +49,10 @@ constexpr float kInitialComboTime = 0.5f;
 constexpr float kComboTimeMax = 0.5f;
 constexpr engine::Vector2 kRankIcon{0.0f, 0.2f};  // above the name tag
 // Drawing order of the fighter's pictures: the aura behind the body, the spark in front.
+// The fighter's pictures are drawn 1.2 units tall around their centre; on the body they are shrunk
+// to the shapes' height (0.69) and stood on the shapes' lowest point.
+constexpr float kLookSize = 0.6f;
+constexpr engine::Vector2 kLookOffset{0.0f, 0.34f};
 constexpr int kAuraOrder = 4;
 constexpr int kBodyOrder = 5;
 constexpr int kSparkOrder = 6;
@@ -98,6 +104,10 @@ Shared BuildShared(engine::Engine& e, const char* name, const char* engineTag, b
     box->SetFriction(0.0f);
     circle->SetOffset({defaultCircle.x, defaultCircle.y});
     circle->SetRadius(defaultCircle.r);
+    // The fighter's speed is set every physics step: friction would only brake a walk on the
+    // ground and hold a fighter that presses against a wall in the air.
+    box->SetFriction(0.0f);
+    circle->SetFriction(0.0f);
     if (!owner) {
         // A replica never pushes the local fighter; its shapes only report overlaps.
         box->SetTrigger(true);
@@ -119,15 +129,22 @@ Shared BuildShared(engine::Engine& e, const char* name, const char* engineTag, b
     s.body = Child(e, go, "Body");
     auto* bodySprite = s.body->AddComponent<engine::SpriteRenderer>();
     bodySprite->sortingOrder = kBodyOrder;
+    bodySprite->size = kLookSize;
+    bodySprite->offset = kLookOffset;
     bodySprite->color = {1.0f, 1.0f, 1.0f, 0.0f};  // shown once "Initialize" arrives
     auto* bodyAnimator = s.body->AddComponent<engine::Animator>();
     engine::GameObject* aura = Child(e, s.body, "Aura");
     auto* auraSprite = aura->AddComponent<engine::SpriteRenderer>(kAuraSprite);
     auraSprite->sortingOrder = kAuraOrder;
+    auraSprite->size = kLookSize;
+    auraSprite->offset = kLookOffset;
     auto* auraAnimator = aura->AddComponent<engine::Animator>();
     aura->SetActive(false);
     engine::GameObject* spark = Child(e, s.body, "Spark");
-    spark->AddComponent<engine::SpriteRenderer>(kSparkSprite)->sortingOrder = kSparkOrder;
+    auto* sparkSprite = spark->AddComponent<engine::SpriteRenderer>(kSparkSprite);
+    sparkSprite->sortingOrder = kSparkOrder;
+    sparkSprite->size = kLookSize;
+    sparkSprite->offset = kLookOffset;
     auto* sparkAnimator = spark->AddComponent<engine::Animator>();
     spark->SetActive(false);
     engine::GameObject* plate = Child(e, go, "NamePlate", kNamePlate);

@@ -326,6 +326,7 @@ PracticeArena* BuildPracticeArena(engine::Engine& e, const GameData& data, const
         auto* registry = root->AddComponent<ArenaComponents>();
         auto* config = root->AddComponent<ArenaConfig>();
         auto* matchUI = root->AddComponent<MatchConfigurationUI>();
+        matchUI->UseAuthoredLook();
         auto* hud = root->AddComponent<HUD>();
         auto* update = root->AddComponent<ControllerUpdate>();
         auto* controls = root->AddComponent<GlobalInput>();
@@ -378,6 +379,7 @@ PracticeArena* BuildPracticeArena(engine::Engine& e, const GameData& data, const
     practice->userName = setup.userName;
     if (practice->userName.empty() && s && s->socialManager) practice->userName = s->socialManager->Name();
     if (practice->userName.empty()) practice->userName = "Player";
+    if (practice->registry->hud) practice->registry->hud->UpdateCharacterName(practice->userName, engine::Color::White());
     const int colour = s && s->UserData ? s->UserData->NicknameColor() : 0;
     practice->fighterRecord = UserNetworkData(chosen.character->id, chosen.owned, chosen.skin, colour).ToJsonText();
     practice->upgradeRecord = chosen.upgrades.empty() ? NoUpgrades() : chosen.upgrades;

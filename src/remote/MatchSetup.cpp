@@ -118,6 +118,7 @@ ArenaMatchParts BuildArenaMatch(engine::Engine& e, ArenaComponents& registry, co
 
     p.hud = game->AddComponent<HUD>();
     p.matchUI = game->AddComponent<MatchConfigurationUI>();
+    p.matchUI->UseAuthoredLook();
     p.hudItem = game->AddComponent<HUDItem>();
     p.hudItem->itemButton.resize(data.items.size());
 

@@ -17,6 +17,9 @@ struct ArenaMatchData;
 class ArenaComponents;
 class ArenaNotice;
 class FrameHook;
+class GlobalInput;
+class HUD;
+class MatchConfigurationUI;
 
 /// What the arena's views are built on.
 struct ArenaViewContext {
@@ -26,6 +29,21 @@ struct ArenaViewContext {
     FrameHook* hooks = nullptr;
     ToolkitTheme theme;
 };
+
+/// What the fighter's own controls are built on (the match HUD and the practice HUD alike).
+struct FighterHudContext {
+    HUD* hud = nullptr;
+    MatchConfigurationUI* matchUI = nullptr;
+    GlobalInput* input = nullptr;
+    FrameHook* hooks = nullptr;
+    ToolkitTheme theme;
+};
+
+/// The fighter's panel in the top left corner: name, health, energy and soul bars, and the
+/// transformation button with the icon of the way it would go.
+void BuildFighterPanelView(engine::Transform* parent, const FighterHudContext& c);
+/// The on-screen fighter controls: move, jump, melee, block, charge and the three techniques.
+void BuildFighterControlsView(engine::Transform* parent, const FighterHudContext& c);
 
 /// Start and respawn screen (screen 0): the room's name, the respawn button, a leave button.
 void BuildStartScreenView(engine::Transform* screen, const ArenaViewContext& c);

@@ -113,16 +113,12 @@ void BuildStartScreenView(engine::Transform* screen, const ArenaViewContext& c) 
     Translate(c, "leave", leave.label);
 }
 
-void BuildGameHudView(engine::Transform* hud, engine::Transform* teamScores, const ArenaViewContext& c) {
+void BuildFighterPanelView(engine::Transform* parent, const FighterHudContext& c) {
     const ToolkitTheme& theme = c.theme;
-    ArenaComponents* registry = c.registry;
-    HUD* oldHud = c.parts->hud;
-    MatchConfigurationUI* matchUI = c.parts->matchUI;
-    ArenaConfig* config = c.parts->arenaConfig;
-    GlobalInput* input = registry->GlobalInput;
-
-    // The fighter's panel: name, bars and the transformation button.
-    GameObject* panel = UiPlaced(hud, "Fighter", {0.0f, 1.0f}, {440.0f, 132.0f}, {236.0f, -82.0f});
+    HUD* oldHud = c.hud;
+    MatchConfigurationUI* matchUI = c.matchUI;
+    GlobalInput* input = c.input;
+    GameObject* panel = UiPlaced(parent, "Fighter", {0.0f, 1.0f}, {440.0f, 132.0f}, {236.0f, -82.0f});
     AddPanel(*panel, {0.04f, 0.05f, 0.1f, 0.7f}, theme.cornerRadius)->raycastTarget = false;
     engine::Transform* p = &panel->transform();
     engine::Text* name = PlaceLabel(p, "Name", "", {0.0f, 1.0f}, {300.0f, 30.0f}, {166.0f, -22.0f}, 22.0f, theme.text,
@@ -148,7 +144,45 @@ void BuildGameHudView(engine::Transform* hud, engine::Transform* teamScores, con
         if (i && !matchUI->image_transformatioButton.empty() && i->sprite() != matchUI->image_transformatioButton)
             i->SetSprite(matchUI->image_transformatioButton);
     });
+}
 
+void BuildFighterControlsView(engine::Transform* hud, const FighterHudContext& c) {
+    const ToolkitTheme& theme = c.theme;
+    GlobalInput* input = c.input;
+    PlaceHoldButton(hud, "Left", "icon:arrow-left", {0.0f, 0.0f}, 92.0f, {80.0f, 150.0f}, theme,
+                    [input] { input->OnLeft(); }, [input] { input->OnStopLeft(); });
+    PlaceHoldButton(hud, "Right", "icon:arrow-right", {0.0f, 0.0f}, 92.0f, {190.0f, 150.0f}, theme,
+                    [input] { input->OnRight(); }, [input] { input->OnStopRight(); });
+    PlaceHoldButton(hud, "Jump", "icon:jump", {1.0f, 0.0f}, 92.0f, {-80.0f, 150.0f}, theme, [input] { input->OnJump(); },
+                    [input] { input->OnStopJump(); });
+    PlaceIconButton(hud, "Attack", "icon:attack", {1.0f, 0.0f}, 80.0f, {-190.0f, 110.0f}, theme,
+                    [input] { input->OnCombat(); });
+    engine::HoldButton* block = PlaceHoldButton(hud, "Block", "icon:block", {1.0f, 0.0f}, 80.0f, {-190.0f, 210.0f}, theme,
+                                                [input] { input->OnBlock(); }, [input] { input->OnStopBlock(); });
+    BindInteractable(c.hud->botaoDefesa, block);
+    PlaceHoldButton(hud, "Charge", "icon:charge", {1.0f, 0.0f}, 80.0f, {-80.0f, 260.0f}, theme,
+                    [input] { input->OnCharge(); }, [input] { input->OnStopCharge(); });
+    std::vector<engine::Button*> techniques;
+    for (int t = 0; t < 3; ++t) {
+        ThemedButton b = PlaceIconButton(hud, "Technique " + std::to_string(t + 1), "icon:blast", {1.0f, 0.0f}, 68.0f,
+                                         {-300.0f, 96.0f + t * 84.0f}, theme,
+                                         [input, t] { input->OnTechnique(t); });
+        techniques.push_back(b.button);
+    }
+    c.hud->botaoKiBlast.Bind([buttons = std::vector<engine::Handle<engine::Button>>(techniques.begin(), techniques.end())](bool on) {
+        for (const auto& b : buttons)
+            if (engine::Button* x = b.get()) x->interactable = on;
+    });
+}
+
+void BuildGameHudView(engine::Transform* hud, engine::Transform* teamScores, const ArenaViewContext& c) {
+    const ToolkitTheme& theme = c.theme;
+    MatchConfigurationUI* matchUI = c.parts->matchUI;
+    ArenaConfig* config = c.parts->arenaConfig;
+    const FighterHudContext fighter{c.parts->hud, matchUI, c.registry->GlobalInput, c.hooks, theme};
+
+    // The fighter's panel: name, bars and the transformation button.
+    BuildFighterPanelView(hud, fighter);
     // Pause.
     PauseArena* pause = c.parts->pauseArena;
     PlaceIconButton(hud, "Pause", "icon:pause", {1.0f, 1.0f}, 60.0f, {-50.0f, -50.0f}, theme, [pause] { pause->PauseGame(); });
@@ -182,31 +216,7 @@ void BuildGameHudView(engine::Transform* hud, engine::Transform* teamScores, con
     }
 
     // The on-screen fighter controls (the keyboard drives the same commands).
-    PlaceHoldButton(hud, "Left", "icon:arrow-left", {0.0f, 0.0f}, 92.0f, {80.0f, 150.0f}, theme,
-                    [input] { input->OnLeft(); }, [input] { input->OnStopLeft(); });
-    PlaceHoldButton(hud, "Right", "icon:arrow-right", {0.0f, 0.0f}, 92.0f, {190.0f, 150.0f}, theme,
-                    [input] { input->OnRight(); }, [input] { input->OnStopRight(); });
-    PlaceHoldButton(hud, "Jump", "icon:jump", {1.0f, 0.0f}, 92.0f, {-80.0f, 150.0f}, theme, [input] { input->OnJump(); },
-                    [input] { input->OnStopJump(); });
-    ThemedButton attack = PlaceIconButton(hud, "Attack", "icon:attack", {1.0f, 0.0f}, 80.0f, {-190.0f, 110.0f}, theme,
-                                          [input] { input->OnCombat(); });
-    (void)attack;
-    engine::HoldButton* block = PlaceHoldButton(hud, "Block", "icon:block", {1.0f, 0.0f}, 80.0f, {-190.0f, 210.0f}, theme,
-                                                [input] { input->OnBlock(); }, [input] { input->OnStopBlock(); });
-    BindInteractable(oldHud->botaoDefesa, block);
-    PlaceHoldButton(hud, "Charge", "icon:charge", {1.0f, 0.0f}, 80.0f, {-80.0f, 260.0f}, theme,
-                    [input] { input->OnCharge(); }, [input] { input->OnStopCharge(); });
-    std::vector<engine::Button*> techniques;
-    for (int t = 0; t < 3; ++t) {
-        ThemedButton b = PlaceIconButton(hud, "Technique " + std::to_string(t + 1), "icon:blast", {1.0f, 0.0f}, 68.0f,
-                                         {-300.0f, 96.0f + t * 84.0f}, theme,
-                                         [input, t] { input->OnTechnique(t); });
-        techniques.push_back(b.button);
-    }
-    oldHud->botaoKiBlast.Bind([buttons = std::vector<engine::Handle<engine::Button>>(techniques.begin(), techniques.end())](bool on) {
-        for (const auto& b : buttons)
-            if (engine::Button* x = b.get()) x->interactable = on;
-    });
+    BuildFighterControlsView(hud, fighter);
 }
 
 void BuildKillBannerView(engine::Transform* banner, const ArenaViewContext& c) {

@@ -63,6 +63,10 @@ bool KnownScene(const std::string& name) {
 
 }  // namespace
 
+void InstallStopWatch(engine::Engine& engine, std::function<bool()> stop, double seconds) {
+    engine.AddSubsystem(std::make_unique<StopWatch>(engine, std::move(stop), seconds));
+}
+
 bool ParseHostPort(const std::string& text, Host& host, std::string& error) {
     const size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) {
@@ -136,7 +140,7 @@ int PlayGame(engine::Engine& e, const GameData& data, const std::filesystem::pat
         std::fprintf(stderr, "arena: broken game data: %s\n", ex.what());
         return 1;
     }
-    e.AddSubsystem(std::make_unique<StopWatch>(e, stop, options.seconds));
+    InstallStopWatch(e, stop, options.seconds);
     e.LoadSceneNow(firstScene);
 
     int code = 0;

@@ -36,6 +36,10 @@ struct PlayOptions {
 /// of the practice room); may return null. Called once, with the servers' endpoints.
 using CompanionFactory = std::function<std::unique_ptr<IEmbeddedCompanion>(const GameData& data)>;
 
+/// Asks `engine` to quit (exit code 0) once `stop` returns true or `seconds` of real time have
+/// passed (0: no limit); polled at the start of every frame.
+void InstallStopWatch(engine::Engine& engine, std::function<bool()> stop, double seconds);
+
 /// Splits "HOST:PORT"; false with a one-line reason for anything else.
 bool ParseHostPort(const std::string& text, Host& host, std::string& error);
 

@@ -7,7 +7,11 @@
 #include "platform/core/Log.hpp"
 #include "platform/render/RichText.hpp"
 #include "platform/ui/Text.hpp"
+#include "core/SceneRegistries.hpp"
 #include "practice/PracticeArena.hpp"
+#include "scenes/ArenaParts.hpp"
+#include "scenes/FrameHook.hpp"
+#include "scenes/PracticeHud.hpp"
 #include "scenes/SceneBuilders.hpp"
 #include "scenes/SceneKit.hpp"
 #include "scenes/SceneList.hpp"
@@ -24,6 +28,18 @@ struct PracticeState {
 };
 
 }  // namespace
+
+engine::GameObject* BuildPracticeHud(engine::Engine& e, PracticeArena& arena) {
+    engine::GameObject* canvas = BuildToolkitCanvas(e, "Practice HUD", kScreenCanvasOrder);
+    // Under the arena's root, so the HUD goes when the arena does.
+    canvas->transform().SetParent(&arena.transform(), false);
+    ArenaComponents* registry = arena.registry;
+    const FighterHudContext context{registry->hud, registry->MatchUI, registry->GlobalInput,
+                                    canvas->AddComponent<FrameHook>(), SceneTheme()};
+    BuildFighterPanelView(&canvas->transform(), context);
+    BuildFighterControlsView(&canvas->transform(), context);
+    return canvas;
+}
 
 void BuildPracticeScene(engine::Engine& e, const SceneContext& context) {
     const ToolkitTheme theme = SceneTheme();
@@ -53,6 +69,7 @@ void BuildPracticeScene(engine::Engine& e, const SceneContext& context) {
             return;
         }
         state->arena = arena;
+        BuildPracticeHud(*ep, *arena);
     });
 }
 

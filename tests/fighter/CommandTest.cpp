@@ -40,6 +40,8 @@ protected:
 
 TEST_F(CommandTest, WalkingTurningAndStoppingWithTheKeyboard) {
     EXPECT_TRUE(p->ControllerRigidbody()->RB()->isKinematic());  // standing idle
+    // Landed on its shapes (the circle reaches 0.01 below the origin), not held above the ground.
+    EXPECT_NEAR(p->transform().position().y, 0.01f, 0.03f);
     Press(KeyCode::D);
     EXPECT_EQ(Direction(), 1);
     EXPECT_EQ(Anim(*p), "R");
@@ -48,7 +50,7 @@ TEST_F(CommandTest, WalkingTurningAndStoppingWithTheKeyboard) {
     EXPECT_EQ(session.Named("Flip")[0].args, engine::net::Values{engine::net::Value(1)});
     EXPECT_EQ(session.Named("Flip")[0].view, kFighterView);
     Frames(3);
-    EXPECT_FLOAT_EQ(VelocityX(), 2.0f);
+    EXPECT_FLOAT_EQ(VelocityX(), 2.0f);  // the ground does not brake a walk
 
     Press(KeyCode::A);  // left while right is held: turn left
     EXPECT_EQ(Direction(), -1);

@@ -32,10 +32,11 @@ std::shared_ptr<const SpriteDescriptor> SpriteRenderer::descriptor() const {
 
 Affine2 SpriteRenderer::LocalToWorld() const {
     const Transform& t = transform();
-    Vector2 s = t.lossyScale() * size;
+    Vector2 s{size, size};
     if (flipX) s.x = -s.x;
     if (flipY) s.y = -s.y;
-    return Affine2::TRS(t.position(), t.rotation(), s);
+    const Affine2 object = Affine2::TRS(t.position(), t.rotation(), t.lossyScale());
+    return object * Affine2::TRS(offset, 0.0f, s);
 }
 
 void SpriteRenderer::Draw(WorldDrawContext& ctx) {

@@ -28,6 +28,8 @@ public:
     bool flipY = false;
     /// Uniform size factor on top of the transform's scale.
     float size = 1.0f;
+    /// Where the sprite's origin sits in the object's own units (mirrored with it).
+    Vector2 offset{};
 
     /// Shows the sprite of that name (empty shows nothing).
     void SetSprite(std::string_view name);
