@@ -141,8 +141,11 @@ void BuildFighterPanelView(engine::Transform* parent, const FighterHudContext& c
         if (child->gameObject().name() == "Icon") transformIcon = child->gameObject().GetComponent<engine::Image>();
     c.hooks->Add([icon = engine::Handle<engine::Image>(transformIcon), matchUI] {
         engine::Image* i = icon.get();
-        if (i && !matchUI->image_transformatioButton.empty() && i->sprite() != matchUI->image_transformatioButton)
+        if (!i) return;
+        if (!matchUI->image_transformatioButton.empty() && i->sprite() != matchUI->image_transformatioButton)
             i->SetSprite(matchUI->image_transformatioButton);
+        // The arrow fades with the button while no transformation is offered.
+        i->color.a = matchUI->TransformationInteractable() ? 1.0f : 0.35f;
     });
 }
 

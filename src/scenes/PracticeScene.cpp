@@ -38,6 +38,8 @@ engine::GameObject* BuildPracticeHud(engine::Engine& e, PracticeArena& arena) {
                                     canvas->AddComponent<FrameHook>(), SceneTheme()};
     BuildFighterPanelView(&canvas->transform(), context);
     BuildFighterControlsView(&canvas->transform(), context);
+    PlaceLabel(&canvas->transform(), "Keys", kKeys, {0.5f, 0.0f}, {1100.0f, 30.0f}, {0.0f, 24.0f}, 18.0f,
+               context.theme.muted);
     return canvas;
 }
 
@@ -46,9 +48,8 @@ void BuildPracticeScene(engine::Engine& e, const SceneContext& context) {
     auto state = std::make_shared<PracticeState>();
     engine::GameObject* overlay = BuildToolkitCanvas(e, "Practice Overlay", kMenuCanvasOrder);
     engine::Transform* s = &overlay->transform();
-    PlaceLabel(s, "Keys", kKeys, {0.5f, 0.0f}, {1100.0f, 30.0f}, {0.0f, 24.0f}, 18.0f, theme.muted);
-    engine::Text* status = PlaceLabel(s, "Status", "Practice", {0.0f, 1.0f}, {600.0f, 40.0f}, {320.0f, -40.0f}, 24.0f,
-                                      theme.title, engine::TextAnchor::MiddleLeft, true);
+    engine::Text* status = PlaceLabel(s, "Status", "Practice", {0.5f, 1.0f}, {600.0f, 40.0f}, {0.0f, -40.0f}, 24.0f,
+                                      theme.title, engine::TextAnchor::MiddleCenter, true);
     PlaceButton(s, "Back", "Back to the menu", {1.0f, 1.0f}, {260.0f, 54.0f}, {-150.0f, -44.0f}, theme.cancel, theme,
                 [ep = &e, state] {
                     // Taken down between frames, outside any walk of the scene's objects.

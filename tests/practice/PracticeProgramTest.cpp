@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/json/Json.hpp"
+#include "platform/render/Png.hpp"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
     // Runs the program with `args` (the user folder and data folder are added).
     Result Run(const std::string& args) {
         const auto outFile = dir / "out.txt", errFile = dir / "err.txt";
-        const std::string cmd = std::string(ARENA_BINARY_DIR) + "/src/app/arena --user-dir '" + (dir / "user").string() +
+        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(ARENA_BINARY_DIR) + "/src/app/arena --user-dir '" + (dir / "user").string() +
                                 "' --data-dir '" + std::string(ARENA_SOURCE_DIR) + "/data' " + args + " > '" +
                                 outFile.string() + "' 2> '" + errFile.string() + "'";
         Result r;
@@ -103,6 +104,32 @@ TEST_F(PracticeProgram, BadInputStopsWithAReason) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_TRUE(r.out.empty()) << c.args;
     }
+}
+
+TEST_F(PracticeProgram, TheWindowShowsTheArenaWithItsHud) {
+    // Charging once landed: the energy bar fills while the aura shows.
+    const auto script = Script("0.6 press O\n");
+    const auto shot = dir / "practice.png";
+    const Result r = Run("--practice --script '" + script.string() + "' --screenshot '" + shot.string() + "' --frames 90");
+    ASSERT_EQ(r.status, 0) << r.err;
+    engine::RgbaImage image;
+    std::string error;
+    ASSERT_TRUE(engine::ReadPng(shot, image, &error)) << error;
+    EXPECT_EQ(image.width, 1280);
+    EXPECT_EQ(image.height, 720);
+    // The fighter's panel in the top left corner: a full red health bar and a partly filled
+    // blue energy bar.
+    auto count = [&](int x0, int y0, int x1, int y1, auto match) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += match(image.At(x, y)) ? 1 : 0;
+        return n;
+    };
+    const int red = count(0, 0, 460, 160, [](engine::Color32 c) { return c.r > 200 && c.g < 100 && c.b < 100; });
+    const int blue = count(0, 0, 460, 160, [](engine::Color32 c) { return c.b > 200 && c.r < 120 && c.g < 180; });
+    EXPECT_GT(red, 2000);
+    EXPECT_GT(blue, 300);
+    EXPECT_LT(blue, red);  // the energy bar is not full
 }
 
 }  // namespace

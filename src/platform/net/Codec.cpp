@@ -20,8 +20,10 @@ using detail::Reader;
 struct PacketStream {
     Packet* out;
     void write(const char* data, std::size_t size) {
-        const auto* p = reinterpret_cast<const std::uint8_t*>(data);
-        out->insert(out->end(), p, p + size);
+        if (size == 0) return;
+        const std::size_t at = out->size();
+        out->resize(at + size);
+        std::memcpy(out->data() + at, data, size);
     }
 };
 

@@ -117,6 +117,8 @@ DescribedLook DescribeLook(std::string_view words) {
     DescribedLook look;
     std::vector<std::string_view> t = Split(words);
     bool shaved = false;
+    bool formHair = false;
+    std::optional<Color> formHairColour;
     std::optional<Color> pending;
     for (size_t i = 0; i < t.size(); ++i) {
         std::string_view w = t[i];
@@ -135,10 +137,12 @@ DescribedLook DescribeLook(std::string_view words) {
         if (w == "braid") look.hair = "tail";
         if (w == "topknot") look.hair = "mohawk";
         if (w == "shaved") shaved = true;
+        // A form's word changes the hair whatever the skin's own words say after it.
         if (w == "blazing" || w == "crowned" || w == "crackling") {
-            look.hair = "big";
-            if (w == "blazing") look.palette["hair"] = FromHex(0xffc83a);
-            if (w == "crackling") look.palette["hair"] = FromHex(0xbfe8ff);
+            formHair = true;
+            if (w == "blazing") formHairColour = FromHex(0xffc83a);
+            if (w == "crowned") formHairColour = FromHex(0xf4f1ff);
+            if (w == "crackling") formHairColour = FromHex(0xbfe8ff);
         }
         if (ColourOf(w, c)) {
             // A colour before a part word colours that part; a colour word that is also a part
@@ -164,6 +168,15 @@ DescribedLook DescribeLook(std::string_view words) {
             if (slots.front() == "gi") look.palette["giShade"] = Scaled(*pending, 0.8f);
         }
         pending.reset();
+    }
+    if (formHair) {
+        look.hair = "big";
+        if (formHairColour) {
+            look.palette["hair"] = *formHairColour;
+            look.palette["hairShade"] = Scaled(*formHairColour, 0.78f);
+            look.palette["brow"] = Scaled(*formHairColour, 0.7f);
+        }
+        return look;
     }
     if (shaved) {
         if (look.hair.empty()) look.hair = "short";

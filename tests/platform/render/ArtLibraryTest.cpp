@@ -292,6 +292,11 @@ TEST(DescribeLook, ColourWordsColourThePartAfterThem) {
     EXPECT_EQ(DescribeLook("spiky-black-hair").hair, "spiky");
     EXPECT_EQ(DescribeLook("white-braid").hair, "tail");
     EXPECT_EQ(DescribeLook("blazing-hair-orange-gi").hair, "big");
+    // A form's hair wins over the skin's own hair words that follow it.
+    DescribedLook blazing = DescribeLook("blazing-hair-spiky-black-hair-orange-gi");
+    EXPECT_EQ(blazing.hair, "big");
+    EXPECT_EQ(blazing.palette["hair"], Color::FromBytes(0xff, 0xc8, 0x3a));
+    EXPECT_EQ(blazing.palette["gi"], Color::FromBytes(0xf0, 0x7a, 0x28));
     DescribedLook bald = DescribeLook("base-shaved-head-green-sash");
     EXPECT_EQ(bald.palette["hair"], Color::FromBytes(0xd9, 0xa0, 0x66));  // hair the colour of skin
     EXPECT_TRUE(DescribeLook("nothing-here-at-all").palette.empty());
