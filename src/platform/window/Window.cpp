@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <thread>
 
 #include "platform/audio/SdlAudioOutput.hpp"
@@ -86,6 +87,15 @@ Window::Window(Engine& engine, std::unique_ptr<RenderBackend> backend, const Win
 
 Window::~Window() {
     if (textInput_) SDL_StopTextInput();
+    // How the frames went, for whoever wonders whether the game kept its pace.
+    if (frames_ > 1 && windowed()) {
+        const double seconds = std::chrono::duration<double>(lastFrame_ - firstFrame_).count();
+        char line[160];
+        std::snprintf(line, sizeof line, "%llu frames in %.1f s: %.1f frames per second, slowest frame %.1f ms",
+                      static_cast<unsigned long long>(frames_), seconds,
+                      seconds > 0 ? static_cast<double>(frames_ - 1) / seconds : 0.0, slowestFrame_ * 1000.0);
+        Debug::Log(line);
+    }
 }
 
 bool Window::windowed() const {
@@ -214,6 +224,12 @@ void Window::Render() {
     }
     DrawFrame(engine_, *backend_);
     ++frames_;
+    const auto drawn = std::chrono::steady_clock::now();
+    if (frames_ == 1)
+        firstFrame_ = drawn;
+    else
+        slowestFrame_ = std::max(slowestFrame_, std::chrono::duration<double>(drawn - lastFrame_).count());
+    lastFrame_ = drawn;
     const bool screenshotRun = !options_.screenshot.empty();
     if (screenshotRun && frames_ == static_cast<uint64_t>(std::max(options_.screenshotFrames, 1))) {
         std::string error;

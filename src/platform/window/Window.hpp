@@ -76,6 +76,9 @@ private:
     bool textInput_ = false;
     std::vector<int64_t> fingers_;
     std::chrono::steady_clock::time_point nextFrame_{};
+    std::chrono::steady_clock::time_point firstFrame_{};
+    std::chrono::steady_clock::time_point lastFrame_{};
+    double slowestFrame_ = 0.0;
 };
 
 /// Opens the window (or the offscreen target, or nothing when headless), installs the render world
