@@ -4,13 +4,10 @@
 #include <mutex>
 #include <pqxx/pqxx>
 
+#include "StoreSql.hpp"
+
 namespace arena::backend {
 namespace {
-
-struct Migration {
-    int version;
-    const char* sql;
-};
 
 // Applied in order, each once, under a cluster-wide advisory lock so that backends starting
 // together never race. Never edit an applied step: add a new one.
@@ -70,21 +67,15 @@ CREATE TABLE settings (
 
 constexpr long kMigrationLock = 0x6172656e61;  // "arena"
 
-#define ACCOUNT_COLUMNS                                                      \
-    "SELECT a.id, a.user_id, a.public_key, a.name, a.privilege, a.clan_id, " \
-    "COALESCE(c.name, ''), COALESCE(c.color, 0), a.created_at "              \
-    "FROM accounts a LEFT JOIN clans c ON c.id = a.clan_id "
-#define CODE_COLUMNS "code, kind, coin_type, amount, character_id, max_uses, uses, expires_at, created_at "
-
 struct Statement {
     const char* name;
     const char* sql;
 };
 
 constexpr Statement kStatements[] = {
-    {"find_account", ACCOUNT_COLUMNS "WHERE a.user_id = $1"},
-    {"find_account_by_name", ACCOUNT_COLUMNS "WHERE a.name_key = $1"},
-    {"list_accounts", ACCOUNT_COLUMNS "ORDER BY a.id LIMIT $1 OFFSET $2"},
+    {"find_account", ARENA_STORE_ACCOUNT_SELECT "WHERE a.user_id = $1"},
+    {"find_account_by_name", ARENA_STORE_ACCOUNT_SELECT "WHERE a.name_key = $1"},
+    {"list_accounts", ARENA_STORE_ACCOUNT_SELECT "ORDER BY a.id LIMIT $1 OFFSET $2"},
     {"create_account",
      "INSERT INTO accounts (user_id, public_key, name, name_key, created_at) "
      "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING id"},
@@ -103,12 +94,12 @@ constexpr Statement kStatements[] = {
      "INSERT INTO redeem_codes (code, kind, coin_type, amount, character_id, max_uses, uses, "
      "expires_at, created_at) VALUES ($1, $2, $3, $4, $5, $6, 0, $7, $8) "
      "ON CONFLICT DO NOTHING"},
-    {"list_codes", "SELECT " CODE_COLUMNS "FROM redeem_codes ORDER BY created_at, code"},
-    {"find_code", "SELECT " CODE_COLUMNS "FROM redeem_codes WHERE code = $1"},
+    {"list_codes", "SELECT " ARENA_STORE_CODE_COLUMNS "FROM redeem_codes ORDER BY created_at, code"},
+    {"find_code", "SELECT " ARENA_STORE_CODE_COLUMNS "FROM redeem_codes WHERE code = $1"},
     {"redeem_code",
      "UPDATE redeem_codes SET uses = uses + 1 WHERE code = $1 "
      "AND (max_uses = 0 OR uses < max_uses) AND (expires_at = 0 OR expires_at > $2) "
-     "RETURNING " CODE_COLUMNS},
+     "RETURNING " ARENA_STORE_CODE_COLUMNS},
     {"add_score",
      "INSERT INTO ranking_scores (board, period, period_start, user_id, score, updated_at) "
      "VALUES ($1, $2, $3, $4, $5, $6) "
@@ -140,34 +131,19 @@ constexpr Statement kStatements[] = {
     {"clear_setting", "DELETE FROM settings WHERE key = $1"},
 };
 
-const char* kPeriodNames[] = {"daily", "week", "month"};
+/// Column access of a result row in the shape the shared row readers take.
+struct PgRow {
+    const pqxx::row& row;
+    std::int64_t Int(int column) const { return row[column].as<std::int64_t>(); }
+    std::string Text(int column) const { return row[column].as<std::string>(); }
+};
 
 Account ReadAccount(const pqxx::row& row) {
-    Account account;
-    account.id = row[0].as<std::int64_t>();
-    account.userId = row[1].as<std::string>();
-    account.publicKey = row[2].as<std::string>();
-    account.name = row[3].as<std::string>();
-    account.privilege = row[4].as<int>();
-    account.clanId = row[5].as<std::int64_t>();
-    account.clanName = row[6].as<std::string>();
-    account.clanColor = row[7].as<int>();
-    account.createdAt = row[8].as<std::int64_t>();
-    return account;
+    return ReadAccountRow(PgRow{row});
 }
 
 RedeemCode ReadCode(const pqxx::row& row) {
-    RedeemCode code;
-    code.code = row[0].as<std::string>();
-    code.kind = static_cast<RewardKind>(row[1].as<int>());
-    code.coinType = row[2].as<int>();
-    code.amount = row[3].as<std::int64_t>();
-    code.characterId = row[4].as<std::string>();
-    code.maxUses = row[5].as<std::int64_t>();
-    code.uses = row[6].as<std::int64_t>();
-    code.expiresAt = row[7].as<std::int64_t>();
-    code.createdAt = row[8].as<std::int64_t>();
-    return code;
+    return ReadCodeRow(PgRow{row});
 }
 
 // The server's messages end with a line break; log lines should not.

@@ -11,6 +11,21 @@ std::string Dump(const nlohmann::ordered_json& json) {
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+Reply JsonReply(const nlohmann::ordered_json& json) {
+    Reply reply;
+    reply.contentType = kJson;
+    reply.body = Dump(json);
+    return reply;
+}
+
+// A reward reply: its kind and, as a JSON text inside, the result object.
+Reply RewardJsonReply(int type, const nlohmann::ordered_json& result) {
+    nlohmann::ordered_json json;
+    json["type"] = type;
+    json["result"] = Dump(result);
+    return JsonReply(json);
+}
+
 std::string ErrorHeader(ErrorCode code, const std::string& reason) {
     return std::to_string(static_cast<int>(code)) + " " + reason;
 }
@@ -56,10 +71,7 @@ Reply MessageReply(int sucess, std::int64_t id, int code, const std::string& mes
     json["code"] = code;
     json["sucess"] = sucess;
     json["msg"] = message;
-    Reply reply;
-    reply.contentType = kJson;
-    reply.body = Dump(json);
-    return reply;
+    return JsonReply(json);
 }
 
 Reply ErrorReplyWithStatus(ReplyKind kind, int status, ErrorCode code, const std::string& reason) {
@@ -75,11 +87,7 @@ Reply ErrorReplyWithStatus(ReplyKind kind, int status, ErrorCode code, const std
         case ReplyKind::kReward: {
             nlohmann::ordered_json result;
             result["value"] = reason;
-            nlohmann::ordered_json json;
-            json["type"] = 0;
-            json["result"] = Dump(result);
-            reply.contentType = kJson;
-            reply.body = Dump(json);
+            reply = RewardJsonReply(0, result);
             break;
         }
     }
@@ -101,23 +109,14 @@ Reply LoginReply(const Account& account, std::int64_t ranking, const std::string
     json["clanColor"] = account.clanColor;
     json["userRank"] = ranking;
     json["ticket"] = ticket;
-    Reply reply;
-    reply.contentType = kJson;
-    reply.body = Dump(json);
-    return reply;
+    return JsonReply(json);
 }
 
 Reply RewardReply(const RedeemCode& code) {
     nlohmann::ordered_json result;
     result["value"] = code.kind == RewardKind::kMoney ? std::to_string(code.amount) : code.characterId;
     if (code.kind == RewardKind::kMoney) result["type"] = code.coinType;
-    nlohmann::ordered_json json;
-    json["type"] = static_cast<int>(code.kind);
-    json["result"] = Dump(result);
-    Reply reply;
-    reply.contentType = kJson;
-    reply.body = Dump(json);
-    return reply;
+    return RewardJsonReply(static_cast<int>(code.kind), result);
 }
 
 std::string RankingJson(const std::vector<RankingEntry>& entries) {

@@ -3,14 +3,10 @@
 #include <chrono>
 
 #include "SqliteConnection.hpp"
+#include "StoreSql.hpp"
 
 namespace arena::backend {
 namespace {
-
-struct Migration {
-    int version;
-    const char* sql;
-};
 
 // Applied in order, each once, inside one write transaction. Never edit an applied step: add a
 // new one.
@@ -67,45 +63,6 @@ CREATE TABLE settings (
   value TEXT NOT NULL);
 )sql"},
 };
-
-constexpr const char* kAccountColumns =
-    "SELECT a.id, a.user_id, a.public_key, a.name, a.privilege, a.clan_id, "
-    "COALESCE(c.name, ''), COALESCE(c.color, 0), a.created_at "
-    "FROM accounts a LEFT JOIN clans c ON c.id = a.clan_id ";
-
-Account ReadAccount(const SqliteStatement& row) {
-    Account account;
-    account.id = row.Int(0);
-    account.userId = row.Text(1);
-    account.publicKey = row.Text(2);
-    account.name = row.Text(3);
-    account.privilege = static_cast<int>(row.Int(4));
-    account.clanId = row.Int(5);
-    account.clanName = row.Text(6);
-    account.clanColor = static_cast<int>(row.Int(7));
-    account.createdAt = row.Int(8);
-    return account;
-}
-
-RedeemCode ReadCode(const SqliteStatement& row) {
-    RedeemCode code;
-    code.code = row.Text(0);
-    code.kind = static_cast<RewardKind>(row.Int(1));
-    code.coinType = static_cast<int>(row.Int(2));
-    code.amount = row.Int(3);
-    code.characterId = row.Text(4);
-    code.maxUses = row.Int(5);
-    code.uses = row.Int(6);
-    code.expiresAt = row.Int(7);
-    code.createdAt = row.Int(8);
-    return code;
-}
-
-constexpr const char* kCodeColumns =
-    "SELECT code, kind, coin_type, amount, character_id, max_uses, uses, expires_at, created_at "
-    "FROM redeem_codes ";
-
-const char* kPeriodNames[] = {"daily", "week", "month"};
 
 constexpr auto kCheckpointInterval = std::chrono::milliseconds(500);
 
@@ -211,18 +168,18 @@ void SqliteStore::Migrate() {
 
 std::optional<Account> SqliteStore::FindAccount(const std::string& userId) {
     Lease db(*this);
-    auto row = db->Prepare(std::string(kAccountColumns) + "WHERE a.user_id = ?1");
+    auto row = db->Prepare(ARENA_STORE_ACCOUNT_SELECT "WHERE a.user_id = ?1");
     row.Bind(userId);
     if (!row.Step()) return std::nullopt;
-    return ReadAccount(row);
+    return ReadAccountRow(row);
 }
 
 std::optional<Account> SqliteStore::FindAccountByName(const std::string& nameKey) {
     Lease db(*this);
-    auto row = db->Prepare(std::string(kAccountColumns) + "WHERE a.name_key = ?1");
+    auto row = db->Prepare(ARENA_STORE_ACCOUNT_SELECT "WHERE a.name_key = ?1");
     row.Bind(nameKey);
     if (!row.Step()) return std::nullopt;
-    return ReadAccount(row);
+    return ReadAccountRow(row);
 }
 
 CreateAccountResult SqliteStore::CreateAccount(const std::string& userId, const std::string& publicKey,
@@ -271,10 +228,10 @@ bool SqliteStore::SetPrivilege(const std::string& userId, int privilege) {
 
 std::vector<Account> SqliteStore::ListAccounts(std::int64_t offset, std::int64_t limit) {
     Lease db(*this);
-    auto row = db->Prepare(std::string(kAccountColumns) + "ORDER BY a.id LIMIT ?1 OFFSET ?2");
+    auto row = db->Prepare(ARENA_STORE_ACCOUNT_SELECT "ORDER BY a.id LIMIT ?1 OFFSET ?2");
     row.Bind(limit, offset);
     std::vector<Account> accounts;
-    while (row.Step()) accounts.push_back(ReadAccount(row));
+    while (row.Step()) accounts.push_back(ReadAccountRow(row));
     return accounts;
 }
 
@@ -373,9 +330,9 @@ bool SqliteStore::CreateCode(const RedeemCode& code) {
 
 std::vector<RedeemCode> SqliteStore::ListCodes() {
     Lease db(*this);
-    auto row = db->Prepare(std::string(kCodeColumns) + "ORDER BY created_at, code");
+    auto row = db->Prepare("SELECT " ARENA_STORE_CODE_COLUMNS "FROM redeem_codes ORDER BY created_at, code");
     std::vector<RedeemCode> codes;
-    while (row.Step()) codes.push_back(ReadCode(row));
+    while (row.Step()) codes.push_back(ReadCodeRow(row));
     return codes;
 }
 
@@ -384,10 +341,10 @@ RedeemOutcome SqliteStore::Redeem(const std::string& code, std::int64_t now) {
     SqliteTransaction transaction(*db, true);
     RedeemOutcome outcome;
     {
-        auto row = db->Prepare(std::string(kCodeColumns) + "WHERE code = ?1");
+        auto row = db->Prepare("SELECT " ARENA_STORE_CODE_COLUMNS "FROM redeem_codes WHERE code = ?1");
         row.Bind(code);
         if (!row.Step()) return outcome;
-        outcome.code = ReadCode(row);
+        outcome.code = ReadCodeRow(row);
     }
     if (outcome.code.expiresAt != 0 && now >= outcome.code.expiresAt) {
         outcome.result = RedeemResult::kExpired;

@@ -8,7 +8,7 @@
 #include "economy/RewardedVideo.hpp"
 #include "platform/ads/AdNetwork.hpp"
 #include "platform/core/Component.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace arena {
 

@@ -8,7 +8,7 @@
 #include "platform/core/Task.hpp"
 #include "platform/prefs/Guarded.hpp"
 #include "remote/KillProps.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace arena {
 

@@ -9,7 +9,7 @@
 #include "platform/render/TextLayout.hpp"
 #include "ui/ToolkitTheme.hpp"
 #include "ui/ToolkitWidgets.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace engine {
 class Button;

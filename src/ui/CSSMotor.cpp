@@ -11,6 +11,7 @@
 #include "ui/CSSInput.hpp"
 #include "ui/CSSNumerical.hpp"
 #include "ui/CSSToggle.hpp"
+#include "ui/ClickBinding.hpp"
 #include "ui/WindowAnimation.hpp"
 
 namespace arena {
@@ -127,15 +128,8 @@ bool CSSMotor::IsOpen() const { return IsWindowShown(animationParam); }
 void CSSMotor::BindButtons() {
     if (buttonsBound_) return;
     buttonsBound_ = true;
-    engine::Handle<CSSMotor> self(this);
-    if (_ui.apply_Button)
-        _ui.apply_Button->onClick.AddListener([self] {
-            if (self) self->Apply();
-        });
-    if (_ui.close_Button)
-        _ui.close_Button->onClick.AddListener([self] {
-            if (self) self->Close();
-        });
+    ForwardClicks(_ui.apply_Button, this, [](CSSMotor& owner) { owner.Apply(); });
+    ForwardClicks(_ui.close_Button, this, [](CSSMotor& owner) { owner.Close(); });
 }
 
 }  // namespace arena

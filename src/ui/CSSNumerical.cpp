@@ -3,6 +3,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
+#include "ui/ClickBinding.hpp"
 
 namespace arena {
 
@@ -45,15 +46,8 @@ void CSSNumerical::Show(int value) {
 void CSSNumerical::BindControls() {
     if (bound_ || (!increaseButton && !decreaseButton)) return;
     bound_ = true;
-    engine::Handle<CSSNumerical> self(this);
-    if (increaseButton)
-        increaseButton->onClick.AddListener([self] {
-            if (self) self->OnValueChange(true);
-        });
-    if (decreaseButton)
-        decreaseButton->onClick.AddListener([self] {
-            if (self) self->OnValueChange(false);
-        });
+    ForwardClicks(increaseButton, this, [](CSSNumerical& owner) { owner.OnValueChange(true); });
+    ForwardClicks(decreaseButton, this, [](CSSNumerical& owner) { owner.OnValueChange(false); });
 }
 
 }  // namespace arena

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 #include "ui/ChoiceEntries.hpp"
+#include "ui/ClickBinding.hpp"
 #include "ui/WindowAnimation.hpp"
 
 namespace arena {
@@ -35,15 +36,8 @@ bool ChoiceMenu::IsOpen() const { return IsWindowShown(windowParam); }
 void ChoiceMenu::BindMenuButtons() {
     if (menuButtonsBound_) return;
     menuButtonsBound_ = true;
-    engine::Handle<ChoiceMenu> self(this);
-    if (_ui.applyButton)
-        _ui.applyButton->onClick.AddListener([self] {
-            if (self) self->Apply();
-        });
-    if (_ui.closeButton)
-        _ui.closeButton->onClick.AddListener([self] {
-            if (self) self->Close();
-        });
+    ForwardClicks(_ui.applyButton, this, [](ChoiceMenu& owner) { owner.Apply(); });
+    ForwardClicks(_ui.closeButton, this, [](ChoiceMenu& owner) { owner.Close(); });
 }
 
 void ChoiceMenu::ShowButton(engine::Button* button, bool usable) const {

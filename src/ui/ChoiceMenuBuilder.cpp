@@ -5,9 +5,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/GridLayoutGroup.hpp"
-#include "platform/ui/HorizontalLayoutGroup.hpp"
 #include "platform/ui/Image.hpp"
-#include "platform/ui/LayoutElement.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UIRect.hpp"
 #include "ui/ChoiceEntries.hpp"
@@ -97,16 +95,9 @@ ChoiceMenu* BuildChoiceMenu(engine::Transform* parent, const ToolkitTheme& theme
     menu->ui.pageText = AddLabel(*UiTopBand(w, "Page", kTitleHeight + gridH + 4.0f, 28.0f, 24.0f), "1/1",
                                  theme.fontSize - 4.0f, theme.muted);
 
-    GameObject* bar = UiBottomBand(w, "Buttons", 20.0f, 52.0f, 24.0f);
-    auto* row = bar->AddComponent<engine::HorizontalLayoutGroup>();
-    row->spacing = 24.0f;
-    row->childAlignment = TextAnchor::MiddleCenter;
-    ThemedButton close = MakeButton(&bar->transform(), "Close", "Close", theme.cancel, theme);
-    close.object->AddComponent<engine::LayoutElement>()->preferredWidth = 180.0f;
-    ThemedButton apply = MakeButton(&bar->transform(), "Apply", "Apply", theme.confirm, theme);
-    apply.object->AddComponent<engine::LayoutElement>()->preferredWidth = 180.0f;
-    menu->_ui.closeButton = close.button;
-    menu->_ui.applyButton = apply.button;
+    const ButtonBar buttons = MakeButtonBar(w, "Close", "Apply", 180.0f, theme);
+    menu->_ui.closeButton = buttons.dismiss;
+    menu->_ui.applyButton = buttons.accept;
 
     menu->BindSlotButtons();
     menu->BindPageButtons(back.button, next.button);

@@ -9,6 +9,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 #include "ui/ChoiceSlot.hpp"
+#include "ui/ClickBinding.hpp"
 
 namespace arena {
 
@@ -33,27 +34,23 @@ void ChoiceMotor::ConfigureEntries(std::vector<const ISlot*> entries, IntAction 
         initialized = true;
     }
     data = std::move(entries);
-    onSelect = std::move(select);
-    dataCount = static_cast<int>(data.size());
-    for (engine::Button* b : ui.changeButton)
-        if (b) b->SetInteractable(HasPages());
-    engine::Handle<ChoiceMotor> self(this);
-    onUpdateUI = [self] {
-        if (self) self->DrawEntryPage();
-    };
-    onUpdateUI();
+    Present(static_cast<int>(data.size()), std::move(select), &ChoiceMotor::DrawEntryPage);
 }
 
 void ChoiceMotor::ConfigureInventory(std::vector<std::string> icons, IntAction select) {
     initialized = true;
     inventoryData = std::move(icons);
+    Present(static_cast<int>(inventoryData.size()), std::move(select), &ChoiceMotor::DrawInventoryPage);
+}
+
+void ChoiceMotor::Present(int count, IntAction select, void (ChoiceMotor::*drawPage)()) {
     onSelect = std::move(select);
-    dataCount = static_cast<int>(inventoryData.size());
+    dataCount = count;
     for (engine::Button* b : ui.changeButton)
         if (b) b->SetInteractable(HasPages());
     engine::Handle<ChoiceMotor> self(this);
-    onUpdateUI = [self] {
-        if (self) self->DrawInventoryPage();
+    onUpdateUI = [self, drawPage] {
+        if (self) (self.get()->*drawPage)();
     };
     onUpdateUI();
 }
@@ -188,17 +185,12 @@ void ChoiceMotor::BindSlotButtons() {
 }
 
 void ChoiceMotor::BindPageButtons(engine::Button* back, engine::Button* forward) {
-    engine::Handle<ChoiceMotor> self(this);
     if (back) {
-        back->onClick.AddListener([self] {
-            if (self) self->ChangeSlot(false);
-        });
+        ForwardClicks(back, this, [](ChoiceMotor& owner) { owner.ChangeSlot(false); });
         ui.changeButton.push_back(back);
     }
     if (forward) {
-        forward->onClick.AddListener([self] {
-            if (self) self->ChangeSlot(true);
-        });
+        ForwardClicks(forward, this, [](ChoiceMotor& owner) { owner.ChangeSlot(true); });
         ui.changeButton.push_back(forward);
     }
     for (engine::Button* b : ui.changeButton)

@@ -107,6 +107,8 @@ private:
     void ConfigureEntries(std::vector<const ISlot*> entries, IntAction select);
     void DrawEntryPage();
     void DrawInventoryPage();
+    /// Takes `count` entries drawn a page at a time by `drawPage`, and draws the first page.
+    void Present(int count, IntAction select, void (ChoiceMotor::*drawPage)());
     void DrawSlot(ChoiceSlot& slot, const ISlot& entry);
     void RefreshPageControls();
     bool HasPages() const { return dataCount > SlotCount(); }

@@ -1,10 +1,8 @@
 // The notice window's object tree.
 #include "platform/core/Engine.hpp"
 #include "platform/ui/Button.hpp"
-#include "platform/ui/HorizontalLayoutGroup.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/InputField.hpp"
-#include "platform/ui/LayoutElement.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UIRect.hpp"
 #include "ui/NoticeMotor.hpp"
@@ -52,16 +50,9 @@ NoticeMotor* BuildNoticeWindow(engine::Transform* parent, const ToolkitTheme& th
     ui.inputField = input.input;
     input.object->SetActive(false);
 
-    GameObject* bar = UiBottomBand(w, "Buttons", 20.0f, 52.0f, 24.0f);
-    auto* row = bar->AddComponent<engine::HorizontalLayoutGroup>();
-    row->spacing = 24.0f;
-    row->childAlignment = TextAnchor::MiddleCenter;
-    ThemedButton close = MakeButton(&bar->transform(), "Close", "Close", theme.cancel, theme);
-    close.object->AddComponent<engine::LayoutElement>()->preferredWidth = 190.0f;
-    ThemedButton confirm = MakeButton(&bar->transform(), "Confirm", "Confirm", theme.confirm, theme);
-    confirm.object->AddComponent<engine::LayoutElement>()->preferredWidth = 190.0f;
-    ui.closeButton = close.button;
-    ui.confirmButton = confirm.button;
+    const ButtonBar buttons = MakeButtonBar(w, "Close", "Confirm", 190.0f, theme);
+    ui.closeButton = buttons.dismiss;
+    ui.confirmButton = buttons.accept;
 
     ui.backgroundImage = f.window->GetComponent<engine::UIRect>();
     ui.noticeRect = {options.placement.position, options.messageSize};

@@ -9,6 +9,7 @@
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UIRect.hpp"
+#include "ui/ClickBinding.hpp"
 #include "ui/WindowAnimation.hpp"
 
 namespace arena {
@@ -173,14 +174,8 @@ void NoticeMotor::BindControls() {
     if (bound_) return;
     bound_ = true;
     engine::Handle<NoticeMotor> self(this);
-    if (_ui.confirmButton)
-        _ui.confirmButton->onClick.AddListener([self] {
-            if (self) self->Confirm();
-        });
-    if (_ui.closeButton)
-        _ui.closeButton->onClick.AddListener([self] {
-            if (self) self->Close();
-        });
+    ForwardClicks(_ui.confirmButton, this, [](NoticeMotor& owner) { owner.Confirm(); });
+    ForwardClicks(_ui.closeButton, this, [](NoticeMotor& owner) { owner.Close(); });
     if (_ui.inputField)
         _ui.inputField->onValueChanged.AddListener([self](const std::string&) {
             if (self) self->FinishInput();

@@ -1,7 +1,6 @@
 // The settings form's window and its row templates.
 #include "platform/core/Engine.hpp"
 #include "platform/ui/Button.hpp"
-#include "platform/ui/HorizontalLayoutGroup.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/LayoutElement.hpp"
@@ -124,16 +123,9 @@ CSSMotor* BuildSettingsForm(engine::Transform* parent, const ToolkitTheme& theme
     column->spacing = 10.0f;
     form->parent = &rows->transform();
 
-    GameObject* bar = UiBottomBand(w, "Buttons", 20.0f, 52.0f, 24.0f);
-    auto* row = bar->AddComponent<engine::HorizontalLayoutGroup>();
-    row->spacing = 24.0f;
-    row->childAlignment = TextAnchor::MiddleCenter;
-    ThemedButton close = MakeButton(&bar->transform(), "Close", "Close", theme.cancel, theme);
-    close.object->AddComponent<engine::LayoutElement>()->preferredWidth = 180.0f;
-    ThemedButton apply = MakeButton(&bar->transform(), "Apply", "Apply", theme.confirm, theme);
-    apply.object->AddComponent<engine::LayoutElement>()->preferredWidth = 180.0f;
-    form->_ui.close_Button = close.button;
-    form->_ui.apply_Button = apply.button;
+    const ButtonBar buttons = MakeButtonBar(w, "Close", "Apply", 180.0f, theme);
+    form->_ui.close_Button = buttons.dismiss;
+    form->_ui.apply_Button = buttons.accept;
     form->BindButtons();
     return form;
 }

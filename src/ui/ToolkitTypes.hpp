@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "web/UiSeams.hpp"  // Action, CustomInputSettings, INotice, IWindow
+#include "ui/UiSeams.hpp"  // Action, CustomInputSettings, INotice, IWindow
 
 namespace arena {
 

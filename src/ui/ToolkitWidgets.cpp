@@ -2,8 +2,10 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/HorizontalLayoutGroup.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/InputField.hpp"
+#include "platform/ui/LayoutElement.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
 #include "platform/ui/UIRect.hpp"
@@ -110,6 +112,19 @@ ThemedButton MakeIconButton(engine::Transform* parent, const std::string& name, 
     auto* img = ic->AddComponent<engine::Image>(icon);
     img->raycastTarget = false;
     return b;
+}
+
+ButtonBar MakeButtonBar(engine::Transform* window, const std::string& dismissLabel, const std::string& acceptLabel,
+                        float buttonWidth, const ToolkitTheme& theme) {
+    GameObject* bar = UiBottomBand(window, "Buttons", 20.0f, 52.0f, 24.0f);
+    auto* row = bar->AddComponent<engine::HorizontalLayoutGroup>();
+    row->spacing = 24.0f;
+    row->childAlignment = engine::TextAnchor::MiddleCenter;
+    ThemedButton dismiss = MakeButton(&bar->transform(), dismissLabel, dismissLabel, theme.cancel, theme);
+    dismiss.object->AddComponent<engine::LayoutElement>()->preferredWidth = buttonWidth;
+    ThemedButton accept = MakeButton(&bar->transform(), acceptLabel, acceptLabel, theme.confirm, theme);
+    accept.object->AddComponent<engine::LayoutElement>()->preferredWidth = buttonWidth;
+    return {dismiss.button, accept.button};
 }
 
 ThemedInput MakeInputField(engine::Transform* parent, const std::string& name, const std::string& placeholder,

@@ -54,6 +54,16 @@ ThemedButton MakeButton(engine::Transform* parent, const std::string& name, cons
 ThemedButton MakeIconButton(engine::Transform* parent, const std::string& name, const std::string& icon, float size,
                             const ToolkitTheme& theme);
 
+/// The two buttons of a window's bottom bar.
+struct ButtonBar {
+    engine::Button* dismiss = nullptr;  ///< the left one (close, cancel)
+    engine::Button* accept = nullptr;   ///< the right one (apply, confirm)
+};
+/// A centred row of two buttons `buttonWidth` wide in a band along the bottom of `window`, each
+/// object named after its label; they play the theme's button sound.
+ButtonBar MakeButtonBar(engine::Transform* window, const std::string& dismissLabel, const std::string& acceptLabel,
+                        float buttonWidth, const ToolkitTheme& theme);
+
 /// A one-line text input with a placeholder.
 struct ThemedInput {
     engine::GameObject* object = nullptr;

@@ -7,7 +7,7 @@
 
 #include "web/BaseGlobalPHP.hpp"
 #include "web/PHPData.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace arena {
 

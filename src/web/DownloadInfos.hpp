@@ -7,7 +7,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/http/HttpTypes.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace arena {
 

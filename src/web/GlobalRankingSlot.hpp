@@ -2,7 +2,7 @@
 // One row of a ranking window.
 #include "platform/core/Component.hpp"
 #include "web/PHPData.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace arena {
 

@@ -6,7 +6,7 @@
 #include "platform/core/Component.hpp"
 #include "web/GlobalUserInfo.hpp"
 #include "web/PHPForm.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace arena {
 

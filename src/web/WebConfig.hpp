@@ -11,7 +11,7 @@
 #include "platform/json/Json.hpp"
 #include "web/DownloadInfos.hpp"
 #include "web/PHPForm.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace engine {
 class Engine;

@@ -2,61 +2,20 @@
 // Shared helpers of the catalogue tests: scratch folders, a scratch preference database, and small
 // catalogues built in code.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.hpp"
+#include "ScratchPrefs.hpp"
 #include "catalogue/Character.hpp"
-#include "platform/prefs/PrefsDatabase.hpp"
 
 namespace catalogue_test {
 namespace fs = std::filesystem;
 
-/// A fresh empty folder, removed with everything in it at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "arena-catalogue-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-/// A preference database in a scratch folder, bound to this thread while it lives.
-class ScratchPrefs {
-public:
-    ScratchPrefs() { Open(); }
-    ~ScratchPrefs() { engine::PrefsDatabase::SetCurrent(nullptr); }
-    /// Closes and reopens the same database (as a restart of the game would).
-    void Reopen() {
-        engine::PrefsDatabase::SetCurrent(nullptr);
-        db_.reset();
-        Open();
-    }
-
-private:
-    void Open() {
-        auto result = engine::PrefsDatabase::Open(folder_.path(), engine::PrefsDurability::Normal);
-        if (!result.database) throw std::runtime_error("cannot open scratch prefs: " + result.error);
-        db_ = std::move(result.database);
-        engine::PrefsDatabase::SetCurrent(db_.get());
-    }
-    ScratchFolder folder_;
-    std::unique_ptr<engine::PrefsDatabase> db_;
-};
+using test_support::ScratchFolder;
+using test_support::ScratchPrefs;
 
 /// A skin with the given id and icon and no technique slots.
 inline arena::CharacterSkin MakeSkin(const std::string& id, const std::string& icon = "") {

@@ -1,10 +1,11 @@
 #pragma once
 // Runs the real arena-backend program for the integration tests.
-#include <sys/types.h>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "ServedBackend.hpp"
 
 namespace web_test {
 
@@ -17,14 +18,14 @@ class BackendRunner {
 public:
     explicit BackendRunner(const std::string& folder);
     /// Stops the process (SIGTERM) if it still runs.
-    ~BackendRunner();
+    ~BackendRunner() = default;
     BackendRunner(const BackendRunner&) = delete;
     BackendRunner& operator=(const BackendRunner&) = delete;
 
     /// Whether it started and listens.
-    bool Running() const { return port_ > 0; }
+    bool Running() const { return process_ && process_->Running(); }
     /// The base address of the running backend.
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string Base() const { return base_; }
     /// Sets the backend's clock.
     void SetTime(std::int64_t unixSeconds) const;
     /// Runs an administrative command on the same database; gives its exit status.
@@ -36,8 +37,8 @@ public:
 
 private:
     std::string folder_;
-    pid_t pid_ = -1;
-    int port_ = 0;
+    std::string base_;
+    std::unique_ptr<test_support::ServedBackend> process_;
 };
 
 }  // namespace web_test

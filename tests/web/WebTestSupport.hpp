@@ -3,7 +3,6 @@
 // profile), a programmable in-process backend that records what it was sent, and a notice window
 // double that behaves like the game's notice.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <condition_variable>
 #include <deque>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "LoopbackServer.hpp"
+#include "ScratchFolder.hpp"
 #include "core/StaticComponents.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -29,31 +29,13 @@
 #include "web/LoginManager.hpp"
 #include "web/PHPInterpreter.hpp"
 #include "web/SocialManager.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 #include "web/WebText.hpp"
 
 namespace web_test {
 namespace fs = std::filesystem;
 
-/// A fresh empty folder, removed with everything in it at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "arena-web-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using test_support::ScratchFolder;
 
 /// One request the fake backend received.
 struct Received {

@@ -1,47 +1,18 @@
 // Localisation: the shipped tables, the loader's fault reports, and a scene's language component
 // (first start, a stored language, switching in a scene, unknown languages and indexes).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <filesystem>
-
+#include "ScratchPrefs.hpp"
 #include "core/IdiomaConfig.hpp"
 #include "core/LocalisationLoader.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/prefs/Prefs.hpp"
-#include "platform/prefs/PrefsDatabase.hpp"
 
 namespace {
 using arena::IdiomaConfig;
 
-/// A preference database in a fresh folder, bound to this thread.
-class ScratchPrefs {
-public:
-    ScratchPrefs() {
-        static std::atomic<int> counter{0};
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("arena-localisation-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        engine::PrefsOpenResult opened =
-            engine::PrefsDatabase::Open(folder_, engine::PrefsDurability::Normal);
-        db_ = std::move(opened.database);
-        if (!db_) ADD_FAILURE() << opened.error;
-        engine::PrefsDatabase::SetCurrent(db_.get());
-    }
-    ~ScratchPrefs() {
-        engine::PrefsDatabase::SetCurrent(nullptr);
-        db_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
-private:
-    std::filesystem::path folder_;
-    std::unique_ptr<engine::PrefsDatabase> db_;
-};
+using test_support::ScratchPrefs;
 
 TEST(LocalisationDataTest, ShippedTablesHaveEveryLanguageAndTheRoomLogMessages) {
     const arena::LocalisationData data = arena::LoadLocalisation(ARENA_SOURCE_DIR "/data");

@@ -3,7 +3,6 @@
 // database file (to play the part of someone editing it by hand).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,33 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Log.hpp"
+#include "QuietLog.hpp"
+#include "ScratchFolder.hpp"
 #include "platform/prefs/PrefsDatabase.hpp"
 
 namespace prefs_test {
 namespace fs = std::filesystem;
 
-/// A fresh empty folder, removed with everything in it at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "arena-prefs-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using test_support::ScratchFolder;
 
 inline std::string ReadFileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -97,18 +77,6 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-/// Silences the log echo for a test and clears this thread's capture before and after.
-class QuietLog {
-public:
-    QuietLog() {
-        engine::LogSink::Current().SetEcho(false);
-        engine::LogSink::Current().Clear();
-    }
-    ~QuietLog() {
-        engine::LogSink::Current().SetEcho(true);
-        engine::LogSink::Current().Clear();
-    }
-    bool Contains(std::string_view text) const { return engine::LogSink::Current().Contains(text); }
-};
+using test_support::QuietLog;
 
 }  // namespace prefs_test
