@@ -27,7 +27,16 @@ ControllerCollider::Touch& ControllerCollider::TouchOf(const engine::Collider2D&
 }
 
 void ControllerCollider::OnTriggerEnter2D(engine::Collider2D& other) {
+    if (other.gameObject().layer() == layers::kKillZone) {
+        KillZoneTouched();
+        return;
+    }
     if (++TouchOf(other).shapes == 1) BeginContact(other);
+}
+
+void ControllerCollider::KillZoneTouched() {
+    if (!_instance || _instance->Dead) return;
+    if (auto* death = _instance->ControllerDeath()) death->ExternalDeath(_instance->networkId);
 }
 
 void ControllerCollider::OnTriggerExit2D(engine::Collider2D& other) {
@@ -85,8 +94,7 @@ void ControllerCollider::OnTriggerStay2D(engine::Collider2D& other) {
 
 void ControllerCollider::OnCollisionEnter2D(const engine::Collision2D& collision) {
     if (!_instance || _instance->Dead || !collision.gameObject) return;
-    if (collision.gameObject->layer() != layers::kKillZone) return;
-    if (auto* death = _instance->ControllerDeath()) death->ExternalDeath(_instance->networkId);
+    if (collision.gameObject->layer() == layers::kKillZone) KillZoneTouched();
 }
 
 }  // namespace arena

@@ -18,8 +18,8 @@ class ITechniqueHit;
 /// independently: a technique of another player ("OpponentTechnique") deals its damage once; a
 /// replica's melee box ("OpponentCollider") has its damage per second computed and stored; a
 /// pick-up ("Gadget") is taken. While an opponent melee box keeps touching, the stored melee damage
-/// is applied every physics step. A solid contact with the kill-zone layer kills the fighter,
-/// credited to itself.
+/// is applied every physics step. Touching the kill-zone layer (a solid zone or a trigger, whatever
+/// moves the body) kills the fighter, credited to itself, even while it casts.
 ///
 /// The fighter's body has two shapes, so one touching object can be reported once per shape; each
 /// object counts once: its first Enter begins the contact, and it deals at most one step of contact
@@ -51,6 +51,7 @@ private:
         double lastStay = -1.0;   // fixed-step time of its last continuing-contact report
     };
     void BeginContact(engine::Collider2D& other);
+    void KillZoneTouched();
     /// The entry of `other`, added when missing.
     Touch& TouchOf(const engine::Collider2D& other);
     // A fighter touches a handful of things at once: a small list whose room is kept between uses

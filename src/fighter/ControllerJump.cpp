@@ -53,7 +53,14 @@ void ControllerJump::FixedUpdate() {
     if (onGround == _instance->Grounded) return;
     _instance->Grounded = onGround;
     _instance->OnJump = false;
-    if (!onGround) return;
+    if (!onGround) {
+        // A jump or a walk off a ledge leaves the ground with a dynamic body already; a fighter
+        // standing idle (kinematic) whose ground went away, or that was put in the air by code,
+        // falls from where it is. A cast keeps holding the body, and so does death.
+        if (!_instance->OnTechnique && !_instance->Dead)
+            if (auto* rb = _instance->ControllerRigidbody()) rb->SetKinematic(false);
+        return;
+    }
 
     FighterServices::PlayEffect(kSoundLanding);
     currentJump = 0;

@@ -11,7 +11,9 @@ namespace arena {
 class PlayerInstance;
 
 /// Chained jumps of the local fighter (one per entry of the form's jump speeds), then flight when
-/// the form and the room allow it; the ground check that ends a chain on landing.
+/// the form and the room allow it; the ground check that ends a chain on landing. A fighter that
+/// leaves the ground without jumping (its ground removed, or put in the air by code) is made
+/// dynamic so that it falls, unless a cast holds it or it is dead.
 class ControllerJump : public engine::Component {
 public:
     /// The ground probe: a circle below the feet.

@@ -118,15 +118,18 @@ void ControllerRenderer::Configure(std::span<const CustomItemLook> items) {
 
 void ControllerRenderer::EnableAuraObject(bool on) {
     if (auraObject) auraObject->SetActive(on);
-    if (SoundOn()) EnableAuraSound(on);
+    // Hiding always stops the loop, also one started before the sound setting was turned off.
+    if (SoundOn() || !on) EnableAuraSound(on);
 }
 
 void ControllerRenderer::EnableAuraSound(bool on) {
     if (on == auraSoundOn_) return;
     auraSoundOn_ = on;
-    // The sound device has one looping voice, which the music holds: the aura sounds once as it
-    // shows instead of taking the music's place.
-    if (on && auraSource && auraSource->clip) auraSource->PlayOneShot(auraSource->clip);
+    if (!auraSource) return;
+    if (on)
+        auraSource->Play();
+    else
+        auraSource->Stop();
 }
 
 void ControllerRenderer::EnableSparkObject(bool on) {

@@ -95,6 +95,8 @@ Shared BuildShared(engine::Engine& e, const char* name, const char* engineTag, b
     s.rb->SetFreezeRotation(true);
     s.rb->SetGravityScale(ControllerRigidbody::kGroundGravity);
     s.rb->SetKinematic(!owner);  // replicas are moved by their owner's stream
+    // An idle fighter, or one a cast holds, is kinematic: it must still hear the kill zones.
+    s.rb->SetUseFullKinematicContacts(true);
     auto* box = go->AddComponent<engine::BoxCollider2D>();
     auto* circle = go->AddComponent<engine::CircleCollider2D>();
     const BoxColliderProperty defaultBox;
@@ -156,7 +158,7 @@ Shared BuildShared(engine::Engine& e, const char* name, const char* engineTag, b
     engine::GameObject* life = Child(e, plate, "Life");
     auto* auraSound = go->AddComponent<engine::AudioSource>();
     auraSound->clip = NamedSoundClip(kAuraSound);
-    auraSound->loop = false;
+    auraSound->loop = true;  // on a voice of its own, next to the music
 
     PlayerInstance& r = *s.root;
     r.configuration = r._configuration = s.configuration;

@@ -257,27 +257,44 @@ TEST_F(Appearance, TheAuraSoundFollowsTheAuraOnlyWithSoundOn) {
     PlayerInstance* p = Spawn(true);
     ASSERT_NE(p, nullptr);
     ControllerRenderer& r = *p->Renderer();
-    auto auraPlays = [&] {
+    auto& out = static_cast<engine::NullAudioOutput&>(e.audio());
+    const std::string aura = r.auraSource->clip->name;
+    auto starts = [&] {
         size_t n = 0;
-        for (const std::string& s : Sounds()) n += s == r.auraSource->clip->name;
+        for (const auto& ev : out.events()) n += ev.kind == engine::AudioEvent::Kind::PlayLoop && ev.clip == aura;
         return n;
     };
+    // The aura loops on its own voice, next to the music.
+    out.PlayLoop(engine::AudioClipPtr(new engine::AudioClip{"theme", 22050, {}}));
     r.EnableAuraObject(true);
     EXPECT_TRUE(r.AuraShown());
     EXPECT_TRUE(r.AuraSoundOn());
-    EXPECT_EQ(auraPlays(), 1u);
-    r.EnableAuraObject(true);  // already on: not played again
-    EXPECT_EQ(auraPlays(), 1u);
+    EXPECT_EQ(out.loopsPlaying(), (std::vector<std::string>{"theme", aura}));
+    r.EnableAuraObject(true);  // already on: not started again
+    EXPECT_EQ(starts(), 1u);
     r.EnableAuraObject(false);
     EXPECT_FALSE(r.AuraSoundOn());
+    EXPECT_EQ(out.loopsPlaying(), std::vector<std::string>{"theme"});
 
     sound->SoundEnabled = false;
     r.EnableAuraObject(true);
     EXPECT_TRUE(r.AuraShown());
     EXPECT_FALSE(r.AuraSoundOn());
-    EXPECT_EQ(auraPlays(), 1u);
+    EXPECT_EQ(starts(), 1u);
     r.EnableAuraObject(false);
     EXPECT_FALSE(r.AuraShown());
+
+    // Sound turned off while the aura hums: hiding the aura still ends the hum.
+    sound->SoundEnabled = true;
+    r.EnableAuraObject(true);
+    sound->SoundEnabled = false;
+    r.EnableAuraObject(false);
+    EXPECT_EQ(out.loopsPlaying(), std::vector<std::string>{"theme"});
+    // And a fighter that goes away takes its hum with it.
+    sound->SoundEnabled = true;
+    r.EnableAuraObject(true);
+    e.DestroyImmediate(&p->gameObject());
+    EXPECT_EQ(out.loopsPlaying(), std::vector<std::string>{"theme"});
 }
 
 TEST_F(Appearance, CustomItemsDressTheMatchingSlotsTheLaterItemWinning) {

@@ -66,6 +66,51 @@ TEST_F(CommandTest, WalkingTurningAndStoppingWithTheKeyboard) {
     EXPECT_FLOAT_EQ(VelocityX(), 0.0f);
 }
 
+TEST_F(CommandTest, AnIdleFighterThatLosesItsGroundFalls) {
+    struct Case {
+        const char* what;
+        std::function<void(PlayerInstance&, engine::GameObject&)> act;
+    };
+    const Case cases[] = {
+        {"put above a pit", [](PlayerInstance& f, engine::GameObject& g) {
+             f.transform().SetPosition(g.transform().position() + engine::Vector2{6.0f, 3.0f});
+         }},
+        {"ground deactivated", [](PlayerInstance&, engine::GameObject& g) { g.SetActive(false); }},
+        {"ground destroyed", [this](PlayerInstance&, engine::GameObject& g) { e.Destroy(&g); }},
+    };
+    e.DestroyImmediate(&p->gameObject());
+    float x = 100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x += 50.0f;  // each case on its own ledge, far from the others
+        engine::GameObject* ledge = Box("Ledge", 0, {x, -0.5f}, {8.0f, 1.0f});
+        p = SpawnLanded({}, {x, 0.05f});
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->ControllerRigidbody()->RB()->isKinematic());  // standing idle
+        c.act(*p, *ledge);
+        Frames(4);  // a deferred destruction, then a physics step
+        EXPECT_FALSE(p->Grounded);
+        EXPECT_FALSE(p->ControllerRigidbody()->RB()->isKinematic());
+        const float y = p->transform().position().y;
+        Frames(20);
+        EXPECT_LT(p->transform().position().y, y - 0.5f);  // falling under gravity
+        EXPECT_LT(VelocityY(), -1.0f);
+        EXPECT_EQ(Anim(*p), "I");  // leaving the ground sets no animation
+        e.DestroyImmediate(&p->gameObject());
+    }
+    p = nullptr;
+}
+
+TEST_F(CommandTest, ACastInTheAirStillHoldsTheFighterWhereItIs) {
+    // Leaving the ground while a technique holds the body does not drop it.
+    p->OnTechnique = true;
+    p->transform().SetPosition({30.0f, 3.0f});
+    Frames(10);
+    EXPECT_FALSE(p->Grounded);
+    EXPECT_TRUE(p->ControllerRigidbody()->RB()->isKinematic());
+    EXPECT_NEAR(p->transform().position().y, 3.0f, 1e-4f);
+}
+
 TEST_F(CommandTest, TheFacingIsNotSentWhileDisconnected) {
     session.connected = false;
     cmd->OnMovement(-1);

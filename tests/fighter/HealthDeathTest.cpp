@@ -143,6 +143,46 @@ TEST_F(DeathTest, TouchingAKillZoneKillsAtOnceAndReportsOneSecondLater) {
     EXPECT_EQ(session.Named("Death").size(), 1u);
 }
 
+TEST_F(DeathTest, AKillZoneKillsWhateverMovesTheBody) {
+    // Past the end of the ground (x = 20). A kinematic body (idle, or held by a cast) meets a
+    // static kill zone without Box2D's help; a fast one may cross a thin zone within one step.
+    struct Case {
+        const char* what;
+        bool kinematic;  // held by a cast
+        float speed;     // downwards
+        engine::Vector2 zoneAt, zoneSize;
+    };
+    const Case cases[] = {
+        {"idle: a kill zone put where it stands", false, 0.0f, {0.0f, 0.3f}, {2.0f, 1.0f}},
+        {"held, moving down", true, 10.0f, {30.0f, -3.0f}, {4.0f, 1.0f}},
+        {"held, fast through a thin zone", true, 90.0f, {30.0f, -3.0f}, {4.0f, 0.1f}},
+        {"falling fast", false, 60.0f, {30.0f, -3.0f}, {4.0f, 0.1f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.speed > 0.0f) {
+            p->transform().SetPosition({30.0f, 0.0f});
+            p->OnTechnique = c.kinematic;
+            p->ControllerRigidbody()->SetKinematic(c.kinematic);
+            p->ControllerRigidbody()->SetVelocity(0.0f, -c.speed);
+        } else {
+            ASSERT_TRUE(p->ControllerRigidbody()->RB()->isKinematic());  // standing idle
+        }
+        engine::GameObject* zone = Box("KillZone", 9, c.zoneAt, c.zoneSize);
+        ASSERT_TRUE(FramesUntil([&] { return p->Dead; }, 30));
+        EXPECT_EQ(Anim(*p), "D");
+        EXPECT_TRUE(p->ControllerRigidbody()->RB()->isKinematic());
+        ASSERT_TRUE(FramesUntil([&] { return !session.Named("Death").empty(); }, 90));
+        EXPECT_EQ(session.Named("Death")[0].args, Values{Value(41)});  // credited to itself
+        // The next case with a fresh fighter.
+        e.DestroyImmediate(zone);
+        e.DestroyImmediate(&p->gameObject());
+        session.calls.clear();
+        p = SpawnLanded(FighterSetup{.networkId = 41});
+        ASSERT_NE(p, nullptr);
+    }
+}
+
 using RpcsTest = FighterWorld;
 
 TEST_F(RpcsTest, ServerCallsReachTheFighterAndBadOnesAreDropped) {

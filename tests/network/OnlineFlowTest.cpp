@@ -25,7 +25,6 @@
 #include "network/NetworkServerChoice.hpp"
 #include "network/NetworkSubsystem.hpp"
 #include "network/Room.hpp"
-#include "platform/physics/Rigidbody2D.hpp"
 
 namespace arena::test {
 namespace {
@@ -256,20 +255,26 @@ TEST_F(OnlineFlowTest, TwoPlayersMeetInAProtectedRoomFightAndChat) {
     ASSERT_TRUE(alice.WaitFor([&](ClientWorld& w) { return FighterIds(w) == onAlice; }));
     ASSERT_TRUE(bob.WaitFor([&](ClientWorld& w) { return FighterIds(w) == onBob; }));
 
-    // Alice's fighter moves; Bob's replica of it follows the stream.
+    // Alice's fighter is put somewhere else and lands there; Bob's replica of it follows the stream.
     alice.Run([aliceId](ClientWorld& w) {
         for (PlayerInstance* p : w.Fighters())
-            if (p->NetworkID() == aliceId) {
-                p->gameObject().GetComponent<engine::Rigidbody2D>()->SetKinematic(true);
-                p->transform().SetPosition({3.0f, 2.0f});
-            }
+            if (p->NetworkID() == aliceId) p->transform().SetPosition({3.0f, 2.0f});
         return 0;
     });
-    EXPECT_TRUE(bob.WaitFor([aliceId](ClientWorld& w) {
+    engine::Vector2 landed{};
+    ASSERT_TRUE(alice.WaitFor([aliceId, &landed](ClientWorld& w) {
+        for (PlayerInstance* p : w.Fighters())
+            if (p->NetworkID() == aliceId && p->Grounded && std::abs(p->transform().position().x - 3.0f) < 0.05f) {
+                landed = p->transform().position();
+                return true;
+            }
+        return false;
+    }));
+    EXPECT_TRUE(bob.WaitFor([aliceId, landed](ClientWorld& w) {
         for (PlayerInstance* p : w.Fighters())
             if (p->NetworkID() == aliceId) {
                 const engine::Vector2 at = p->transform().position();
-                return std::abs(at.x - 3.0f) < 0.05f && std::abs(at.y - 2.0f) < 0.05f;
+                return std::abs(at.x - landed.x) < 0.05f && std::abs(at.y - landed.y) < 0.05f;
             }
         return false;
     }));

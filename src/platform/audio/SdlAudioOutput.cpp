@@ -12,8 +12,8 @@
 
 namespace engine {
 namespace {
-constexpr int kLoopChannel = 0;
 constexpr size_t kMaxCached = 256;
+constexpr int kOneShotGroup = 1;  // the channels of the one-shots
 constexpr size_t kMaxEvents = 1000;
 std::atomic<bool> g_deviceTaken{false};
 }  // namespace
@@ -39,8 +39,9 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string* error) {
     std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput());
     Uint16 format = 0;
     Mix_QuerySpec(&out->rate_, &format, &out->channels_);
-    Mix_AllocateChannels(1 + kOneShotVoices);
-    Mix_ReserveChannels(1);  // channel 0 never takes one-shots
+    Mix_AllocateChannels(kLoopVoices + kOneShotVoices);
+    Mix_ReserveChannels(kLoopVoices);  // the loop channels never take one-shots
+    Mix_GroupChannels(kLoopVoices, kLoopVoices + kOneShotVoices - 1, kOneShotGroup);
     return out;
 }
 
@@ -60,7 +61,7 @@ Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClipPtr& clip) {
         // Forget clips that no voice is playing.
         for (auto it = cache_.begin(); it != cache_.end();) {
             bool busy = false;
-            for (int ch = 0; ch <= kOneShotVoices && !busy; ++ch)
+            for (int ch = 0; ch < kLoopVoices + kOneShotVoices && !busy; ++ch)
                 busy = Mix_Playing(ch) && Mix_GetChunk(ch) == it->second.chunk;
             if (busy) {
                 ++it;
@@ -97,21 +98,51 @@ Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClipPtr& clip) {
     return chunk;
 }
 
-void SdlAudioOutput::Record(AudioEvent::Kind kind, const AudioClipPtr& clip) {
+void SdlAudioOutput::Record(AudioEvent::Kind kind, const AudioClipPtr& clip, LoopVoice voice) {
     if (events_.size() >= kMaxEvents) events_.erase(events_.begin(), events_.begin() + kMaxEvents / 2);
-    events_.push_back({kind, clip ? clip->name : std::string()});
+    events_.push_back({kind, clip ? clip->name : std::string(), voice});
+}
+
+int SdlAudioOutput::ChannelOf(LoopVoice voice) const {
+    if (voice == 0) return -1;
+    for (int ch = 0; ch < kLoopVoices; ++ch)
+        if (loops_[ch] == voice) return ch;
+    return -1;
+}
+
+LoopVoice SdlAudioOutput::StartLoop(const AudioClipPtr& clip) {
+    if (!clip) return 0;
+    int channel = -1;
+    for (int ch = 0; ch < kLoopVoices && channel < 0; ++ch)
+        if (loops_[ch] == 0) channel = ch;
+    if (channel < 0) {
+        Debug::LogWarning("every looping voice is taken: " + clip->name + " does not play");
+        return 0;
+    }
+    const LoopVoice voice = nextVoice_++;
+    Record(AudioEvent::Kind::PlayLoop, clip, voice);
+    loops_[channel] = voice;
+    // A silent clip holds its voice without playing.
+    if (Mix_Chunk* chunk = ChunkFor(clip)) Mix_PlayChannel(channel, chunk, -1);
+    return voice;
+}
+
+void SdlAudioOutput::StopVoice(LoopVoice voice) {
+    const int channel = ChannelOf(voice);
+    if (channel < 0) return;
+    Record(AudioEvent::Kind::StopLoop, nullptr, voice);
+    Mix_HaltChannel(channel);
+    loops_[channel] = 0;
 }
 
 void SdlAudioOutput::PlayLoop(const AudioClipPtr& clip) {
-    Record(AudioEvent::Kind::PlayLoop, clip);
-    Mix_Chunk* chunk = ChunkFor(clip);
-    Mix_HaltChannel(kLoopChannel);
-    if (chunk) Mix_PlayChannel(kLoopChannel, chunk, -1);
+    StopVoice(mainVoice_);
+    mainVoice_ = StartLoop(clip);
 }
 
 void SdlAudioOutput::StopLoop() {
-    Record(AudioEvent::Kind::StopLoop, nullptr);
-    Mix_HaltChannel(kLoopChannel);
+    StopVoice(mainVoice_);
+    mainVoice_ = 0;
 }
 
 void SdlAudioOutput::PlayOneShot(const AudioClipPtr& clip) {
@@ -120,8 +151,8 @@ void SdlAudioOutput::PlayOneShot(const AudioClipPtr& clip) {
     if (!chunk) return;
     if (Mix_PlayChannel(-1, chunk, 0) < 0) {
         // Every voice busy: cut the oldest one-shot.
-        int oldest = Mix_GroupOldest(-1);
-        if (oldest > kLoopChannel) {
+        int oldest = Mix_GroupOldest(kOneShotGroup);
+        if (oldest >= kLoopVoices) {
             Mix_HaltChannel(oldest);
             Mix_PlayChannel(oldest, chunk, 0);
         }
@@ -129,12 +160,23 @@ void SdlAudioOutput::PlayOneShot(const AudioClipPtr& clip) {
 }
 
 bool SdlAudioOutput::loopPlaying() const {
-    return Mix_Playing(kLoopChannel) != 0;
+    return voicePlaying(mainVoice_);
+}
+
+bool SdlAudioOutput::voicePlaying(LoopVoice voice) const {
+    const int channel = ChannelOf(voice);
+    return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+int SdlAudioOutput::loopsPlaying() const {
+    int n = 0;
+    for (int ch = 0; ch < kLoopVoices; ++ch) n += loops_[ch] != 0 && Mix_Playing(ch) ? 1 : 0;
+    return n;
 }
 
 int SdlAudioOutput::oneShotsPlaying() const {
     int n = 0;
-    for (int ch = 1; ch <= kOneShotVoices; ++ch) n += Mix_Playing(ch) ? 1 : 0;
+    for (int ch = kLoopVoices; ch < kLoopVoices + kOneShotVoices; ++ch) n += Mix_Playing(ch) ? 1 : 0;
     return n;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The sound device through SDL_mixer: one looping voice (music) and one-shot voices for effects.
+// The sound device through SDL_mixer: looping voices (music, aura) and one-shot voices for effects.
 #include <map>
 #include <memory>
 #include <string>
@@ -13,8 +13,10 @@ namespace engine {
 
 class Engine;
 
-/// Plays clips on the SDL_mixer device. Channel 0 is the looping voice; the others play one-shots
-/// (the oldest is cut when all are busy). Clips are converted to the device's format once and kept.
+/// Plays clips on the SDL_mixer device. The first kLoopVoices channels are looping voices, each
+/// started and stopped on its own (a new loop finds none free when all are taken); the others play
+/// one-shots (the oldest is cut when all are busy). PlayLoop / StopLoop use one voice of the loops.
+/// Clips are converted to the device's format once and kept.
 /// Only one output can own the device at a time in a process.
 class SdlAudioOutput : public AudioOutput {
 public:
@@ -24,12 +26,18 @@ public:
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
+    LoopVoice StartLoop(const AudioClipPtr& clip) override;
+    void StopVoice(LoopVoice voice) override;
     void PlayLoop(const AudioClipPtr& clip) override;
     void StopLoop() override;
     void PlayOneShot(const AudioClipPtr& clip) override;
 
-    /// True while the looping voice plays.
+    /// True while the main looping voice (PlayLoop) plays.
     bool loopPlaying() const;
+    /// True while that looping voice plays.
+    bool voicePlaying(LoopVoice voice) const;
+    /// Number of looping voices playing now.
+    int loopsPlaying() const;
     /// Number of one-shot voices playing now.
     int oneShotsPlaying() const;
     /// Device sample rate.
@@ -37,13 +45,17 @@ public:
     /// What it was asked to play (the newest entries), for diagnostics and tests.
     const std::vector<AudioEvent>& events() const { return events_; }
 
+    /// Voices for loops.
+    static constexpr int kLoopVoices = 4;
     /// Voices for one-shots.
     static constexpr int kOneShotVoices = 15;
 
 private:
     SdlAudioOutput() = default;
     Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
-    void Record(AudioEvent::Kind kind, const AudioClipPtr& clip);
+    void Record(AudioEvent::Kind kind, const AudioClipPtr& clip, LoopVoice voice = 0);
+    // The channel of a looping voice, or -1.
+    int ChannelOf(LoopVoice voice) const;
     struct Converted {
         AudioClipPtr clip;  // keeps the clip (and so its address) alive while cached
         std::vector<int16_t> pcm;
@@ -51,6 +63,9 @@ private:
     };
     std::map<const AudioClip*, Converted> cache_;
     std::vector<AudioEvent> events_;
+    LoopVoice loops_[kLoopVoices] = {};  // the voice on each loop channel (0: free)
+    LoopVoice nextVoice_ = 1;
+    LoopVoice mainVoice_ = 0;
     int rate_ = 44100;
     int channels_ = 2;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // Sound: clips, the output device interface, a recording null output and the audio source component.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,20 +19,35 @@ struct AudioClip {
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
+/// Names one looping voice of an output; 0 is no voice.
+using LoopVoice = uint32_t;
+
 /// One thing the audio output was asked to do (kept by the null output for tests).
 struct AudioEvent {
     enum class Kind { PlayLoop, StopLoop, PlayOneShot };
     Kind kind;
     std::string clip;
+    /// The looping voice started or stopped (0 for a one-shot).
+    LoopVoice voice = 0;
 };
 
-/// The sound device: one looping voice and any number of one-shots.
+/// The sound device: looping voices, each started and stopped on its own, and one-shots.
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
-    /// Starts (or restarts) the looping voice with `clip`.
+    /// Starts `clip` looping on a voice of its own, alongside the others; 0 when none is free.
+    /// (Outputs with a single voice get it on that voice.)
+    virtual LoopVoice StartLoop(const AudioClipPtr& clip) {
+        PlayLoop(clip);
+        return clip ? 1 : 0;
+    }
+    /// Stops one looping voice (an unknown or stopped one is ignored).
+    virtual void StopVoice(LoopVoice voice) {
+        if (voice != 0) StopLoop();
+    }
+    /// Starts (or restarts) the output's main looping voice with `clip`.
     virtual void PlayLoop(const AudioClipPtr& clip) = 0;
-    /// Stops the looping voice.
+    /// Stops the main looping voice.
     virtual void StopLoop() = 0;
     /// Plays `clip` once over whatever is playing.
     virtual void PlayOneShot(const AudioClipPtr& clip) = 0;
@@ -40,19 +56,32 @@ public:
 /// An output that plays nothing and records what it was asked to play.
 class NullAudioOutput : public AudioOutput {
 public:
-    void PlayLoop(const AudioClipPtr& clip) override { Record(AudioEvent::Kind::PlayLoop, clip); }
-    void StopLoop() override { events_.push_back({AudioEvent::Kind::StopLoop, {}}); }
-    void PlayOneShot(const AudioClipPtr& clip) override { Record(AudioEvent::Kind::PlayOneShot, clip); }
+    LoopVoice StartLoop(const AudioClipPtr& clip) override;
+    void StopVoice(LoopVoice voice) override;
+    void PlayLoop(const AudioClipPtr& clip) override;
+    void StopLoop() override;
+    void PlayOneShot(const AudioClipPtr& clip) override { Record({AudioEvent::Kind::PlayOneShot, Name(clip)}); }
     /// Everything asked so far.
     const std::vector<AudioEvent>& events() const { return events_; }
+    /// The clips looping now, oldest first.
+    std::vector<std::string> loopsPlaying() const;
+    /// Forgets the events (the voices keep playing).
     void Clear() { events_.clear(); }
 
 private:
-    void Record(AudioEvent::Kind k, const AudioClipPtr& clip) {
+    static std::string Name(const AudioClipPtr& clip) { return clip ? clip->name : std::string(); }
+    void Record(AudioEvent e) {
         if (events_.size() > 100000) events_.erase(events_.begin(), events_.begin() + 50000);
-        events_.push_back({k, clip ? clip->name : std::string()});
+        events_.push_back(std::move(e));
     }
+    struct Voice {
+        LoopVoice id;
+        std::string clip;
+    };
     std::vector<AudioEvent> events_;
+    std::vector<Voice> voices_;
+    LoopVoice nextVoice_ = 1;
+    LoopVoice mainVoice_ = 0;
 };
 
 /// A component that plays a clip through the engine's audio output.
@@ -60,22 +89,23 @@ class AudioSource : public Component {
 public:
     /// The clip played by Play().
     AudioClipPtr clip;
-    /// Whether Play() loops the clip.
+    /// Whether Play() loops the clip (on a voice of this source's own) or plays it once.
     bool loop = true;
 
-    /// Starts the clip on the looping voice.
+    /// Looping: starts the clip on this source's voice (restarting it); otherwise plays it once.
     void Play();
-    /// Stops it.
+    /// Stops this source's loop.
     void Stop();
     /// Plays `c` once over the loop.
     void PlayOneShot(const AudioClipPtr& c);
-    /// True between Play() and Stop().
-    bool isPlaying() const { return playing_; }
+    /// True while this source's loop plays (between Play() and Stop(), disabling or destruction).
+    bool isPlaying() const { return voice_ != 0; }
 
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
-    bool playing_ = false;
+    LoopVoice voice_ = 0;
 };
 
 }  // namespace engine

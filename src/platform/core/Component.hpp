@@ -53,6 +53,10 @@ public:
     virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
     /// A solid collider began touching.
     virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+    /// A solid collider still touches (every physics step).
+    virtual void OnCollisionStay2D(const Collision2D& /*collision*/) {}
+    /// A solid collider stopped touching (the contact as it was last seen).
+    virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
 
     /// Starts a timed task owned by this component; it runs at once up to its first wait.
     TaskHandle StartTask(Task task);

@@ -1,6 +1,7 @@
 #include "platform/core/Transform.hpp"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/core/GameObject.hpp"
 
@@ -57,6 +58,27 @@ void Transform::SetParent(Transform* parent, bool keepWorldPosition) {
         SetRotation(worldRot);
     }
     owner_.OnParentChanged();
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    const auto& sib = parent_->children_;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    const auto self = std::find(sib.begin(), sib.end(), this);
+    if (self == sib.end()) return;
+    const auto from = self - sib.begin();
+    const auto last = static_cast<std::ptrdiff_t>(sib.size()) - 1;
+    const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(index, 0, last);
+    // One rotation of the range between the two places keeps every other child's order.
+    if (to < from)
+        std::rotate(sib.begin() + to, sib.begin() + from, sib.begin() + from + 1);
+    else if (to > from)
+        std::rotate(sib.begin() + from, sib.begin() + from + 1, sib.begin() + to + 1);
 }
 
 Transform* Transform::Find(std::string_view name) const {

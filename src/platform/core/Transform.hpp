@@ -63,6 +63,11 @@ public:
     Transform* Find(std::string_view name) const;
     /// True when `other` is this transform or one of its ancestors.
     bool IsChildOf(const Transform& other) const;
+    /// Position among the parent's children (0 for a root).
+    int GetSiblingIndex() const;
+    /// Moves this transform to `index` among its parent's children, clamped to the list; the
+    /// others keep their order. Nothing else changes (no re-parenting, no activation callbacks).
+    void SetSiblingIndex(int index);
 
 private:
     GameObject& owner_;

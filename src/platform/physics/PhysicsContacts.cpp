@@ -1,110 +1,16 @@
-// Contact callbacks: solid contacts from Box2D's listener, and our own trigger overlap pass.
+// Trigger callbacks: our own overlap pass after each step, and the Exits of colliders that leave.
 #include <algorithm>
 
 #include "platform/core/Engine.hpp"
 #include "platform/physics/Collider2D.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
-#include "platform/physics/detail/Box2DConvert.hpp"
 
 namespace engine {
-
-using physics::FromB2;
-using physics::ToB2;
-
-namespace {
-Collider2D* ColliderOf(b2Fixture* f) {
-    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
-}
-}  // namespace
 
 GameObject* PhysicsWorld::BodyObjectOf(const Collider2D& c) {
     Rigidbody2D* rb = c.attached_;
     return rb && &rb->gameObject() != &c.gameObject() ? &rb->gameObject() : nullptr;
-}
-
-// ---------------------------------------------------------------- solid contacts
-
-bool PhysicsWorld::ShouldCollide(b2Fixture* fa, b2Fixture* fb) const {
-    // Triggers never make Box2D contacts: the overlap pass handles them between any body kinds.
-    if (fa->IsSensor() || fb->IsSensor()) return false;
-    Collider2D* a = ColliderOf(fa);
-    Collider2D* b = ColliderOf(fb);
-    if (!a || !b) return false;
-    return settings_.layers.Collides(a->layer_, b->layer_);
-}
-
-void PhysicsWorld::OnBeginContact(b2Contact* contact) {
-    b2Fixture* fa = contact->GetFixtureA();
-    b2Fixture* fb = contact->GetFixtureB();
-    if (fa->IsSensor() || fb->IsSensor()) return;
-    Collider2D* a = ColliderOf(fa);
-    Collider2D* b = ColliderOf(fb);
-    if (!a || !b || !a->serial_ || !b->serial_) return;
-    b2WorldManifold wm;
-    contact->GetWorldManifold(&wm);
-    CollisionRecord r;
-    r.a = a;
-    r.b = b;
-    r.ha = Handle<Collider2D>(a);
-    r.hb = Handle<Collider2D>(b);
-    r.sa = a->serial_;
-    r.sb = b->serial_;
-    r.normal = FromB2(wm.normal);
-    r.count = std::clamp(contact->GetManifold()->pointCount, 0, 2);
-    for (int i = 0; i < r.count; ++i) {
-        r.points[i] = FromB2(wm.points[i]);
-        r.separations[i] = wm.separations[i];
-    }
-    b2Vec2 at = r.count > 0 ? wm.points[0] : fa->GetBody()->GetPosition();
-    r.velA = FromB2(fa->GetBody()->GetLinearVelocityFromWorldPoint(at));
-    r.velB = FromB2(fb->GetBody()->GetLinearVelocityFromWorldPoint(at));
-    collisions_.push_back(r);
-}
-
-void PhysicsWorld::DispatchCollisions() {
-    // Box2D only appends during its step, so the list is stable while handlers run. The side of
-    // the earlier registered collider is told first, and contacts go in the order of their pairs.
-    auto key = [](const CollisionRecord& r) { return std::pair{std::min(r.sa, r.sb), std::max(r.sa, r.sb)}; };
-    std::sort(collisions_.begin(), collisions_.end(),
-              [&key](const CollisionRecord& x, const CollisionRecord& y) { return key(x) < key(y); });
-    for (size_t i = 0; i < collisions_.size(); ++i) {
-        const CollisionRecord r = collisions_[i];
-        DeliverCollision(r, r.sa < r.sb);
-        DeliverCollision(r, r.sa > r.sb);
-    }
-    collisions_.clear();
-}
-
-void PhysicsWorld::DeliverCollision(const CollisionRecord& r, bool sideA) {
-    auto valid = [&r] { return r.ha && r.hb && r.a->serial_ == r.sa && r.b->serial_ == r.sb; };
-    if (!valid()) return;
-    Collider2D* self = sideA ? r.a : r.b;
-    Handle<GameObject> targets[2] = {Handle<GameObject>(&self->gameObject()),
-                                     Handle<GameObject>(BodyObjectOf(*self))};
-    for (const Handle<GameObject>& target : targets) {
-        for (size_t i = 0;; ++i) {
-            if (!valid()) return;  // a handler removed one of the two colliders
-            GameObject* go = target.get();
-            if (!go || go->destroyed()) break;
-            const auto& comps = go->components();
-            if (i >= comps.size()) break;
-            Component* comp = comps[i].get();
-            if (comp->destroyed() || !comp->isActiveAndEnabled()) continue;
-            Collider2D* other = sideA ? r.b : r.a;
-            Collision2D col;
-            col.collider = other;
-            col.otherCollider = self;
-            col.rigidbody = other->attached_;
-            col.otherRigidbody = self->attached_;
-            col.gameObject = &other->gameObject();
-            col.normal = sideA ? -r.normal : r.normal;
-            col.relativeVelocity = sideA ? r.velB - r.velA : r.velA - r.velB;
-            col.contactCount = r.count;
-            for (int k = 0; k < r.count; ++k) col.contacts[k] = {r.points[k], col.normal, r.separations[k]};
-            comp->OnCollisionEnter2D(col);
-        }
-    }
 }
 
 // ---------------------------------------------------------------- the trigger pass

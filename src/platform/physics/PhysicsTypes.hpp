@@ -26,7 +26,7 @@ struct ContactPoint2D {
     float separation = 0.0f;
 };
 
-/// A solid contact that began, as seen from one side (passed to OnCollisionEnter2D).
+/// A solid contact as seen from one side (passed to OnCollisionEnter2D, Stay and Exit).
 struct Collision2D {
     /// The collider that was touched (the other side).
     Collider2D* collider = nullptr;
@@ -38,11 +38,11 @@ struct Collision2D {
     Rigidbody2D* otherRigidbody = nullptr;
     /// The object of the other side's collider.
     GameObject* gameObject = nullptr;
-    /// Velocity of the other side relative to this side when the contact began.
+    /// Velocity of the other side relative to this side (for Enter, when the contact began).
     Vector2 relativeVelocity;
     /// Surface normal pointing from the other side towards this side.
     Vector2 normal;
-    /// Number of valid entries of `contacts` (1 or 2).
+    /// Number of valid entries of `contacts` (0 to 2).
     int contactCount = 0;
     /// The contact points.
     std::array<ContactPoint2D, 2> contacts{};

@@ -61,6 +61,10 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
     queue_.reserve(1024);
     sessions_.reserve(16);
     collisions_.reserve(64);
+    contacts_.reserve(64);
+    newContacts_.reserve(64);
+    collisionEvents_.reserve(128);
+    kinematicCandidates_.reserve(64);
     sweep_.reserve(256);
     queryCandidates_.reserve(256);
 }
@@ -180,6 +184,10 @@ void PhysicsWorld::Unregister(Collider2D& c, bool notify) {
     colliders_.pop_back();
     uint64_t serial = c.serial_;
     c.serial_ = 0;
+    if (notify)
+        LeaveContacts(c, serial);
+    else
+        std::erase_if(contacts_, [serial](const CollisionRecord& r) { return r.sa == serial || r.sb == serial; });
     LeavePairs(c, serial, bodyObject, notify);
 }
 
@@ -376,6 +384,10 @@ void PhysicsWorld::UpdateBodyType(Rigidbody2D& rb) {
     b->SetType(want);
     rb.proxied_ = want == b2_staticBody;
     ApplyEnabled(rb);
+    // Box2D drops the body's contacts on a change of type and would make the new ones only at
+    // the end of the next step, a step late: a body turning dynamic on the ground would seem to
+    // leave it for one step. Making them now lets the next step touch them at its start.
+    if (!world_->IsLocked()) const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
     if (!rb.proxied_) {
         b->SetLinearVelocity(ToB2(rb.velocity_));
         b->SetAngularVelocity(rb.angularVelocity_ * kDegToRad);
@@ -472,15 +484,14 @@ void PhysicsWorld::FixedStep(float dt) {
     ++stepCount_;
     SyncTransforms();
     ApplyMovesBeforeStep(dt);
+    RecordStepStart();
     collisions_.clear();
     world_->Step(dt, settings_.velocityIterations, settings_.positionIterations);
     MoveProxiedBodies(dt);
     WriteBack();
     UpdateShapesFromBodies();
-    if (!collisions_.empty()) {
-        DispatchCollisions();
-        SyncTransforms();  // handlers may have moved, added or removed things
-    }
+    FindSolidContacts();
+    if (DispatchCollisions()) SyncTransforms();  // handlers may have moved, added or removed things
     FindTriggerPairs();
     size_t begin = queue_.size();
     QueueTriggerEvents();

@@ -27,20 +27,24 @@ class GameObject;
 /// The physics subsystem of an engine (add it before creating physics components).
 ///
 /// Each fixed step: transforms moved by code are pushed to their bodies, Box2D steps, body poses
-/// are written back to the transforms, then the contact callbacks run: OnCollisionEnter2D for
-/// solid contacts that began (Box2D's listener), then OnTriggerEnter2D / Stay / Exit from our own
+/// are written back to the transforms, then the contact callbacks run: the solid ones
+/// (OnCollisionEnter2D / Stay / Exit) first, then OnTriggerEnter2D / Stay / Exit from our own
 /// overlap pass, each group in a stable order (by the colliders' registration). Enter comes in
-/// the first step two colliders overlap, Stay in every later step they still do, Exit in the
+/// the first step two colliders touch, Stay in every later step they still do, Exit in the
 /// first step they no longer do. Triggers work between bodies of any kind (kinematic with
 /// kinematic, static with kinematic); at least one of the two colliders must belong to a
-/// Rigidbody2D. Solid contacts need a dynamic body, as Box2D makes them.
+/// Rigidbody2D. Solid contacts are Box2D's, which needs a dynamic body; a kinematic body with
+/// useFullKinematicContacts also reports solid contacts with static and kinematic colliders
+/// (found by our own pass, through the whole of its move in the step, so a fast body does not
+/// pass through a thin one unheard). Solid contacts never change the motion of such a body.
 ///
 /// Every callback goes to the enabled components of the collider's object and, for a collider
 /// on a child, of the body's object too. A step's callbacks are collected first and delivered
 /// afterwards; before each call the recipient and both colliders are checked again, so handlers
 /// may destroy, disable or deactivate anything. A collider that leaves the world while touching
-/// (disabled, deactivated or destroyed) makes both sides hear OnTriggerExit2D at once, from its
-/// OnDisable, while it still exists; Enters still waiting for it are dropped with their Exits.
+/// (disabled, deactivated or destroyed) makes both sides hear OnTriggerExit2D (or
+/// OnCollisionExit2D) at once, from its OnDisable, while it still exists; Enters still waiting
+/// for it are dropped with their Exits.
 /// Inside such an Exit the leaving object is in the middle of being disabled by the engine: use
 /// Destroy there, not DestroyImmediate, on it or its parents.
 ///
@@ -99,6 +103,8 @@ public:
     size_t colliderCount() const { return colliders_.size(); }
     /// Trigger pairs touching after the last step.
     size_t triggerPairCount() const { return pairs_.size(); }
+    /// Solid pairs touching after the last step.
+    size_t contactPairCount() const { return contacts_.size(); }
     /// Steps run so far.
     uint64_t stepCount() const { return stepCount_; }
 
@@ -129,6 +135,7 @@ private:
     struct Session {
         size_t begin = 0, end = 0, cursor = 0;
     };
+    // A solid contact between two colliders; a is the earlier registered (sa < sb).
     struct CollisionRecord {
         Collider2D* a = nullptr;
         Collider2D* b = nullptr;
@@ -139,6 +146,16 @@ private:
         Vector2 points[2];
         float separations[2] = {0, 0};
         Vector2 velA, velB;
+        bool operator<(const CollisionRecord& o) const { return sa != o.sa ? sa < o.sa : sb < o.sb; }
+        bool SamePair(const CollisionRecord& o) const { return sa == o.sa && sb == o.sb; }
+    };
+    enum class CollisionPhase : uint8_t { Enter, Stay, Exit };
+    // One solid-contact callback of a step to make, to both sides.
+    struct CollisionEvent {
+        CollisionRecord r;
+        CollisionPhase phase = CollisionPhase::Enter;
+        bool heardA = false, heardB = false;  // sides already called (or being called)
+        bool cancelled = false;
     };
 
     // registration (called by the components)
@@ -166,11 +183,17 @@ private:
     void QueryCandidates(Vector2 lo, Vector2 hi, std::vector<Collider2D*>& out) const;
     void AddUnindexed(Vector2 lo, Vector2 hi, std::vector<Collider2D*>& out) const;
 
-    // contacts
+    // solid contacts
     void OnBeginContact(b2Contact* contact);
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) const;
-    void DispatchCollisions();
-    void DeliverCollision(const CollisionRecord& r, bool sideA);
+    void RecordStepStart();
+    void FindSolidContacts();
+    void AddBox2DContact(b2Contact* contact);
+    void FindKinematicContacts(Collider2D& k);
+    bool KinematicContactWanted(const Collider2D& k, const Collider2D& other) const;
+    bool DispatchCollisions();
+    void DeliverCollision(const CollisionRecord& r, bool sideA, CollisionPhase phase, const Collider2D* leaving);
+    void LeaveContacts(Collider2D& c, uint64_t serial);
     void FindTriggerPairs();
     void QueueTriggerEvents();
     static GameObject* BodyObjectOf(const Collider2D& c);  // the body's object when not c's own
@@ -198,7 +221,10 @@ private:
     std::vector<TriggerPair> pairs_, newPairs_;
     std::vector<TriggerEntry> queue_;
     std::vector<Session> sessions_;
-    std::vector<CollisionRecord> collisions_;
+    std::vector<CollisionRecord> collisions_;  // solid contacts Box2D began in this step
+    std::vector<CollisionRecord> contacts_, newContacts_;  // touching solid pairs, sorted
+    std::vector<CollisionEvent> collisionEvents_;          // the step's solid callbacks, being delivered
+    std::vector<Collider2D*> kinematicCandidates_;
     struct SweepEntry {
         float lo, hi;  // bounds on x
         Collider2D* collider;

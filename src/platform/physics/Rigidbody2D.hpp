@@ -43,6 +43,10 @@ public:
     /// When set, contacts and torques never turn the body.
     bool freezeRotation() const { return freezeRotation_; }
     void SetFreezeRotation(bool freeze);
+    /// When set, a kinematic body also reports solid contacts (OnCollision…) with static and
+    /// kinematic colliders; they never stop or push it.
+    bool useFullKinematicContacts() const { return fullKinematicContacts_; }
+    void SetUseFullKinematicContacts(bool on) { fullKinematicContacts_ = on; }
     /// A body that is not simulated stays where it is and its colliders touch nothing.
     bool simulated() const { return simulated_; }
     void SetSimulated(bool simulated);
@@ -76,6 +80,7 @@ private:
     float mass_ = 1.0f;
     bool freezeRotation_ = false;
     bool simulated_ = true;
+    bool fullKinematicContacts_ = false;
 
     // Owned by the world while registered.
     PhysicsWorld* world_ = nullptr;
@@ -91,6 +96,8 @@ private:
     bool moving_ = false;
     Vector2 moveTarget_{};
     Vector2 savedVelocity_{};
+    Vector2 stepStartPos_{};  // the body's pose before the last step's motion
+    float stepStartAngle_ = 0.0f;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/ui/UIRect.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/core/GameObject.hpp"
@@ -61,30 +62,12 @@ Canvas* UIRect::canvas() const {
 }
 
 void UIRect::SetSiblingIndex(size_t index) {
-    Transform* parent = transform().parent();
-    if (!parent) return;
-    std::vector<Transform*> order = parent->children();
-    auto self = std::find(order.begin(), order.end(), &transform());
-    if (self == order.end()) return;
-    order.erase(self);
-    index = std::min(index, order.size());
-    order.insert(order.begin() + static_cast<long>(index), &transform());
-    // Children keep attachment order: re-attach, in the wanted order, every child from the first
-    // one out of place (local positions are kept).
-    const auto& now = parent->children();
-    size_t first = 0;
-    while (first < order.size() && now[first] == order[first]) ++first;
-    for (size_t i = first; i < order.size(); ++i) {
-        order[i]->SetParent(nullptr, false);
-        order[i]->SetParent(parent, false);
-    }
+    const size_t last = static_cast<size_t>(std::numeric_limits<int>::max());
+    transform().SetSiblingIndex(static_cast<int>(std::min(index, last)));
 }
 
 size_t UIRect::GetSiblingIndex() const {
-    Transform* parent = transform().parent();
-    if (!parent) return 0;
-    const auto& c = parent->children();
-    return static_cast<size_t>(std::find(c.begin(), c.end(), &transform()) - c.begin());
+    return static_cast<size_t>(transform().GetSiblingIndex());
 }
 
 }  // namespace engine

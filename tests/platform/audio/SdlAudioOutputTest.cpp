@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/audio/AudioLibrary.hpp"
 #include "platform/audio/SdlAudioOutput.hpp"
@@ -42,6 +43,30 @@ TEST_F(SdlAudio, OneLoopAndOneShotsOnTheDevice) {
     EXPECT_EQ(out->events().front().clip, "music");
 }
 
+TEST_F(SdlAudio, LoopingVoicesPlayTogetherAndStopOneByOne) {
+    std::string error;
+    auto out = SdlAudioOutput::Open(&error);
+    ASSERT_TRUE(out) << error;
+    auto music = Clip("music", 2.0f), aura = Clip("aura", 1.0f), hit = Clip("hit", 0.5f);
+    std::vector<LoopVoice> voices;
+    for (int i = 0; i < SdlAudioOutput::kLoopVoices; ++i) voices.push_back(out->StartLoop(i == 0 ? music : aura));
+    for (LoopVoice v : voices) EXPECT_TRUE(out->voicePlaying(v));
+    EXPECT_EQ(out->loopsPlaying(), SdlAudioOutput::kLoopVoices);
+    EXPECT_EQ(out->StartLoop(aura), 0u);  // every loop voice taken
+    for (int i = 0; i < 40; ++i) out->PlayOneShot(hit);  // one-shots never cut a loop
+    EXPECT_EQ(out->loopsPlaying(), SdlAudioOutput::kLoopVoices);
+    EXPECT_EQ(out->oneShotsPlaying(), SdlAudioOutput::kOneShotVoices);
+    out->StopVoice(voices[1]);
+    EXPECT_FALSE(out->voicePlaying(voices[1]));
+    EXPECT_TRUE(out->voicePlaying(voices[0]));
+    EXPECT_TRUE(out->voicePlaying(voices[2]));
+    out->StopVoice(voices[1]);  // already stopped: ignored
+    const LoopVoice again = out->StartLoop(aura);  // the freed voice is taken again
+    EXPECT_NE(again, 0u);
+    EXPECT_TRUE(out->voicePlaying(again));
+    EXPECT_TRUE(out->voicePlaying(voices[0]));
+}
+
 TEST_F(SdlAudio, OnlyOneEngineOwnsTheDeviceAndTheOthersStaySilent) {
     Engine first, second;
     ASSERT_TRUE(InstallAudio(first));
@@ -52,10 +77,10 @@ TEST_F(SdlAudio, OnlyOneEngineOwnsTheDeviceAndTheOthersStaySilent) {
     auto* source = first.CreateObject("music")->AddComponent<AudioSource>();
     source->clip = AudioLibrary::Shared()->Music("menu");
     ASSERT_TRUE(source->clip);
-    source->Play();
-    EXPECT_TRUE(static_cast<SdlAudioOutput&>(first.audio()).loopPlaying());
+    source->Play();  // on a looping voice of its own
+    EXPECT_EQ(static_cast<SdlAudioOutput&>(first.audio()).loopsPlaying(), 1);
     source->Stop();
-    EXPECT_FALSE(static_cast<SdlAudioOutput&>(first.audio()).loopPlaying());
+    EXPECT_EQ(static_cast<SdlAudioOutput&>(first.audio()).loopsPlaying(), 0);
 }
 
 }  // namespace

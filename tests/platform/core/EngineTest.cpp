@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,44 @@ TEST(Engine, TransformsComposeThroughParents) {
     child->transform().SetParent(&parent->transform());
     parent->transform().SetParent(&child->transform());
     EXPECT_EQ(parent->transform().parent(), nullptr);
+}
+
+TEST(Engine, SiblingIndexMovesOneChildAndKeepsTheOthersInOrder) {
+    struct Case {
+        int from, to;
+        std::string order;  // the children's names afterwards
+    };
+    const Case cases[] = {
+        {3, 0, "dabc"}, {0, 3, "bcda"}, {1, 2, "acbd"}, {2, 1, "acbd"},
+        {1, 1, "abcd"}, {1, -5, "bacd"}, {1, 99, "acdb"},
+    };
+    for (const Case& c : cases) {
+        Journal j;
+        Engine e;
+        GameObject* parent = e.CreateObject("p");
+        std::vector<GameObject*> kids;
+        for (const char* n : {"a", "b", "c", "d"}) {
+            kids.push_back(e.CreateObject(n));
+            kids.back()->transform().SetParent(&parent->transform(), false);
+            kids.back()->transform().SetLocalPosition({1, 2});
+        }
+        // Reordering under an inactive parent wakes and enables nothing.
+        parent->SetActive(false);
+        kids[static_cast<size_t>(c.from)]->AddComponent<Probe>(j, "moved");
+        kids[static_cast<size_t>(c.from)]->transform().SetSiblingIndex(c.to);
+        std::string order;
+        for (Transform* t : parent->transform().children()) order += t->gameObject().name();
+        EXPECT_EQ(order, c.order) << c.from << " -> " << c.to;
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(parent->transform().GetChild(i)->GetSiblingIndex(), static_cast<int>(i));
+        EXPECT_TRUE(j.lines.empty()) << c.from << " -> " << c.to;
+        EXPECT_EQ(kids[static_cast<size_t>(c.from)]->transform().parent(), &parent->transform());
+        EXPECT_EQ(kids[static_cast<size_t>(c.from)]->transform().localPosition(), (Vector2{1, 2}));
+    }
+    // A root has no siblings to move among.
+    Engine e;
+    GameObject* root = e.CreateObject("r");
+    root->transform().SetSiblingIndex(3);
+    EXPECT_EQ(root->transform().GetSiblingIndex(), 0);
 }
 
 TEST(Engine, MultiTagsAndComponentLookups) {

@@ -23,7 +23,7 @@ using namespace engine;
 /// One callback heard by a Recorder.
 struct Heard {
     std::string who;    // the recipient's object
-    std::string what;   // "enter", "stay", "exit", "collide", "disabled"
+    std::string what;   // "enter", "stay", "exit", "collide", "collide-stay", "collide-exit", "disabled"
     std::string other;  // the other collider's object ("" for "disabled")
     uint64_t step = 0;  // the physics step it was heard in (or after)
     bool operator==(const Heard&) const = default;
@@ -59,9 +59,9 @@ public:
     Recorder(Journal& journal, PhysicsWorld& world) : journal_(journal), world_(world) {}
 
     std::function<void(Collider2D&)> onEnter, onStay, onExit;
-    std::function<void(const Collision2D&)> onCollision;
-    /// The last solid contact heard.
-    Collision2D lastCollision;
+    std::function<void(const Collision2D&)> onCollision, onCollisionExit;
+    /// The last solid contact that began, the last one still touching, the last one ended.
+    Collision2D lastCollision, lastStay, lastExit;
 
     void OnTriggerEnter2D(Collider2D& other) override {
         Note("enter", other.gameObject().name());
@@ -79,6 +79,15 @@ public:
         lastCollision = c;
         Note("collide", c.gameObject->name());
         if (onCollision) onCollision(c);
+    }
+    void OnCollisionStay2D(const Collision2D& c) override {
+        lastStay = c;
+        Note("collide-stay", c.gameObject->name());
+    }
+    void OnCollisionExit2D(const Collision2D& c) override {
+        lastExit = c;
+        Note("collide-exit", c.gameObject->name());
+        if (onCollisionExit) onCollisionExit(c);
     }
     void OnDisable() override { Note("disabled", ""); }
 
