@@ -192,8 +192,10 @@ std::vector<std::uint8_t> Repeat(std::uint8_t b, std::size_t n) {
 }
 
 std::vector<std::uint8_t> LongString(std::size_t n) {
-    std::vector<std::uint8_t> b{0xda, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
-    b.resize(3 + n, 'a');
+    std::vector<std::uint8_t> b(3 + n, 'a');
+    b[0] = 0xda;  // str 16: two length bytes follow
+    b[1] = static_cast<std::uint8_t>(n >> 8);
+    b[2] = static_cast<std::uint8_t>(n);
     return b;
 }
 
