@@ -48,6 +48,10 @@ constexpr engine::Vector2 kNamePlate{0.0f, 1.0f};
 constexpr float kInitialComboTime = 0.5f;
 constexpr float kComboTimeMax = 0.5f;
 constexpr engine::Vector2 kRankIcon{0.0f, 0.2f};  // above the name tag
+constexpr engine::Vector2 kLifeBar{0.0f, -0.16f};  // centre of the health bar, under the name tag
+constexpr float kLifeBarHalfWidth = 0.25f;         // the fill starts at the bar's left end
+constexpr const char* kLifeTrackSprite = "life-track";
+constexpr const char* kLifeBarSprite = "life-bar";
 // Drawing order of the fighter's pictures: the aura behind the body, the spark in front.
 // The fighter's pictures are drawn 1.2 units tall around their centre; on the body they are shrunk
 // to the shapes' height (0.69) and stood on the shapes' lowest point.
@@ -155,7 +159,11 @@ Shared BuildShared(engine::Engine& e, const char* name, const char* engineTag, b
     engine::GameObject* rank = Child(e, plate, "Rank", kRankIcon);
     auto* rankIcon = rank->AddComponent<engine::SpriteRenderer>();
     rankIcon->sortingOrder = kNamePlateOrder;
-    engine::GameObject* life = Child(e, plate, "Life");
+    // The health bar under the name: a track, and a fill whose width follows the life.
+    engine::GameObject* track = Child(e, plate, "LifeTrack", kLifeBar);
+    track->AddComponent<engine::SpriteRenderer>(kLifeTrackSprite)->sortingOrder = kNamePlateOrder;
+    engine::GameObject* life = Child(e, plate, "Life", {kLifeBar.x - kLifeBarHalfWidth, kLifeBar.y});
+    life->AddComponent<engine::SpriteRenderer>(kLifeBarSprite)->sortingOrder = kNamePlateOrder;
     auto* auraSound = go->AddComponent<engine::AudioSource>();
     auraSound->clip = NamedSoundClip(kAuraSound);
     auraSound->loop = true;  // on a voice of its own, next to the music

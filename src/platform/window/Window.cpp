@@ -88,7 +88,7 @@ Window::Window(Engine& engine, std::unique_ptr<RenderBackend> backend, const Win
 Window::~Window() {
     if (textInput_) SDL_StopTextInput();
     // How the frames went, for whoever wonders whether the game kept its pace.
-    if (frames_ > 1 && windowed()) {
+    if (frames_ > 1 && windowed() && options_.screenshot.empty()) {
         const double seconds = std::chrono::duration<double>(lastFrame_ - firstFrame_).count();
         char line[160];
         std::snprintf(line, sizeof line, "%llu frames in %.1f s: %.1f frames per second, slowest frame %.1f ms",
