@@ -10,8 +10,6 @@ using engine::net::DisconnectCode;
 using engine::net::DropKind;
 using engine::net::FailCode;
 
-constexpr int kMaxCatchUpTicks = 40;
-
 std::int64_t UnixMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -68,6 +66,10 @@ bool GameServer::Start(std::string& error) {
     o.password = settings_.password;
     o.peerTimeoutMs = settings_.peerTimeoutMs;
     o.loginTimeoutMs = settings_.loginTimeoutMs;
+    o.statePhases = static_cast<std::uint32_t>(settings_.statePhases);
+    o.batchChunk = static_cast<std::size_t>(settings_.batchChunk);
+    o.serviceGapUs = static_cast<std::uint32_t>(settings_.serviceGapUs);
+    o.receiveBufferBytes = static_cast<std::size_t>(settings_.receiveBufferBytes);
     if (!host_.Start(o, error)) return false;
     if (settings_.metricsPort != 0 && !metrics_.Start(settings_.metricsBind, settings_.metricsPort, error)) {
         host_.Stop(DisconnectCode::ServerShutdown, 0);
@@ -83,7 +85,15 @@ bool GameServer::Start(std::string& error) {
         .Num("max_rooms", settings_.maxRooms)
         .Num("metrics_port", settings_.metricsPort)
         .Word("password", settings_.password.empty() ? "none" : "set")
-        .Text("tickets", verifier_->Describe());
+        .Text("tickets", verifier_->Describe())
+        .Num("state_phases", settings_.statePhases)
+        .Num("rcvbuf", static_cast<std::int64_t>(host_.ReceiveBufferSize().granted));
+    const engine::net::ReceiveBuffer& buffer = host_.ReceiveBufferSize();
+    if (buffer.granted < buffer.asked)
+        log_.Warn("rcvbuf-capped")
+            .Num("asked", static_cast<std::int64_t>(buffer.asked))
+            .Num("granted", static_cast<std::int64_t>(buffer.granted))
+            .Text("hint", "the kernel's limit net.core.rmem_max is lower; raise it to avoid drops under load");
     return true;
 }
 
@@ -98,20 +108,28 @@ void GameServer::Shutdown() {
 
 void GameServer::RunOnce(int maxWaitMs) {
     if (!host_.Running()) return;
-    const std::int64_t untilTick = host_.NextTickDueMs() - host_.NowMs();
-    const int wait = static_cast<int>(std::clamp<std::int64_t>(untilTick, 0, maxWaitMs));
+    const std::int64_t untilStep = host_.NextStepDueMs() - host_.NowMs();
+    const int wait = static_cast<int>(std::clamp<std::int64_t>(untilStep, 0, maxWaitMs));
     events_.clear();
     host_.Poll(wait, events_);
     for (engine::net::ServerEvent& e : events_) OnEvent(e);
-    for (int n = 0; n < kMaxCatchUpTicks && host_.NowMs() >= host_.NextTickDueMs(); ++n) Tick();
+    // What the calls relayed goes out now, not behind the next batches.
+    if (!events_.empty()) host_.Flush();
+    // One chunk of batches at a time: the next call services the socket before the next chunk.
+    if (host_.NowMs() >= host_.NextStepDueMs()) Step();
+}
+
+void GameServer::Step() {
+    const std::uint32_t before = host_.CurrentTick();
+    events_.clear();
+    host_.Step(events_);
+    for (engine::net::ServerEvent& e : events_) OnEvent(e);
+    if (host_.CurrentTick() != before) Tick();
 }
 
 void GameServer::Tick() {
     const std::int64_t now = host_.NowMs();
     for (auto& [id, room] : rooms_.All()) GadgetTick(*room, now);
-    events_.clear();
-    host_.Tick(events_);
-    for (engine::net::ServerEvent& e : events_) OnEvent(e);
     if (settings_.statsIntervalSeconds > 0 && now >= nextStatsMs_) {
         nextStatsMs_ = now + static_cast<std::int64_t>(settings_.statsIntervalSeconds * 1000.0);
         PrintStats();

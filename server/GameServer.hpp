@@ -79,6 +79,7 @@ private:
     void Kick(Player& p, Offence o);
     Player* FindPlayer(PlayerId id);
     void RemovePlayer(PlayerId id, const char* why);
+    void Step();
     void Tick();
     void PrintStats();
 

@@ -147,6 +147,14 @@ const std::vector<Option>& Options() {
                   &Settings::loginTimeoutMs),
         IntOption("seed", "random seed for gadgets, 0 for a fresh one (default 0)", 0, 0x7fffffffffffffffLL,
                   &Settings::seed),
+        IntOption("state-phases", "groups the state batches of a tick are spread over (default 25)", 1, 50,
+                  &Settings::statePhases),
+        IntOption("batch-chunk", "state batches sent between two services of the socket (default 64)", 1,
+                  100000, &Settings::batchChunk),
+        IntOption("service-gap-us", "least time between two services of the socket when busy (default 500)", 0,
+                  20000, &Settings::serviceGapUs),
+        IntOption("rcvbuf", "socket receive buffer in bytes, 0 for the system's (default 4194304)", 0,
+                  1LL << 30, &Settings::receiveBufferBytes),
     };
     return kOptions;
 }

@@ -25,6 +25,10 @@ struct Settings {
     std::uint32_t peerTimeoutMs = 10000;    ///< --peer-timeout-ms
     std::uint32_t loginTimeoutMs = 5000;    ///< --login-timeout-ms
     std::uint64_t seed = 0;                 ///< --seed (0: from the system)
+    int statePhases = 25;                   ///< --state-phases: groups a tick's batches are spread over
+    int batchChunk = 64;                    ///< --batch-chunk: batches sent between two socket services
+    long long receiveBufferBytes = 4 << 20;  ///< --rcvbuf: socket receive buffer (0: the system's)
+    int serviceGapUs = 500;                 ///< --service-gap-us: least time between two socket services
 };
 
 /// What the command line asked for.

@@ -5,15 +5,21 @@
 //
 //   bench_bots_load [--players 500,1000,1500] [--room-size 10] [--seconds 20] [--warmup 8]
 //                   [--server-cpu 0] [--bandwidth-room 12] [--threads T] [--probe on|off]
-//                   [--server-rcvbuf BYTES]
+//                   [--server-rcvbuf BYTES] [--phases N] [--batch-chunk N] [--server-rt on|off]
+//                   [--server-bin PATH]
 //
 // --probe off runs the server without the probe (only the bots' and the server's own numbers);
-// --server-rcvbuf is an experiment: the probe asks for that receive buffer on the server's socket.
+// --server-rcvbuf, --phases and --batch-chunk are passed to the server as --rcvbuf, --state-phases
+// and --batch-chunk (by default the server's own defaults apply); --server-rt on runs the server
+// under a real-time scheduling class, so that on a shared machine other programs landing on its
+// processor do not preempt it (as if it had the processor to itself); --server-bin measures another
+// arena-server binary (the probe is told its phase groups with --phases).
 //
 // For each count it prints
 //   relay ms    server's processing of a call: the probe call reaching the server's socket (kernel
 //               time stamp) to its relay leaving it, p50/p99/max over every recipient
-//   batch ms    a state tick's due time to each of its state batches leaving the socket, p50/p99/max
+//   batch ms    each state batch's due time (its tick, less its phase group's advance) to its
+//               leaving the socket, p50/p99/max
 //   client ms   the same call seen by the bots: sender's send to another member's receipt, p99
 //   drops       input the server refused + clients it dropped + datagrams the kernel dropped on the
 //               server's socket + bot errors; and about what share of the server's batches the bots
@@ -55,7 +61,11 @@ struct Options {
     int bandwidthRoom = 12;
     int threads = 0;
     bool probe = true;
-    int serverRcvbuf = 0;
+    int serverRcvbuf = -1;
+    int phases = 0;
+    int batchChunk = 0;
+    bool serverRt = false;
+    std::string serverBin = ARENA_SERVER_BIN;
 };
 
 std::vector<char*> Argv(std::vector<std::string>& args) {
@@ -102,7 +112,7 @@ struct Server {
     std::string probeFile;
     std::thread drain;
 
-    bool Start(int players, int rooms, int roomSize, int cpu, bool probe, int rcvbuf) {
+    bool Start(int players, int rooms, int roomSize, int cpu, bool probe, const Options& o) {
         metricsPort = FreeTcpPort();
         probeFile = "/tmp/arena-bench-probe-" + std::to_string(getpid()) + ".json";
         std::remove(probeFile.c_str());
@@ -114,15 +124,24 @@ struct Server {
             close(fds[0]);
             close(fds[1]);
             PinTo({cpu});
+            if (o.serverRt) {
+                sched_param sp{};
+                sp.sched_priority = 20;
+                if (sched_setscheduler(0, SCHED_FIFO, &sp) != 0) std::perror("sched_setscheduler");
+            }
             if (probe) {
                 setenv("LD_PRELOAD", ARENA_SERVER_PROBE, 1);
                 setenv("ARENA_PROBE_OUT", probeFile.c_str(), 1);
-                if (rcvbuf > 0) setenv("ARENA_PROBE_RCVBUF", std::to_string(rcvbuf).c_str(), 1);
             }
-            std::vector<std::string> args{ARENA_SERVER_BIN, "--bind", "127.0.0.1", "--port", "0", "--max-players",
+            if (o.phases > 0) setenv("ARENA_PROBE_PHASES", std::to_string(o.phases).c_str(), 1);
+            std::vector<std::string> args{o.serverBin, "--bind", "127.0.0.1", "--port", "0", "--max-players",
                                           std::to_string(players + 16), "--max-rooms", std::to_string(rooms + 16),
                                           "--max-room-players", std::to_string(std::max(16, roomSize)),
                                           "--metrics-port", std::to_string(metricsPort), "--stats-interval", "0"};
+            if (o.serverRcvbuf >= 0) args.insert(args.end(), {"--rcvbuf", std::to_string(o.serverRcvbuf)});
+            if (o.phases > 0 && o.serverBin == ARENA_SERVER_BIN)
+                args.insert(args.end(), {"--state-phases", std::to_string(o.phases)});
+            if (o.batchChunk > 0) args.insert(args.end(), {"--batch-chunk", std::to_string(o.batchChunk)});
             std::vector<char*> argv = Argv(args);
             execv(argv[0], argv.data());
             _exit(127);
@@ -257,8 +276,8 @@ struct Outcome {
 bool Run(const Options& o, int players, int roomSize, Outcome& r) {
     const int rooms = (players + roomSize - 1) / roomSize;
     Server server;
-    if (!server.Start(players, rooms, roomSize, o.serverCpu, o.probe, o.serverRcvbuf)) {
-        std::fprintf(stderr, "could not start %s\n", ARENA_SERVER_BIN);
+    if (!server.Start(players, rooms, roomSize, o.serverCpu, o.probe, o)) {
+        std::fprintf(stderr, "could not start %s\n", o.serverBin.c_str());
         server.Stop();
         return false;
     }
@@ -302,14 +321,19 @@ int main(int argc, char** argv) {
         else if (k == "--threads") o.threads = std::stoi(v);
         else if (k == "--probe") o.probe = v != "off";
         else if (k == "--server-rcvbuf") o.serverRcvbuf = std::stoi(v);
+        else if (k == "--phases") o.phases = std::stoi(v);
+        else if (k == "--batch-chunk") o.batchChunk = std::stoi(v);
+        else if (k == "--server-rt") o.serverRt = v == "on";
+        else if (k == "--server-bin") o.serverBin = v;
         else {
             std::fprintf(stderr, "unknown argument %s\n", k.c_str());
             return 2;
         }
     }
-    std::printf("arena-server on cpu %d (probe %s), arena-bots --light on the other cpus; rooms of %d; "
+    std::printf("%s on cpu %d (probe %s%s), arena-bots --light on the other cpus; rooms of %d; "
                 "%.0f s warm-up, %.0f s measured\n",
-                o.serverCpu, o.probe ? "preloaded" : "off", o.roomSize, o.warmup, o.seconds);
+                o.serverBin.c_str(), o.serverCpu, o.probe ? "preloaded" : "off", o.serverRt ? ", real-time" : "",
+                o.roomSize, o.warmup, o.seconds);
     std::printf("%7s | %-25s | %-25s | %-9s | %-24s | %-4s | %s\n", "players", "relay ms p50/p99/max",
                 "batch ms p50/p99/max", "client p99", "drops in/kick/kern/err", "cpu", "batches applied");
     int best = 0;
@@ -340,6 +364,9 @@ int main(int argc, char** argv) {
                     Num(r.bots, {"callRelayMs", "p99"}), drop, r.serverCpu * 100.0, applied, pass ? "PASS" : "fail",
                     clients == n ? "" : " (not every bot logged in)");
         std::fflush(stdout);
+        if (o.probe && n == o.players.front())
+            std::printf("        (server socket receive buffer %.0f bytes, %.0f phase groups)\n", Num(r.probe, {"rcvbufBytes"}),
+                        Num(r.probe, {"phases"}));
     }
     std::printf("most players with relay and batch p99 under 5 ms and no drops: %d\n", best);
 

@@ -5,21 +5,27 @@
 //   call relay  from a fighter probe call ("UpdateScore" with a badge) reaching the server's socket
 //               (kernel receive time stamp, so time spent waiting in the socket buffer counts) to
 //               each relay ("OnUpdateScore", same view and badge) leaving it, once per recipient
-//   batch late  from a state tick's due time (tick x 50 ms of the server clock) to each of that
-//               tick's state batches leaving the socket: the tick's lateness plus its build time
+//   batch late  from a batch's due time to its leaving the socket: how late its step ran plus its
+//               place in the step. The server spreads a tick's batches over phase groups: the
+//               client with player id p is in group g = p mod phases, whose batch of tick k is due
+//               at k x 50 - (phases - 1 - g) x 50 / phases ms of the server clock (the player id
+//               is read from the Welcome sent to each address)
 //   drops       datagrams the kernel dropped because the server's receive buffer was full
 //
-//   ARENA_PROBE_OUT=FILE   where the summary (one JSON object) is written
-//   SIGUSR1                starts a new measuring window (forgets what was measured)
-//   ARENA_PROBE_RCVBUF=N   (experiments only) asks for an N-byte receive buffer on the server's socket
-//   SIGUSR2                writes the summary of the window so far
+//   ARENA_PROBE_OUT=FILE     where the summary (one JSON object) is written
+//   ARENA_PROBE_PHASES=N     the server's phase groups; by default its --state-phases, else 10
+//   SIGUSR1                  starts a new measuring window (forgets what was measured)
+//   SIGUSR2                  writes the summary of the window so far
+// The summary also names the receive buffer the server's socket has (rcvbufBytes).
 // The summary is also written at exit.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -39,6 +45,7 @@ using RecvMsgFn = ssize_t (*)(int, struct msghdr*, int);
 using SendMsgFn = ssize_t (*)(int, const struct msghdr*, int);
 
 constexpr double kTickMs = 50.0;
+constexpr int kDefaultPhases = 25;
 constexpr int kHeaderSentTime = 0x8000;
 constexpr int kHeaderCompressed = 0x4000;
 // Sizes of the transport's command headers, by command number.
@@ -124,7 +131,10 @@ struct Probe {
     std::unordered_map<std::uint64_t, Pending> pending;  // probe call (view, badge) -> its relays
     std::vector<double> relayMs;                  // per recipient
     std::vector<double> relayWorstMs;             // per call: its last recipient
-    std::vector<std::pair<double, std::int64_t>> batches;  // send time, tick
+    std::vector<std::pair<double, double>> batches;  // send time, due time on the server clock
+    std::unordered_map<std::uint64_t, std::uint64_t> playerOf;  // address -> player id (from the Welcome)
+    int phases = 1;
+    int rcvbufBytes = 0;
     double clockBase = 1e300;                     // real time of server clock 0 (ms)
     std::uint64_t datagramsIn = 0, datagramsOut = 0;
     std::uint32_t kernelDrops = 0, kernelDropsAtReset = 0;
@@ -164,7 +174,7 @@ struct Probe {
         std::vector<double> late;
         late.reserve(batches.size());
         if (clockBase < 1e299)
-            for (auto& [sent, tick] : batches) late.push_back(sent - (clockBase + static_cast<double>(tick) * kTickMs));
+            for (auto& [sent, due] : batches) late.push_back(sent - (clockBase + due));
         std::string out = "{";
         char buf[256];
         std::snprintf(buf, sizeof buf, "\"windowSeconds\":%.3f,", (RealMs() - windowStartMs) / 1000.0);
@@ -174,9 +184,11 @@ struct Probe {
         Summary(out, "callRelayLastRecipientMs", worst);
         out += ",";
         Summary(out, "batchLateMs", late);
-        std::snprintf(buf, sizeof buf, ",\"datagramsIn\":%llu,\"datagramsOut\":%llu,\"kernelDrops\":%u}\n",
+        std::snprintf(buf, sizeof buf,
+                      ",\"datagramsIn\":%llu,\"datagramsOut\":%llu,\"kernelDrops\":%u,\"phases\":%d,"
+                      "\"rcvbufBytes\":%d}\n",
                       static_cast<unsigned long long>(datagramsIn), static_cast<unsigned long long>(datagramsOut),
-                      kernelDrops - kernelDropsAtReset);
+                      kernelDrops - kernelDropsAtReset, phases, rcvbufBytes);
         out += buf;
         const std::string tmp = std::string(path) + ".tmp";
         if (FILE* f = std::fopen(tmp.c_str(), "w")) {
@@ -241,12 +253,21 @@ struct Probe {
             const std::int64_t code = r.Int();
             if (!r.ok) return;
             if ((code == kMsgWelcome && fields == 4) || (code == kMsgPong && fields == 3)) {
-                r.Int();
+                const std::int64_t first = r.Int();
                 const std::int64_t serverMs = r.Int();
-                if (r.ok) clockBase = std::min(clockBase, atMs - static_cast<double>(serverMs));
+                if (!r.ok) return;
+                clockBase = std::min(clockBase, atMs - static_cast<double>(serverMs));
+                if (code == kMsgWelcome) playerOf[recipient] = static_cast<std::uint64_t>(first);
             } else if (code == kMsgStateBatch && fields == 5) {
                 const std::int64_t tick = r.Int();
-                if (r.ok) batches.emplace_back(atMs, tick);
+                if (!r.ok) return;
+                double early = 0;  // how long before the tick's nominal time this client's batch is due
+                auto who = playerOf.find(recipient);
+                if (who != playerOf.end()) {
+                    const int group = static_cast<int>(who->second % static_cast<std::uint64_t>(phases));
+                    early = static_cast<double>(((phases - 1 - group) * 50) / phases);
+                }
+                batches.emplace_back(atMs, static_cast<double>(tick) * kTickMs - early);
             } else if (code == kMsgServerCall && fields == 4) {
                 const std::int64_t view = r.Int();
                 if (r.Str() != "OnUpdateScore" || r.Array() != 1) return;
@@ -289,8 +310,33 @@ extern "C" void OnProbeSignal(int sig) {
     if (sig == SIGUSR2) TheProbe().dumpAsked = true;
 }
 
+// The server's phase groups: ARENA_PROBE_PHASES, else its --state-phases, else its default.
+int ServerPhases() {
+    if (const char* env = std::getenv("ARENA_PROBE_PHASES"); env && std::atoi(env) > 0) return std::atoi(env);
+    std::string args;
+    const int fd = open("/proc/self/cmdline", O_RDONLY);
+    if (fd >= 0) {
+        char buf[4096];
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) args.append(buf, static_cast<std::size_t>(n));
+        close(fd);
+    }
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < args.size();) {
+        const std::size_t end = args.find('\0', at);
+        words.push_back(args.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "--state-phases" && i + 1 < words.size()) return std::max(1, std::atoi(words[i + 1].c_str()));
+        if (words[i].rfind("--state-phases=", 0) == 0) return std::max(1, std::atoi(words[i].c_str() + 15));
+    }
+    return kDefaultPhases;
+}
+
 __attribute__((constructor)) void StartProbe() {
     Probe& p = TheProbe();
+    p.phases = ServerPhases();
     p.realRecv = reinterpret_cast<RecvMsgFn>(dlsym(RTLD_NEXT, "recvmsg"));
     p.realSend = reinterpret_cast<SendMsgFn>(dlsym(RTLD_NEXT, "sendmsg"));
     p.windowStartMs = RealMs();
@@ -318,10 +364,9 @@ extern "C" ssize_t recvmsg(int fd, struct msghdr* msg, int flags) {
         const int on = 1;
         setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
         setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
-        if (const char* rcvbuf = std::getenv("ARENA_PROBE_RCVBUF")) {
-            const int bytes = std::atoi(rcvbuf);
-            if (bytes > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
-        }
+        int bytes = 0;
+        socklen_t len = sizeof bytes;
+        if (getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, &len) == 0) p.rcvbufBytes = bytes / 2;
     }
     // Our own control buffer, for the receive time stamp and the drop counter.
     alignas(cmsghdr) char control[256];

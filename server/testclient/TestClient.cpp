@@ -73,17 +73,26 @@ void TestClient::OnEvent(engine::net::ClientEvent& e) {
         if (o->templateName == "Room") roomView_ = o->viewId;
         objects_[o->viewId] = std::move(*o);
     } else if (auto* d = std::get_if<engine::net::ObjectDestroyedEvent>(&e)) {
+        // Everything known of a removed object goes with it: long runs create and remove fighters
+        // all the time.
         if (d->viewId == roomView_) roomView_ = 0;
         objects_.erase(d->viewId);
-        destroyed_.push_back(d->viewId);
+        latestState_.erase(d->viewId);
+        stateCount_.erase(d->viewId);
+        ++destroyedCount_;
     } else if (auto* s = std::get_if<engine::net::StateReceivedEvent>(&e)) {
+        // A state of an object that is not (or no longer) known is not kept.
+        if (objects_.count(s->viewId) == 0) return;
         ++stateCount_[s->viewId];
         latestState_[s->viewId] = std::move(*s);
     } else if (auto* f = std::get_if<engine::net::ConnectFailedEvent>(&e)) {
         failed_ = std::move(*f);
     } else if (auto* x = std::get_if<engine::net::DisconnectedEvent>(&e)) {
         ended_ = *x;
+        destroyedCount_ += objects_.size();
         objects_.clear();
+        latestState_.clear();
+        stateCount_.clear();
         roomView_ = 0;
     }
 }

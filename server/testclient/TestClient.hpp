@@ -102,12 +102,14 @@ public:
     const std::map<ViewId, ObjectCreatedEvent>& Objects() const { return objects_; }
     /// True when the object is known now.
     bool HasObject(ViewId v) const { return objects_.count(v) != 0; }
-    /// Views removed so far.
-    const std::vector<ViewId>& Destroyed() const { return destroyed_; }
-    /// The newest state received for a view, or null.
+    /// Number of objects removed so far (the end of a session removes every known one).
+    std::uint64_t DestroyedCount() const { return destroyedCount_; }
+    /// The newest state received for a known view, or null (forgotten with the view).
     const StateReceivedEvent* LatestState(ViewId v) const;
-    /// Number of state updates received for a view.
+    /// Number of state updates received for a known view (forgotten with the view).
     int StateCount(ViewId v) const;
+    /// Number of views with states kept (never more than the known objects).
+    std::size_t StatesKept() const { return latestState_.size(); }
     /// The first known object of a template (and owner, when owner is not 0), or 0.
     ViewId FindObject(std::string_view templateName, PlayerId owner = 0) const;
 
@@ -161,7 +163,7 @@ private:
     std::deque<CallReceivedEvent> calls_;
     std::vector<bool> taken_;
     std::map<ViewId, ObjectCreatedEvent> objects_;
-    std::vector<ViewId> destroyed_;
+    std::uint64_t destroyedCount_ = 0;
     std::map<ViewId, StateReceivedEvent> latestState_;
     std::map<ViewId, int> stateCount_;
     std::optional<engine::net::ConnectFailedEvent> failed_;

@@ -61,7 +61,7 @@ BotCommands BotBrain::Decide(const BotSnapshot& s, float dt) {
     if (!e) return c;
 
     const float dy = e->y - s.y;
-    const int toward = e->x >= s.x ? 1 : -1;
+    const int toward = Toward(s, *e);
 
     // In reach: face the enemy, then strike at the combo's pace.
     if (dist <= t.meleeRange && std::abs(dy) <= t.meleeHeight && !s.flying) {
@@ -99,10 +99,16 @@ BotCommands BotBrain::Decide(const BotSnapshot& s, float dt) {
     return Approach(s, *e);
 }
 
+int BotBrain::Toward(const BotSnapshot& s, const EnemyView& e) const {
+    if (std::abs(e.x - s.x) < tuning_.turnMargin) return s.facing;
+    return e.x >= s.x ? 1 : -1;
+}
+
 BotCommands BotBrain::Approach(const BotSnapshot& s, const EnemyView& e) {
     const BotTuning& t = tuning_;
     BotCommands c;
-    c.move = e.x >= s.x ? 1 : -1;
+    // Straight above or below there is nowhere to walk: only height helps.
+    c.move = std::abs(e.x - s.x) < t.turnMargin ? 0 : Toward(s, e);
     if (s.casting || s.inCombo) return c;
     // Height is wanted to clear an obstacle or to reach an enemy above.
     const bool wantHeight = s.obstacleAhead || e.y - s.y > t.climbMargin;

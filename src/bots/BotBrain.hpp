@@ -60,10 +60,12 @@ struct BotCommands {
 
 /// The brain's tuning: distances in world units, times in seconds, energies in energy units.
 struct BotTuning {
-    float meleeRange = 1.4f;        ///< horizontal reach of a blow
-    float meleeHeight = 1.2f;       ///< vertical reach of a blow
+    float meleeRange = 0.5f;        ///< centre distance within which a blow reaches the enemy's body
+    float meleeHeight = 0.45f;      ///< vertical reach of a blow
+    float threatRange = 1.0f;       ///< an enemy blow this close (centre distance) is blocked
+    float turnMargin = 0.12f;       ///< an enemy closer than this in x is straight above or below: no turning
     float techniqueRange = 9.0f;    ///< distance within which techniques are cast
-    float techniqueHeight = 1.5f;   ///< vertical tolerance of a technique's line
+    float techniqueHeight = 0.4f;   ///< vertical tolerance of a technique's line
     float lowEnergy = 2.0f;         ///< below this the bot wants to charge
     float chargeUntil = 8.0f;       ///< a charge goes on up to this energy
     float safeDistance = 5.0f;      ///< charging starts only with the enemy at least this far
@@ -92,6 +94,8 @@ public:
 
 private:
     bool Ready(float since, float interval) const { return since >= interval; }
+    /// The side the enemy is on; the current facing when it is straight above or below.
+    int Toward(const BotSnapshot& s, const EnemyView& e) const;
     BotCommands Approach(const BotSnapshot& s, const EnemyView& e);
 
     BotTuning tuning_;

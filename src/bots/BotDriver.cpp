@@ -84,7 +84,7 @@ BotSnapshot BotDriver::Snapshot(const PlayerInstance* self, const std::vector<Ba
         e.attacking = Attacking(*nearest);
         s.enemy = e;
         // A blow or a cast of an enemy close by is about to land.
-        s.threat = e.attacking && std::abs(e.x - s.x) <= tuning.meleeRange * 1.5f &&
+        s.threat = e.attacking && std::abs(e.x - s.x) <= tuning.threatRange &&
                    std::abs(e.y - s.y) <= tuning.meleeHeight;
     }
     return s;
@@ -133,7 +133,20 @@ void BotDriver::Update() {
                 break;
             }
     }
-    const BotCommands c = brain.Decide(s, engine::Time::deltaTime());
+    const float dt = engine::Time::deltaTime();
+    BotCommands c = brain.Decide(s, dt);
+    sinceDirectionPress_ += dt;
+    if (self) {
+        // Every press of a direction turns the fighter and tells the server: a new direction is
+        // taken at a thumb's pace, and until then the held one stays.
+        const int held = self->LeftButtonPressed ? -1 : self->RightButtonPressed ? 1 : 0;
+        if (c.move != 0 && c.move != held) {
+            if (sinceDirectionPress_ < directionInterval)
+                c.move = held;
+            else
+                sinceDirectionPress_ = 0;
+        }
+    }
     if (trace) trace(s, c);
     if (!self) {
         jumpHeld_ = false;

@@ -33,6 +33,8 @@ public:
     float obstacleProbeHeight = 0.3f;
     /// Radius around the fighter in which an enemy technique counts as about to hit.
     float techniqueAlarm = 2.5f;
+    /// Shortest time between two presses of a direction (each one turns the fighter on every client).
+    float directionInterval = 0.15f;
     /// The decisions.
     BotBrain brain;
     /// Called with each frame's snapshot and decision (diagnostics; may be empty).
@@ -50,6 +52,7 @@ public:
 
 private:
     bool jumpHeld_ = false;
+    float sinceDirectionPress_ = 1e9f;
     std::vector<arena::BasePlayerInstance*> others_;
 };
 

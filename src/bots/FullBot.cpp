@@ -10,6 +10,7 @@
 #include "core/SceneRegistries.hpp"
 #include "core/StaticComponents.hpp"
 #include "fighter/BasePlayerInstance.hpp"
+#include "fighter/ControllerRigidbody.hpp"
 #include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "network/NetTransport.hpp"
@@ -18,6 +19,7 @@
 #include "network/NetworkView.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
 #include "remote/DefeatController.hpp"
 #include "remote/DefeatEnemyController.hpp"
 #include "scenes/GameScenes.hpp"
@@ -97,7 +99,9 @@ BotTally FullBot::Tally() const {
     BotTally t = tally_;
     if (!client_) return t;
     client_->MakeCurrent();
-    auto* enet = dynamic_cast<EnetTransport*>(&NetworkSubsystem::Of(client_->engine()).Transport());
+    NetworkSubsystem& net = NetworkSubsystem::Of(client_->engine());
+    t.stateUpdates = net.StatesDelivered();
+    auto* enet = dynamic_cast<EnetTransport*>(&net.Transport());
     if (enet) {
         const engine::net::ClientStats& s = enet->Connection().Stats();
         t.bytesUp = s.bytesOut;
@@ -131,7 +135,13 @@ void FullBot::Arena(double nowMs) {
         engine::GameObject* object = client_->engine().CreateObject("bot driver");
         driver_ = object->AddComponent<BotDriver>();
         driver_->input = arena->GlobalInput;
-        driver_->brain = BotBrain();
+        // Each bot keeps its own pace: bots charging and casting in step would only ever shoot each
+        // other's techniques out of the air.
+        BotTuning tuning;
+        tuning.chargeUntil = std::uniform_real_distribution<float>(5.0f, 9.5f)(rng_);
+        tuning.lowEnergy = std::uniform_real_distribution<float>(1.0f, 3.0f)(rng_);
+        tuning.techniqueInterval = std::uniform_real_distribution<float>(0.5f, 1.2f)(rng_);
+        driver_->brain = BotBrain(tuning);
         engine::Engine* e = &client_->engine();
         driver_->opponents = [e](std::vector<BasePlayerInstance*>& out) {
             for (NetworkView* v : NetworkSubsystem::Of(*e).CreatedViews())
@@ -140,13 +150,29 @@ void FullBot::Arena(double nowMs) {
         };
         if (options_.verbose) {
             const int index = index_;
-            driver_->trace = [index, n = 0](const BotSnapshot& s, const BotCommands& c) mutable {
+            GlobalInput* input = arena->GlobalInput;
+            driver_->trace = [index, input, n = 0](const BotSnapshot& s, const BotCommands& c) mutable {
                 if (n++ % 30 != 0 || !s.alive) return;
+                std::string held;
+                if (const PlayerInstance* p = input->Instance()) {
+                    if (p->LeftButtonPressed) held += " left-held";
+                    if (p->RightButtonPressed) held += " right-held";
+                    if (p->OnTechnique) held += " casting";
+                    if (p->Charging) held += " charging";
+                    if (p->OnBlock) held += " blocking";
+                    if (p->OnCombat) held += " combo";
+                    if (const ControllerRigidbody* body = p->ControllerRigidbody(); body && body->RB()) {
+                        const engine::Vector2 v = body->RB()->velocity();
+                        char text[64];
+                        std::snprintf(text, sizeof text, " velocity (%.2f, %.2f)", v.x, v.y);
+                        held += text;
+                    }
+                }
                 std::fprintf(stderr,
-                             "arena-bots: bot %d: at (%.2f, %.2f) life %.2f energy %.1f%s%s%s enemy %s -> move %d%s%s%s%s "
+                             "arena-bots: bot %d: at (%.2f, %.2f) life %.2f energy %.1f%s%s%s%s enemy %s -> move %d%s%s%s%s "
                              "technique %d%s\n",
                              index, s.x, s.y, s.life, s.energy, s.grounded ? " grounded" : "", s.flying ? " flying" : "",
-                             s.obstacleAhead ? " obstacle" : "",
+                             s.obstacleAhead ? " obstacle" : "", held.c_str(),
                              s.enemy ? ("(" + std::to_string(s.enemy->x) + ", " + std::to_string(s.enemy->y) + ")").c_str()
                                      : "none",
                              c.move, c.jump ? " jump" : "", c.charge ? " charge" : "", c.block ? " block" : "",
@@ -155,6 +181,7 @@ void FullBot::Arena(double nowMs) {
         }
         respawnAt_ = nowMs + std::uniform_real_distribution<double>(500.0, 1500.0)(rng_);
         killsAtArena_ = 0;
+        defeatSeen_ = false;
     }
     PlayerInstance* mine = arena->GlobalInput->Instance();
     if (mine != fighter_) {
@@ -164,15 +191,17 @@ void FullBot::Arena(double nowMs) {
     }
     if (fighter_ && fighter_->Dead && !fighterDead_) {
         fighterDead_ = true;
-        ++tally_.deaths;
         respawnAt_ = nowMs + std::uniform_real_distribution<double>(2500.0, 4000.0)(rng_);
     }
+    // A death counts once the server confirmed it: the defeat screen opens.
+    const bool defeated = arena->defeatController && arena->defeatController->IsDefeatShow();
+    if (defeated && !defeatSeen_) ++tally_.deaths;
+    defeatSeen_ = defeated;
     if (arena->defeatEnemyController) {
-        // The banner also counts a fall (the server names the victim as its own killer): only
-        // kills made while the bot's fighter lives are the bot's.
+        // The banner counts the kills the server credited to this player (a fall is nobody's), also
+        // one made by a fighter that fell in the same exchange.
         const int kills = arena->defeatEnemyController->GetTotalDefeatCount();
-        if (kills > killsAtArena_ && fighter_ && !fighter_->Dead)
-            tally_.kills += static_cast<std::uint64_t>(kills - killsAtArena_);
+        if (kills > killsAtArena_) tally_.kills += static_cast<std::uint64_t>(kills - killsAtArena_);
         killsAtArena_ = kills;
     }
     // Without a live fighter: the respawn button (first spawn) or the defeat screen's confirm.

@@ -72,6 +72,7 @@ private:
     BotDriver* driver_ = nullptr;
     arena::PlayerInstance* fighter_ = nullptr;
     bool fighterDead_ = false;
+    bool defeatSeen_ = false;  // the defeat screen was up at the last step
     int killsAtArena_ = 0;
     BotTally tally_;
 };

@@ -70,8 +70,9 @@ bool RunFullBots(const BotOptions& options, const std::atomic<bool>& stop, BotRe
                 now = SteadyMs();
             }
             if (!measured) atMeasure[i] = b.Tally();
-            double expected = 0.0;
-            stoppedAt.compare_exchange_strong(expected, now);
+            // The run lasts until its last bot stops (one that failed early does not end it).
+            for (double seen = stoppedAt.load(); seen < now && !stoppedAt.compare_exchange_weak(seen, now);) {
+            }
             atEnd[i] = b.Tally();
             entered[i] = b.EnteredArena() ? 1 : 0;
             b.Stop(now);
@@ -94,6 +95,7 @@ bool RunFullBots(const BotOptions& options, const std::atomic<bool>& stop, BotRe
         t.bytesUp -= std::min(t.bytesUp, atMeasure[i].bytesUp);
         t.bytesDown -= std::min(t.bytesDown, atMeasure[i].bytesDown);
         t.statesSent -= std::min(t.statesSent, atMeasure[i].statesSent);
+        t.stateUpdates -= std::min(t.stateUpdates, atMeasure[i].stateUpdates);
         t.batchesReceived -= std::min(t.batchesReceived, atMeasure[i].batchesReceived);
         report.tally.Merge(t);
         if (entered[i]) roomsUsed.insert(static_cast<int>(i) / capacity);

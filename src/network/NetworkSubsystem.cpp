@@ -135,7 +135,10 @@ void NetworkSubsystem::OnCall(const engine::net::CallReceivedEvent& e) {
 }
 
 void NetworkSubsystem::OnState(const engine::net::StateReceivedEvent& e) {
-    if (NetworkView* view = FindView(e.viewId)) view->DispatchState(e.values, e.senderTime);
+    if (NetworkView* view = FindView(e.viewId)) {
+        ++statesDelivered_;
+        view->DispatchState(e.values, e.senderTime);
+    }
 }
 
 void NetworkSubsystem::DestroyCreatedObjects() {

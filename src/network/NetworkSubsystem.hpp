@@ -1,6 +1,7 @@
 #pragma once
 // The engine's link to the game server: pumps the connection in frame step 1 and routes what
 // arrives to the session and to the network objects of the scene.
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -60,6 +61,9 @@ public:
     /// The live views the server created, by view id.
     std::vector<NetworkView*> CreatedViews();
 
+    /// Owner states handed to the objects so far.
+    std::uint64_t StatesDelivered() const { return statesDelivered_; }
+
     void DeliverEvents() override;
 
 private:
@@ -74,6 +78,7 @@ private:
     std::unordered_map<engine::net::ViewId, engine::Handle<NetworkView>> views_;
     std::set<std::string, std::less<>> allowedTemplates_;
     engine::Engine* engine_ = nullptr;
+    std::uint64_t statesDelivered_ = 0;
 };
 
 }  // namespace arena

@@ -1,13 +1,19 @@
 #include "network/OnInstantiate.hpp"
 
+#include "arena/ArenaConfig.hpp"
+#include "arena/ArenaLevel.hpp"
 #include "arena/MatchConfigurationUI.hpp"
 #include "core/SceneRegistries.hpp"
 #include "fighter/BasePlayerInstance.hpp"
+#include "fighter/ControllerRigidbody.hpp"
 #include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerConfiguration.hpp"
+#include "fighter/PlayerInstance.hpp"
 #include "network/NetworkView.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
 #include "web/WebText.hpp"
 
 namespace arena {
@@ -25,6 +31,25 @@ bool FighterSpawnData::Read(const engine::net::Values& values) {
     badge = in.ReadInt();
     form = in.ReadInt();
     return in.Ok();
+}
+
+const ArenaLevel* OnInstantiate::Level() {
+    ArenaComponents* arena = ArenaComponents::instance;
+    const ArenaConfig* config = arena ? arena->arenaConfig : nullptr;
+    engine::GameObject* level = config ? config->levelObject.get() : nullptr;
+    return level ? level->GetComponent<ArenaLevel>() : nullptr;
+}
+
+void OnInstantiate::PlaceOnSpawnPoint() {
+    const ArenaLevel* level = Level();
+    if (!_instance || !level || level->SpawnPointCount() == 0) {
+        engine::Debug::LogWarning("the fighter stays where it was created: the arena has no level with spawn points");
+        return;
+    }
+    _instance->transform().SetPosition(level->SpawnPoint(engine::Random::Range(0, level->SpawnPointCount())));
+    if (auto* fighter = dynamic_cast<PlayerInstance*>(_instance))
+        if (ControllerRigidbody* body = fighter->ControllerRigidbody(); body && body->RB())
+            body->RB()->SetVelocity({});
 }
 
 void OnInstantiate::OnNetworkInstantiate(NetworkView& view, const engine::net::Values& initialData) {
@@ -47,6 +72,9 @@ void OnInstantiate::OnNetworkInstantiate(NetworkView& view, const engine::net::V
                                   " that this client does not own; the controls stay where they are");
         return;
     }
+    // The server creates the fighter without a place: it starts on one of the level's spawn points,
+    // chosen at random, and its owner streams where it goes from there.
+    PlaceOnSpawnPoint();
     if (ArenaComponents* arena = ArenaComponents::instance) {
         if (arena->MatchUI) arena->MatchUI->ResetHUD();
         if (arena->GlobalInput && _controller) arena->GlobalInput->Configure(_controller);

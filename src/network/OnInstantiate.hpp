@@ -7,6 +7,7 @@
 
 namespace arena {
 
+class ArenaLevel;
 class BasePlayerInstance;
 class PlayerCommand;
 
@@ -28,8 +29,8 @@ struct FighterSpawnData {
 };
 
 /// Configures a fighter when the networking layer creates it: names the object after its player,
-/// stores the network id, runs the fighter's configuration and, on the local fighter, resets the
-/// match HUD and points the on-screen controls at it.
+/// stores the network id, runs the fighter's configuration and, on the local fighter, puts it on a
+/// spawn point of the arena's level, resets the match HUD and points the on-screen controls at it.
 class OnInstantiate : public engine::Component, public INetworkBehaviour {
 public:
     arena::BasePlayerInstance* _instance = nullptr;
@@ -40,6 +41,12 @@ public:
     static constexpr size_t kMaxObjectNameBytes = 64;
 
     void OnNetworkInstantiate(NetworkView& view, const engine::net::Values& initialData) override;
+
+    /// The arena's level (null outside an arena or before its map is built).
+    static const ArenaLevel* Level();
+
+private:
+    void PlaceOnSpawnPoint();
 };
 
 }  // namespace arena

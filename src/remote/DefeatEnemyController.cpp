@@ -18,6 +18,7 @@
 #include "network/ArenaChat.hpp"
 #include "network/RPCS.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
 #include "techniques/NamedSound.hpp"
@@ -94,7 +95,10 @@ void DefeatEnemyController::CountKill() {
     StaticComponents* s = StaticComponents::instance;
     ArenaComponents* arena = ArenaComponents::instance;
     if (s && s->ScoreManager && s->ScoreManager->IncreaseScore(ScoreType::Defeat, 1)) {
+        // A fighter that died in the same exchange (a trade of blows) is on its way out on the
+        // server: the badge goes with the next fighter's respawn instead.
         PlayerInstance* fighter = arena && arena->GlobalInput ? arena->GlobalInput->Instance() : nullptr;
+        if (fighter && (fighter->Dead || fighter->gameObject().destroyed())) fighter = nullptr;
         if (RPCS* rpcs = fighter ? fighter->NetworkPlayer() : nullptr)
             rpcs->UpdateScore(s->ScoreManager->Index());
         else

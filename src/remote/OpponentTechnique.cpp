@@ -108,10 +108,16 @@ void OpponentTechnique::DisableTechniques() {
     engine::Debug::Log("DisableTechniques");
     OnTechniqueCallback = false;
     TechniquePooling* techniques = Pool();
+    const int caster = TechniqueConfiguration::CasterInstanceId(gameObject());
     while (!instantiateData.empty()) {
         TechniqueComponent* object = instantiateData.back().get();
         instantiateData.pop_back();
-        if (techniques && object) techniques->DisableTechnique(*object);
+        // An object that ended by itself went back to the pool, which may have handed it to another
+        // caster since (the local fighter's own beam, say): only what this replica still holds is
+        // released.
+        const bool stillOurs = object && object->enable && object->configuration &&
+                               object->configuration->OwnerInstanceId() == caster;
+        if (techniques && stillOurs) techniques->DisableTechnique(*object);
     }
 }
 

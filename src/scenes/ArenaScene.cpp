@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "arena/ArenaConfig.hpp"
-#include "arena/ArenaLevel.hpp"
 #include "arena/ArenaNotice.hpp"
 #include "arena/Map.hpp"
 #include "core/GameData.hpp"
@@ -15,14 +14,11 @@
 #include "core/LocalisationLoader.hpp"
 #include "core/SceneRegistries.hpp"
 #include "fighter/CameraEffects.hpp"
-#include "fighter/ControllerRigidbody.hpp"
 #include "fighter/ControllerUpdate.hpp"
 #include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerCamera.hpp"
-#include "fighter/PlayerInstance.hpp"
 #include "network/ArenaChat.hpp"
 #include "platform/core/Engine.hpp"
-#include "platform/core/Random.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/SpriteRenderer.hpp"
@@ -134,19 +130,6 @@ void BuildArenaScene(engine::Engine& e, const SceneContext& context) {
     BuildKillBannerView(&parts->defeatEnemyController->transform(), view);
     BuildArenaNoticeView(&parts->defeatNotice->transform(), *parts->defeatNotice, {"Leave", "leave"}, {"Respawn", "respawn"}, view);
     BuildArenaNoticeView(&parts->pauseNotice->transform(), *parts->pauseNotice, {"Resume", "resume"}, {"Leave", "leave"}, view);
-
-    // The server creates the player's fighter without a place: it appears at one of the level's
-    // spawn points, chosen at random, and its owner streams where it goes from there.
-    hooks->Add([input = registry->GlobalInput, config, placed = engine::Handle<PlayerInstance>()]() mutable {
-        PlayerInstance* fighter = input->Instance();
-        if (!fighter || placed.get() == fighter) return;
-        placed = fighter;
-        engine::GameObject* levelObject = config->levelObject.get();
-        const ArenaLevel* level = levelObject ? levelObject->GetComponent<ArenaLevel>() : nullptr;
-        if (!level || level->SpawnPointCount() == 0) return;
-        fighter->transform().SetPosition(level->SpawnPoint(engine::Random::Range(0, level->SpawnPointCount())));
-        if (ControllerRigidbody* body = fighter->ControllerRigidbody(); body && body->RB()) body->RB()->SetVelocity({});
-    });
 
     // Once the session has configured the match for the room's map, the death zoom follows the
     // map's view size.

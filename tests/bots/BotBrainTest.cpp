@@ -45,9 +45,18 @@ TEST(BotBrain, DecidesOneFrameFromTheSnapshot) {
     const Case cases[] = {
         {"no fighter: nothing pressed", With([](BotSnapshot& s) { s.alive = false; s.enemy = At(1); }), {}},
         {"enemy in reach and faced: melee",
-         With([](BotSnapshot& s) { s.enemy = At(1.0f); }), Cmd([](BotCommands& c) { c.melee = true; })},
+         With([](BotSnapshot& s) { s.enemy = At(0.4f); }), Cmd([](BotCommands& c) { c.melee = true; })},
         {"enemy in reach behind: turn first, no blow",
-         With([](BotSnapshot& s) { s.enemy = At(-1.0f); }), Cmd([](BotCommands& c) { c.move = -1; })},
+         With([](BotSnapshot& s) { s.enemy = At(-0.4f); }), Cmd([](BotCommands& c) { c.move = -1; })},
+        {"enemy overlapping in x: strike the way the fighter faces, no turning",
+         With([](BotSnapshot& s) { s.enemy = At(-0.05f, 0.2f); }), Cmd([](BotCommands& c) { c.melee = true; })},
+        {"enemy beyond a blow's reach: walk up to it",
+         With([](BotSnapshot& s) { s.enemy = At(1.0f); s.techniques.clear(); }), Cmd([](BotCommands& c) { c.move = 1; })},
+        {"enemy straight above: no turning, only height",
+         With([](BotSnapshot& s) { s.enemy = At(-0.05f, 3.0f); }),
+         Cmd([](BotCommands& c) { c.jump = true; c.holdJump = true; })},
+        {"enemy at range but off the technique's line: approach",
+         With([](BotSnapshot& s) { s.enemy = At(6.0f, 0.8f); }), Cmd([](BotCommands& c) { c.move = 1; })},
         {"enemy in reach but far above: climb towards it",
          With([](BotSnapshot& s) { s.enemy = At(1.0f, 3.0f); }),
          Cmd([](BotCommands& c) { c.move = 1; c.jump = true; c.holdJump = true; })},
@@ -92,7 +101,7 @@ TEST(BotBrain, DecidesOneFrameFromTheSnapshot) {
         {"low energy, enemy far: charge",
          With([](BotSnapshot& s) { s.enemy = At(12.0f); s.energy = 1.0f; }), Cmd([](BotCommands& c) { c.charge = true; })},
         {"low energy, enemy near: no charge, fight",
-         With([](BotSnapshot& s) { s.enemy = At(1.0f); s.energy = 1.0f; }), Cmd([](BotCommands& c) { c.melee = true; })},
+         With([](BotSnapshot& s) { s.enemy = At(0.4f); s.energy = 1.0f; }), Cmd([](BotCommands& c) { c.melee = true; })},
         {"low energy in the air: no charge",
          With([](BotSnapshot& s) { s.enemy = At(12.0f); s.energy = 1.0f; s.grounded = false; s.jumpsLeft = 1; }),
          Cmd([](BotCommands& c) { c.move = 1; })},
@@ -120,7 +129,7 @@ TEST(BotBrain, DecidesOneFrameFromTheSnapshot) {
 TEST(BotBrain, PacesRepeatedPresses) {
     BotBrain brain;
     BotSnapshot s = Base();
-    s.enemy = At(1.0f);
+    s.enemy = At(0.4f);
     EXPECT_TRUE(brain.Decide(s, 0.016f).melee);
     EXPECT_FALSE(brain.Decide(s, 0.1f).melee) << "a second blow before the interval";
     EXPECT_TRUE(brain.Decide(s, brain.Tuning().meleeInterval).melee);
@@ -153,7 +162,7 @@ TEST(BotBrain, ChargesUpThenStops) {
     s.energy = 1.0f;
     ASSERT_TRUE(interrupted.Decide(s, 0.016f).charge);
     s.energy = 3.0f;
-    s.enemy = At(1.0f);  // the enemy closes in: stop and fight
+    s.enemy = At(0.4f);  // the enemy closes in: stop and fight
     const BotCommands c = interrupted.Decide(s, 0.016f);
     EXPECT_FALSE(c.charge);
     EXPECT_TRUE(c.melee);
@@ -182,7 +191,7 @@ TEST(BotBrain, BlocksForALimitedTimeThenRests) {
 TEST(BotBrain, ANewFighterStartsAfresh) {
     BotBrain brain;
     BotSnapshot s = Base();
-    s.enemy = At(1.0f);
+    s.enemy = At(0.4f);
     ASSERT_TRUE(brain.Decide(s, 0.016f).melee);
     BotSnapshot dead = s;
     dead.alive = false;

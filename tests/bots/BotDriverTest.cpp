@@ -50,13 +50,13 @@ TEST_F(BotDriverTest, WalksUpToTheEnemyThenStrikes) {
     EXPECT_GT(me->transform().position().x, start + 0.5f) << "walked towards the enemy";
 
     // The enemy steps next to the bot: it stops walking and lands blows.
-    enemy->transform().SetPosition({me->transform().position().x + 1.0f, me->transform().position().y});
+    enemy->transform().SetPosition({me->transform().position().x + 0.45f, me->transform().position().y});
     EXPECT_TRUE(FramesUntil([&] { return me->OnCombat; }, 20));
     EXPECT_FALSE(me->RightButtonPressed);
 }
 
 TEST_F(BotDriverTest, TurnsToAnEnemyBehindBeforeStriking) {
-    SetUpFight({-1.0f, 0.05f});
+    SetUpFight({-0.45f, 0.05f});
     me->ChargeEnergy = 9.0f;
     ASSERT_EQ(me->ControllerTransform()->Direction(), 1);
     EXPECT_TRUE(FramesUntil([&] { return me->OnCombat; }, 30));
@@ -79,7 +79,7 @@ TEST_F(BotDriverTest, JumpsOverAWallOnTheWay) {
 }
 
 TEST_F(BotDriverTest, BlocksAnEnemyBlowInReach) {
-    SetUpFight({1.0f, 0.05f});
+    SetUpFight({0.6f, 0.05f});
     me->ChargeEnergy = 9.0f;
     enemy->Animation()->UpdateAnimation("CO1");
     EXPECT_TRUE(FramesUntil([&] { return me->OnBlock; }, 10));
@@ -108,6 +108,24 @@ TEST_F(BotDriverTest, TakesAnOfferedTransformation) {
     ASSERT_FALSE(asked.empty());
     ASSERT_EQ(asked[0].args.size(), 1u);
     EXPECT_TRUE(asked[0].args[0].AsBool()) << "asked for the next form up";
+}
+
+TEST_F(BotDriverTest, AnEnemyDartingFromSideToSideDoesNotTurnTheFighterEveryFrame) {
+    // Every press of a direction turns the fighter and sends "Flip": an enemy crossing over the
+    // bot's head every frame must not make it press a direction every frame.
+    // On a ledge a little above: out of a blow's reach, not worth a jump.
+    SetUpFight({0.5f, 0.85f});
+    me->ChargeEnergy = 9.0f;
+    const float x = me->transform().position().x;
+    const std::size_t before = session.Named("Flip").size();
+    constexpr int kFrames = 120;  // two seconds
+    for (int i = 0; i < kFrames; ++i) {
+        enemy->transform().SetPosition({x + (i % 2 == 0 ? 0.5f : -0.5f), 0.85f});
+        Frames(1);
+    }
+    const std::size_t flips = session.Named("Flip").size() - before;
+    EXPECT_GE(flips, 2u) << "the bot still follows the enemy";
+    EXPECT_LE(flips, static_cast<std::size_t>(2.0f / driver->directionInterval) + 1) << "turned at every frame's whim";
 }
 
 TEST_F(BotDriverTest, DoesNothingWithoutAFighter) {

@@ -8,9 +8,11 @@
 #include "arena/ScoreManager.hpp"
 #include "platform/prefs/Prefs.hpp"
 #include "network/ArenaChat.hpp"
+#include "fighter/PlayerInstance.hpp"
 #include "missions/GlobalMissionManager.hpp"
 #include "missions/MissionDatabase.hpp"
 #include "network/RPCS.hpp"
+#include "network/Room.hpp"
 #include "web/GlobalRankingInsert.hpp"
 
 namespace arena::test {
@@ -105,6 +107,25 @@ TEST_F(KillRewardTest, ABadgeChangeIsSentFromTheLocalFighter) {
         }
     }
     EXPECT_EQ(sent, (std::vector<int>{1, 2})) << "sent exactly when the badge moved";
+}
+
+TEST_F(KillRewardTest, AKillerThatDiedInTheSameExchangeTakesTheNewBadgeToItsNextFighter) {
+    // A trade of blows: this player's fighter is dead too when the server credits it with the kill.
+    PlayerInstance* me = LocalFighter();
+    ASSERT_NE(me, nullptr);
+    engine::GuardedPrefs::SetInt("defeatScorehero", 0);
+    engine::GuardedPrefs::SetInt("defeatedScorehero", 1);
+    score->Load("hero");
+    me->Dead = true;
+    transport->sent.clear();
+    MyKill();
+    EXPECT_TRUE(Sent("UpdateScore").empty()) << "sent on a fighter the server is removing";
+    EXPECT_EQ(score->Index(), 1);
+    Room::instance->Respaw(false);
+    const auto respawn = Sent("RespawPlayer");
+    ASSERT_EQ(respawn.size(), 1u);
+    ASSERT_EQ(respawn[0].args.size(), 4u);
+    EXPECT_EQ(respawn[0].args[3].AsInt(), 1) << "the next fighter carries the new badge";
 }
 
 TEST_F(KillRewardTest, AKillDuringTheBannerOnlyUpdatesIt) {

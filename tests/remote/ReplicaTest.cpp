@@ -8,9 +8,11 @@
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/ControllerRenderer.hpp"
+#include "fighter/PlayerInstance.hpp"
 #include "network/RPCS.hpp"
 #include "platform/core/GameObject.hpp"
 #include "remote/OpponentController.hpp"
+#include "techniques/ControllerTechnique.hpp"
 #include "remote/OpponentTechnique.hpp"
 #include "techniques/TechniqueComponent.hpp"
 #include "techniques/TechniqueConfiguration.hpp"
@@ -143,6 +145,37 @@ TEST_F(ReplicaTest, OneEndMessageReleasesEverySustainedObjectAfterTheNetworkDela
     EXPECT_TRUE(replay.instantiateData.empty());
     EXPECT_FALSE(replay.OnTechniqueCallback);
     EXPECT_TRUE(engine::LogSink::Current().Contains("DisableTechniques"));
+}
+
+TEST_F(ReplicaTest, AnEndMessageLeavesAloneAnObjectThePoolGaveToAnotherCasterSince) {
+    PlayerInstance* me = LocalFighter();
+    ASSERT_NE(me, nullptr);
+    PlayerInstance* p = Replica({}, {3.0f, 0.05f});
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(Cast(*p, 1));
+    Frames(15);
+    OpponentTechnique& replay = Replay(*p);
+    ASSERT_EQ(replay.instantiateData.size(), 1u);
+    TechniqueComponent* object = replay.instantiateData.front().get();
+    // The replica's beam ends by itself; the local fighter's own beam takes the freed object.
+    pool->DisableTechnique(*object);
+    me->ChargeEnergy = 10.0f;
+    me->ControllerTechnique()->RequestTechnique(1);
+    Frames(15);
+    ASSERT_TRUE(object->enable) << "the pool did not reuse the object";
+    ASSERT_EQ(object->configuration->OwnerInstanceId(), TechniqueConfiguration::CasterInstanceId(me->gameObject()));
+    ASSERT_TRUE(me->OnTechniqueCallback);
+
+    // The replica's end message comes after its delay: the local beam goes on, and so does its cast.
+    ASSERT_TRUE(p->NetworkPlayer()->Receive("OnDisableTechnique", {Value(0)}));
+    Frames(70);
+    EXPECT_TRUE(replay.instantiateData.empty());
+    EXPECT_TRUE(object->enable) << "another fighter's end message cut the local beam";
+    EXPECT_TRUE(me->OnTechniqueCallback);
+    // The local beam ends the local way, and the fighter is free again.
+    me->ControllerTechnique()->ForceDisableTechniques();
+    EXPECT_FALSE(object->enable);
+    EXPECT_FALSE(me->OnTechnique);
 }
 
 TEST_F(ReplicaTest, CastsWithoutATechniqueOrWithoutTheReplicaSpawnNothing) {

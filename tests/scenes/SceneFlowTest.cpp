@@ -2,19 +2,23 @@
 // in this process, every step taken through the scenes' own controls: the loader's version check,
 // registration of new players, the menus, creating a protected room, joining it from the room list
 // with its password, respawning in the arena, a defeat and the respawn from the defeat screen, a
-// lost server; the lobby chat between two players; the nickname change, the language switch and a
+// lost server; a kill with the killer's banner and reward; items used from the item bar and their
+// effect coming back from the server; the lobby chat between two players; the nickname change, the language switch and a
 // later start that logs straight in; the store and practice screens; and the loader against an
 // outdated or an unreachable backend.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "SceneTestSupport.hpp"
 #include "arena/ArenaConfig.hpp"
+#include "arena/PlayerItem.hpp"
 #include "core/GameData.hpp"
 #include "core/IdiomaConfig.hpp"
 #include "core/LocalisationLoader.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/SoundManager.hpp"
+#include "economy/CoinManager.hpp"
 #include "fighter/GlobalInput.hpp"
 #include "core/StaticComponents.hpp"
 #include "fighter/ControllerHealth.hpp"
@@ -29,11 +33,13 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/HoldButton.hpp"
 #include "platform/ui/UISystem.hpp"
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/Text.hpp"
 #include "practice/PracticeArena.hpp"
+#include "remote/DefeatEnemyController.hpp"
 #include "scenes/EmbeddedServers.hpp"
 #include "scenes/GamePlay.hpp"
 #include "scenes/HookedWindow.hpp"
@@ -128,6 +134,26 @@ protected:
         }));
     }
 
+    /// The room list's first open room, then the arena.
+    void JoinTheFirstOpenRoom(GameThread& g) {
+        ASSERT_TRUE(g.Press("Menu Screen/Play"));
+        ASSERT_TRUE(g.Press("Menu Windows/Room List/Tab Open"));
+        ASSERT_TRUE(g.Press("Menu Windows/Room List/Room 0"));
+        ASSERT_TRUE(g.WaitForScene("Multiplayer")) << g.Scene();
+    }
+
+    /// Kai creates an open room and Zed joins it from the room list; both respawn and see each other.
+    void TwoPlayersFightingInAnOpenRoom(GameThread& kai, GameThread& zed) {
+        RegisterThroughTheScenes(kai, "Kai");
+        RegisterThroughTheScenes(zed, "Zed");
+        CreateRoomThroughTheMenu(kai, "Open arena", "");
+        RespawThroughTheArena(kai);
+        JoinTheFirstOpenRoom(zed);
+        RespawThroughTheArena(zed);
+        for (GameThread* g : {&kai, &zed})
+            ASSERT_TRUE(g->WaitFor([](GameClient& c) { return Fighters(c).size() == 2; }));
+    }
+
     std::shared_ptr<const GameData> data_;
     int version_ = 1;
     TempFolder serverFolder_;
@@ -208,7 +234,8 @@ TEST_F(SceneFlowTest, ADefeatedPlayerRespawnsFromTheDefeatScreenAndALostServerLe
         PlayerInstance* mine = ArenaComponents::instance->GlobalInput->Instance();
         auto* right = FindAt<engine::HoldButton>(c.engine(), "Match/Right");
         if (!mine || !right || !Pressable(c.engine(), right)) return false;
-        mine->transform().SetPosition({-1.6f, mine->transform().position().y});
+        // On the ground left of the pit, whichever spawn point (a ledge, maybe) it came on.
+        mine->transform().SetPosition({-1.6f, 0.05f});
         const auto rect = engine::UISystem::Of(c.engine()).ScreenRectOf(right->gameObject());
         return rect && engine::UISystem::Of(c.engine()).PointerDown(rect->center(), 7);
     }));
@@ -223,6 +250,98 @@ TEST_F(SceneFlowTest, ADefeatedPlayerRespawnsFromTheDefeatScreenAndALostServerLe
     // lost connection (which logs in again).
     servers_->Stop();
     EXPECT_TRUE(kai->WaitForScene("Cadastro")) << kai->Scene();
+}
+
+/// The local fighter, once it can be hurt (a new fighter is spared for a moment).
+PlayerInstance* VulnerableFighter() {
+    PlayerInstance* mine = ArenaComponents::instance ? ArenaComponents::instance->GlobalInput->Instance() : nullptr;
+    return mine && !mine->IgnoreDamage && !mine->Dead ? mine : nullptr;
+}
+
+/// The replica of the fighter of player `networkId`, or null.
+PlayerInstance* Replica(GameClient& c, int networkId) {
+    for (NetworkView* v : NetworkSubsystem::Of(c.engine()).CreatedViews())
+        if (auto* p = v->gameObject().GetComponent<PlayerInstance>(); p && !p->IsNetworkClient() && p->NetworkID() == networkId)
+            return p;
+    return nullptr;
+}
+
+int LocalId(GameClient&) { return static_cast<int>(StaticComponents::instance->networkClient->LocalPlayerId()); }
+
+TEST_F(SceneFlowTest, AKillShowsTheKillerItsBannerWithTheRewardAndTheVictimItsDefeat) {
+    StartServers(version_);
+    TempFolder kaiFolder, zedFolder;
+    auto kai = Client("kai", kaiFolder);
+    auto zed = Client("zed", zedFolder);
+    TwoPlayersFightingInAnOpenRoom(*kai, *zed);
+    const int kaiId = kai->Run(LocalId);
+    const int goldBefore = kai->Run([](GameClient&) { return CoinManager::Registered()->Get(CoinType::Yellow); });
+    ASSERT_TRUE(kai->WaitFor([](GameClient&) { return ArenaComponents::instance->defeatEnemyController->bannerAlpha == 0.0f; }));
+
+    // Kai's blow lands on Zed's fighter, where hits are resolved, and finishes it.
+    ASSERT_TRUE(zed->WaitFor([kaiId](GameClient&) {
+        PlayerInstance* mine = VulnerableFighter();
+        if (mine) mine->Health()->OnDamage(1.0f, kaiId);
+        return mine != nullptr;
+    }));
+
+    // The killer sees the banner of the first reward and is paid it.
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) {
+        return FindAt<engine::CanvasGroup>(c.engine(), "Match/KillBanner")->alpha > 0.5f;
+    }));
+    EXPECT_EQ(kai->TextAt("Match/KillBanner/Message"), "Opponent down!");
+    EXPECT_EQ(kai->TextAt("Match/KillBanner/Value"), "10");
+    EXPECT_EQ(kai->Run([](GameClient&) { return CoinManager::Registered()->Get(CoinType::Yellow); }), goldBefore + 10);
+    EXPECT_EQ(kai->Run([](GameClient&) { return ArenaComponents::instance->defeatEnemyController->GetTotalDefeatCount(); }), 1);
+    // ... and then the banner fades away.
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) { return FindAt<engine::CanvasGroup>(c.engine(), "Match/KillBanner")->alpha == 0.0f; }));
+
+    // The victim gets its defeat screen and no banner; its fighter is gone on both sides.
+    EXPECT_TRUE(zed->WaitFor([](GameClient& c) { return FindAt<engine::Text>(c.engine(), "Match/DefeatScreen/View/Title")->text == "Defeated!"; }));
+    EXPECT_EQ(zed->Run([](GameClient&) { return ArenaComponents::instance->defeatEnemyController->GetTotalDefeatCount(); }), 0);
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) { return Fighters(c).size() == 1; }));
+}
+
+TEST_F(SceneFlowTest, ItemsFromTheItemBarComeBackFromTheServerWithTheirEffect) {
+    StartServers(version_);
+    TempFolder kaiFolder, zedFolder;
+    auto kai = Client("kai", kaiFolder);
+    auto zed = Client("zed", zedFolder);
+    ASSERT_TRUE(kai->WaitForScene("Cadastro"));
+    // Kai owns one tonic (item 0) and one battery (item 1), and no ember (item 2).
+    ASSERT_TRUE(kai->Run([](GameClient&) {
+        PlayerItem* items = StaticComponents::instance->itemInfo;
+        return items->ItemPurchased(0) && items->ItemPurchased(1) && items->GetItemQuantity(2) == 0;
+    }));
+    TwoPlayersFightingInAnOpenRoom(*kai, *zed);
+    const int kaiId = kai->Run(LocalId);
+    EXPECT_FALSE(kai->Run([](GameClient& c) { return Pressable(c.engine(), FindAt<engine::Button>(c.engine(), "Match/Item 2")); }))
+        << "an item the player does not own";
+
+    // Hurt and drained, Kai uses the tonic: half the life comes back, and Zed sees it too.
+    ASSERT_TRUE(kai->WaitFor([](GameClient&) {
+        PlayerInstance* mine = VulnerableFighter();
+        if (!mine) return false;
+        mine->Health()->OnDamage(0.6f, 0);
+        mine->ChargeEnergy = 1.0f;
+        return true;
+    }));
+    ASSERT_TRUE(kai->Press("Match/Item 0"));
+    EXPECT_TRUE(kai->WaitFor([](GameClient&) { return std::abs(VulnerableFighter()->Health()->Life() - 0.9f) < 0.01f; }))
+        << kai->Run([](GameClient&) { return VulnerableFighter()->Health()->Life(); });
+    EXPECT_TRUE(zed->WaitFor([kaiId](GameClient& c) {
+        PlayerInstance* seen = Replica(c, kaiId);
+        return seen && std::abs(seen->Health()->HealthReference() - 0.9f) < 0.01f;
+    }));
+    // The tonic is spent and its button stays off for the rest of this life.
+    EXPECT_EQ(kai->Run([](GameClient&) { return StaticComponents::instance->itemInfo->GetItemQuantity(0); }), 0);
+    EXPECT_FALSE(kai->Run([](GameClient& c) { return Pressable(c.engine(), FindAt<engine::Button>(c.engine(), "Match/Item 0")); }));
+
+    // The battery gives five energy.
+    ASSERT_TRUE(kai->Press("Match/Item 1"));
+    EXPECT_TRUE(kai->WaitFor([](GameClient&) { return std::abs(VulnerableFighter()->ChargeEnergy - 6.0f) < 0.2f; }))
+        << kai->Run([](GameClient&) { return VulnerableFighter()->ChargeEnergy; });
+    EXPECT_EQ(kai->Run([](GameClient&) { return StaticComponents::instance->itemInfo->GetItemQuantity(1); }), 0);
 }
 
 TEST_F(SceneFlowTest, TheMenuRenamesThePlayerAndSwitchesTheLanguage) {

@@ -231,6 +231,13 @@ Packet Encode(const ServerMessage& message) {
     return out;
 }
 
+void EncodeStateBatch(const StateBatchMessage& batch, Packet& out) {
+    out.clear();
+    PacketStream stream{&out};
+    Packer pk(stream);
+    ServerEncoder{pk, stream}(batch);
+}
+
 Packet EncodeCall(MsgType code, ViewId viewId, std::string_view method, const Values& args) {
     Packet out;
     PacketStream stream{&out};

@@ -97,6 +97,8 @@ using Packet = std::vector<std::uint8_t>;
 Packet Encode(const ClientMessage& message);
 /// Encodes a server message.
 Packet Encode(const ServerMessage& message);
+/// Encodes a state batch into out (replacing its contents, keeping its capacity).
+void EncodeStateBatch(const StateBatchMessage& batch, Packet& out);
 /// Encodes a remote call with the given code without building a CallMessage.
 Packet EncodeCall(MsgType code, ViewId viewId, std::string_view method, const Values& args);
 

@@ -1,8 +1,11 @@
 #include "platform/net/EnetSupport.hpp"
 
 #include <enet/enet.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <mutex>
 
 namespace engine::net {
@@ -30,6 +33,28 @@ std::string AddressText(const ENetAddress& address) {
     char ip[64] = "?";
     enet_address_get_host_ip(&address, ip, sizeof ip);
     return std::string(ip) + ":" + std::to_string(address.port);
+}
+
+std::size_t SetReceiveBuffer(int socket, std::size_t bytes, bool& forced) {
+    forced = false;
+    const int want = static_cast<int>(std::min<std::size_t>(bytes, INT_MAX / 2));
+    auto granted = [socket]() -> std::size_t {
+        int got = 0;
+        socklen_t len = sizeof got;
+        if (getsockopt(socket, SOL_SOCKET, SO_RCVBUF, &got, &len) != 0 || got < 0) return 0;
+        // The kernel reports twice what was asked for (room for its own bookkeeping).
+        return static_cast<std::size_t>(got) / 2;
+    };
+    setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &want, sizeof want);
+    std::size_t got = granted();
+#ifdef SO_RCVBUFFORCE
+    if (got < static_cast<std::size_t>(want) &&
+        setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &want, sizeof want) == 0) {
+        got = granted();
+        forced = true;
+    }
+#endif
+    return got;
 }
 
 std::int64_t MonotonicMs() {

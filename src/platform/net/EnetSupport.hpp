@@ -1,5 +1,6 @@
 #pragma once
 // Process-wide set-up of the transport library and small helpers shared by both ends.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,10 @@ private:
 
 /// "a.b.c.d:port" of a transport address.
 std::string AddressText(const _ENetAddress& address);
+
+/// Asks for a receive buffer of bytes on a UDP socket, beyond the system's limit when the process
+/// is privileged; the bytes granted (0 when it cannot be read), and whether the limit was passed.
+std::size_t SetReceiveBuffer(int socket, std::size_t bytes, bool& forced);
 
 /// Milliseconds of a monotonic clock.
 std::int64_t MonotonicMs();

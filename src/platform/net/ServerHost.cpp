@@ -3,6 +3,8 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,9 +16,14 @@
 
 namespace engine::net {
 namespace {
-constexpr int kMaxEventsPerPoll = 20000;
+// Bounds one Poll() so that the calls it found are handled (and their relays sent) soon.
+constexpr int kMaxEventsPerPoll = 512;
 constexpr std::uint32_t kSlowCheckTicks = 20;
 constexpr std::int64_t kMaxStampAgeMs = 1000;
+// Input for an object removed from its client less than this long ago crossed the removal on the
+// way: it is ignored without counting against the client.
+constexpr std::int64_t kRemovalGraceMs = 2000;
+constexpr std::size_t kMaxRecentRemovals = 64;
 
 std::size_t ListSize(ENetList* list) {
     std::size_t n = 0;
@@ -71,7 +78,9 @@ struct ServerHost::Impl {
         bool loggedIn = false;
         bool closing = false;
         StateSender sender;
+        std::uint32_t phase = 0;  // phase group of its batches
         std::unordered_set<ViewId> visible;
+        std::vector<std::pair<ViewId, std::int64_t>> removed;  // recently removed from it, with the time
         TokenBucket unreliable;
         PeerCounters counters;
     };
@@ -90,7 +99,6 @@ struct ServerHost::Impl {
     EnetLibrary library;
     ENetHost* host = nullptr;
     std::int64_t startMs = 0;
-    std::uint32_t tick = 0;
     PlayerId nextPlayer = 1;
     ViewId nextView = kFirstDynamicView;
     std::unordered_map<PlayerId, std::unique_ptr<Peer>> peers;
@@ -100,6 +108,23 @@ struct ServerHost::Impl {
     ServerCounters counters;
     std::vector<ServerEvent>* out = nullptr;
     const std::vector<PlayerId> noObservers{};
+    ReceiveBuffer receiveBuffer;
+    std::chrono::steady_clock::time_point lastService{};
+
+    // State steps: the phase groups of logged-in clients, the step being sent, the objects with
+    // a state offered since the last step, and buffers reused by every batch.
+    StatePhaseClock clock;
+    std::vector<std::vector<Peer*>> groups;
+    bool stepOpen = false;
+    std::uint32_t stepTick = 0;
+    std::uint32_t stepPhase = 0;
+    std::uint32_t stepNumber = 0;
+    std::uint32_t lastSlowCheckTick = 0;
+    std::vector<PlayerId> stepQueue;
+    std::size_t stepPos = 0;
+    std::vector<ViewId> offered;
+    StateBatchMessage batch;
+    Packet batchBytes;
 
     std::int64_t Now() const { return MonotonicMs() - startMs; }
 
@@ -153,6 +178,10 @@ struct ServerHost::Impl {
 
     void SendDestroy(Peer& peer, ViewId view) {
         peer.sender.Remove(view);
+        const std::int64_t now = Now();
+        std::erase_if(peer.removed, [now](const auto& r) { return now - r.second > kRemovalGraceMs; });
+        if (peer.removed.size() >= kMaxRecentRemovals) peer.removed.erase(peer.removed.begin());
+        peer.removed.emplace_back(view, now);
         SendBytes(peer, Encode(ServerMessage(DestroyMessage{view})), kReliableChannel, true);
     }
 
@@ -170,6 +199,10 @@ struct ServerHost::Impl {
     void MarkClosing(Peer& peer) {
         if (peer.closing) return;
         Unobserve(peer);
+        if (peer.loggedIn) {
+            auto& group = groups[peer.phase];
+            group.erase(std::remove(group.begin(), group.end(), &peer), group.end());
+        }
         if (peer.loggedIn) --loggedInCount;
         if (peer.loginRequested && !peer.loggedIn) --pendingLogins;
         peer.loggedIn = false;
@@ -232,8 +265,16 @@ struct ServerHost::Impl {
         enet_peer_disconnect_later(peer.enet, kFailCodeDisconnectBase + static_cast<std::uint32_t>(code));
     }
 
+    bool RecentlyRemoved(const Peer& peer, ViewId view) const {
+        const std::int64_t now = Now();
+        for (const auto& [v, at] : peer.removed)
+            if (v == view && now - at <= kRemovalGraceMs) return true;
+        return false;
+    }
+
     void OnState(Peer& peer, StateMessage& m) {
         auto it = objects.find(m.viewId);
+        if (it == objects.end() && RecentlyRemoved(peer, m.viewId)) return;
         if (it == objects.end())
             return Dropped(peer, DropKind::UnknownView, "state for unknown view " + std::to_string(m.viewId));
         Object& o = it->second;
@@ -247,6 +288,7 @@ struct ServerHost::Impl {
         if (!why.empty()) return Dropped(peer, DropKind::BadState, why);
         const std::int64_t now = Now();
         const std::int64_t stamp = std::clamp<std::int64_t>(m.senderTimeMs, now - kMaxStampAgeMs, now);
+        if (!o.history->HasPending()) offered.push_back(o.id);
         o.history->Offer(o.history->Layout().ToSlots(m.values), stamp);
         ++counters.statesIn;
     }
@@ -280,6 +322,7 @@ struct ServerHost::Impl {
                 return Dropped(*peer, DropKind::Unexpected, "call off the reliable channel");
             const bool builtIn = m->viewId == kSessionView || m->viewId == kChatView;
             if (!builtIn && !peer->visible.count(m->viewId)) {
+                if (RecentlyRemoved(*peer, m->viewId)) return;
                 if (objects.count(m->viewId))
                     return Dropped(
                         *peer, DropKind::NotVisible,
@@ -303,6 +346,69 @@ struct ServerHost::Impl {
             if (!peer->sender.Acknowledge(m->tick))
                 Dropped(*peer, DropKind::BadAck, "ack of tick " + std::to_string(m->tick) + " never sent");
             return;
+        }
+    }
+
+    // Starts the next step: commits the offered states and lines up the step's phase group.
+    void BeginStep() {
+        clock.SkipLate(Now());
+        stepTick = clock.NextTick();
+        stepPhase = clock.NextPhase();
+        stepNumber = clock.StepOf(stepTick, stepPhase);
+        clock.Advance();
+        for (ViewId v : offered) {
+            auto it = objects.find(v);
+            if (it != objects.end() && it->second.history) it->second.history->Commit(stepNumber);
+        }
+        offered.clear();
+        stepQueue.clear();
+        for (const Peer* p : groups[stepPhase]) stepQueue.push_back(p->id);
+        stepPos = 0;
+        stepOpen = true;
+    }
+
+    // Sends the next chunk of the open step's batches; closes the step after its last client.
+    void SendChunk() {
+        const std::size_t end = std::min(stepQueue.size(), stepPos + std::max<std::size_t>(1, options.batchChunk));
+        for (; stepPos < end; ++stepPos) {
+            Peer* peer = Find(stepQueue[stepPos]);
+            if (peer && peer->loggedIn && !peer->closing) SendBatch(*peer);
+        }
+        if (stepPos < stepQueue.size()) return;
+        stepOpen = false;
+        if (stepPhase + 1 == clock.Phases() && stepTick >= lastSlowCheckTick + kSlowCheckTicks) {
+            lastSlowCheckTick = stepTick;
+            CheckSlowAndLate();
+        }
+    }
+
+    void SendBatch(Peer& peer) {
+        const PlayerId me = peer.id;
+        auto lookup = [this, me](ViewId v) -> const StateHistory* {
+            auto it = objects.find(v);
+            if (it == objects.end() || it->second.owner == me) return nullptr;
+            return it->second.history.get();
+        };
+        if (!peer.sender.Build(stepTick, stepNumber, clock.Phases(), lookup, batch)) return;
+        EncodeStateBatch(batch, batchBytes);
+        SendBytes(peer, batchBytes, kStateChannel, false);
+        ++counters.batchesOut;
+        counters.batchBytesOut += batchBytes.size();
+    }
+
+    void Handle(ENetEvent& ev) {
+        switch (ev.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                OnConnect(ev.peer, ev.data);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                OnDisconnect(ev.peer);
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                OnReceive(ev.peer, ev.packet, ev.channelID);
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
     }
 
@@ -360,8 +466,18 @@ bool ServerHost::Start(const ServerOptions& options, std::string& error) {
     }
     d.host->maximumPacketSize = options.limits.maxMessageBytes;
     d.host->maximumWaitingData = std::max<std::size_t>(options.limits.maxMessageBytes * 8, 65536);
+    d.receiveBuffer = ReceiveBuffer{};
+    if (options.receiveBufferBytes > 0) {
+        d.receiveBuffer.asked = options.receiveBufferBytes;
+        d.receiveBuffer.granted =
+            SetReceiveBuffer(static_cast<int>(d.host->socket), options.receiveBufferBytes, d.receiveBuffer.forced);
+    }
+    d.clock = StatePhaseClock(options.statePhases);
+    d.groups.assign(d.clock.Phases(), {});
+    d.stepOpen = false;
+    d.stepTick = d.stepPhase = d.stepNumber = d.lastSlowCheckTick = 0;
+    d.offered.clear();
     d.startMs = MonotonicMs();
-    d.tick = 0;
     return true;
 }
 
@@ -386,6 +502,10 @@ void ServerHost::Stop(DisconnectCode code, std::uint32_t graceMs) {
         if (peer->enet) enet_peer_reset(peer->enet);
     d.peers.clear();
     d.objects.clear();
+    d.groups.clear();
+    d.stepQueue.clear();
+    d.stepOpen = false;
+    d.offered.clear();
     d.loggedInCount = 0;
     d.pendingLogins = 0;
     enet_host_destroy(d.host);
@@ -407,67 +527,93 @@ void ServerHost::Poll(int timeoutMs, std::vector<ServerEvent>& out) {
     Impl& d = *impl_;
     if (!d.host) return;
     d.out = &out;
-    ENetEvent ev;
     int wait = std::max(0, timeoutMs);
-    for (int n = 0; n < kMaxEventsPerPoll; ++n) {
-        const int r = enet_host_service(d.host, &ev, static_cast<enet_uint32>(wait));
-        if (r <= 0) break;
-        wait = 0;
-        switch (ev.type) {
-            case ENET_EVENT_TYPE_CONNECT:
-                d.OnConnect(ev.peer, ev.data);
-                break;
-            case ENET_EVENT_TYPE_DISCONNECT:
-                d.OnDisconnect(ev.peer);
-                break;
-            case ENET_EVENT_TYPE_RECEIVE:
-                d.OnReceive(ev.peer, ev.packet, ev.channelID);
-                break;
-            case ENET_EVENT_TYPE_NONE:
-                break;
+    // A busy server takes its datagrams in batches: every service round walks every connection.
+    if (wait > 0 && d.options.serviceGapUs > 0) {
+        const auto gap = std::chrono::microseconds(d.options.serviceGapUs);
+        const auto since = std::chrono::steady_clock::now() - d.lastService;
+        if (since < gap) {
+            const auto pause = std::min<std::chrono::steady_clock::duration>(gap - since, std::chrono::milliseconds(wait));
+            std::this_thread::sleep_for(pause);
+            wait = std::max(0, wait - static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(pause).count()));
         }
     }
+    ENetEvent ev;
+    int handled = 0;
+    while (handled < kMaxEventsPerPoll) {
+        const int r = enet_host_service(d.host, &ev, static_cast<enet_uint32>(wait));
+        wait = 0;
+        if (r <= 0) break;
+        do {
+            d.Handle(ev);
+            ++handled;
+        } while (handled < kMaxEventsPerPoll && enet_host_check_events(d.host, &ev) > 0);
+        // Another round only when more is waiting in the socket.
+        enet_uint32 ready = ENET_SOCKET_WAIT_RECEIVE;
+        if (enet_socket_wait(d.host->socket, &ready, 0) != 0 || !(ready & ENET_SOCKET_WAIT_RECEIVE)) break;
+    }
+    d.lastService = std::chrono::steady_clock::now();
     enet_host_flush(d.host);
     d.out = nullptr;
+}
+
+void ServerHost::Step(std::vector<ServerEvent>& out) {
+    Impl& d = *impl_;
+    if (!d.host) return;
+    if (!d.stepOpen) {
+        if (d.Now() < d.clock.NextDueMs()) return;
+        d.BeginStep();
+    }
+    d.out = &out;
+    d.SendChunk();
+    enet_host_flush(d.host);
+    d.out = nullptr;
+}
+
+std::int64_t ServerHost::NextStepDueMs() const {
+    const Impl& d = *impl_;
+    return d.stepOpen ? d.clock.DueMs(d.stepTick, d.stepPhase) : d.clock.NextDueMs();
 }
 
 void ServerHost::Tick(std::vector<ServerEvent>& out) {
     Impl& d = *impl_;
     if (!d.host) return;
     d.out = &out;
-    ++d.tick;
-    for (auto& [id, o] : d.objects)
-        if (o.history) o.history->Commit(d.tick);
-    StateBatchMessage batch;
-    for (auto& [id, peer] : d.peers) {
-        if (!peer->loggedIn || peer->closing) continue;
-        const PlayerId me = id;
-        auto lookup = [&d, me](ViewId v) -> const StateHistory* {
-            auto it = d.objects.find(v);
-            if (it == d.objects.end() || it->second.owner == me) return nullptr;
-            return it->second.history.get();
-        };
-        if (!peer->sender.Build(d.tick, lookup, batch)) continue;
-        const Packet bytes = Encode(ServerMessage(batch));
-        d.SendBytes(*peer, bytes, kStateChannel, false);
-        ++d.counters.batchesOut;
-        d.counters.batchBytesOut += bytes.size();
+    if (!d.stepOpen) d.BeginStep();
+    for (;;) {
+        while (d.stepOpen) d.SendChunk();
+        if (d.stepPhase + 1 == d.clock.Phases()) break;
+        d.BeginStep();
     }
-    if (d.tick % kSlowCheckTicks == 0) d.CheckSlowAndLate();
     enet_host_flush(d.host);
     d.out = nullptr;
 }
 
+std::int64_t ServerHost::NextTickDueMs() const {
+    const Impl& d = *impl_;
+    const std::uint32_t tick = d.stepOpen ? d.stepTick : d.clock.NextTick();
+    return d.clock.DueMs(tick, d.clock.Phases() - 1);
+}
+
 std::uint32_t ServerHost::CurrentTick() const {
-    return impl_->tick;
+    return impl_->stepTick;
 }
 
 std::int64_t ServerHost::NowMs() const {
     return impl_->host ? impl_->Now() : 0;
 }
 
-std::int64_t ServerHost::NextTickDueMs() const {
-    return static_cast<std::int64_t>(impl_->tick + 1) * kTickMs;
+void ServerHost::Flush() {
+    if (impl_->host) enet_host_flush(impl_->host);
+}
+
+std::uint32_t ServerHost::PhaseOf(PlayerId player) const {
+    const Impl::Peer* peer = impl_->Find(player);
+    return peer ? peer->phase : 0;
+}
+
+const ReceiveBuffer& ServerHost::ReceiveBufferSize() const {
+    return impl_->receiveBuffer;
 }
 
 void ServerHost::Accept(PlayerId player) {
@@ -475,6 +621,8 @@ void ServerHost::Accept(PlayerId player) {
     Impl::Peer* peer = d.Find(player);
     if (!peer || peer->closing || !peer->loginRequested || peer->loggedIn) return;
     peer->loggedIn = true;
+    peer->phase = player % d.clock.Phases();
+    d.groups[peer->phase].push_back(peer);
     --d.pendingLogins;
     ++d.loggedInCount;
     ++d.counters.logins;

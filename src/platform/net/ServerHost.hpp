@@ -1,7 +1,9 @@
 #pragma once
 // The server end: accepts connections and logins, keeps the network objects and which clients
 // see them, relays state streams in delta-encoded batches per tick, and reports logins, calls,
-// departures and refused input to the game logic. One thread; Poll() and Tick() drive it.
+// departures and refused input to the game logic. One thread; Poll() and Step() (or Tick())
+// drive it. The batches of a tick go out in phase groups spread over the tick, each group in
+// chunks, so that the socket is serviced between them and no call waits behind a whole tick.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,6 +31,17 @@ struct ServerOptions {
     double unreliableRate = 60.0;          ///< states, pings and acks per second per client
     double unreliableBurst = 60.0;         ///< burst allowance for the same
     std::size_t maxQueuedCommands = 8192;  ///< a client with more unsent commands is slow
+    std::uint32_t statePhases = 25;        ///< phase groups the batches of a tick are spread over
+    std::size_t batchChunk = 64;           ///< batches sent at most by one Step()
+    std::uint32_t serviceGapUs = 500;      ///< a Poll() that may wait first lets this much pass since the last
+    std::size_t receiveBufferBytes = 4u << 20;  ///< socket receive buffer to ask for; 0: the system's
+};
+
+/// What the kernel granted for the socket's receive buffer.
+struct ReceiveBuffer {
+    std::size_t asked = 0;    ///< bytes asked for (0: left at the system's default)
+    std::size_t granted = 0;  ///< bytes granted (the kernel's own figure halved, as asked for)
+    bool forced = false;      ///< granted beyond the system's limit (privileged process)
 };
 
 /// Kinds of refused client input.
@@ -122,15 +135,28 @@ public:
 
     /// Waits up to timeoutMs for input, handles all that arrived and appends its events.
     void Poll(int timeoutMs, std::vector<ServerEvent>& out);
-    /// Runs one state tick: commits the newest states, sends each client its batch, and checks
-    /// for late logins and slow clients (appending their events).
+    /// Runs the due state step, one chunk of clients at a time: a step's first call commits the
+    /// newest states, each call sends up to batchChunk clients of the step's phase group their
+    /// batches and flushes; a tick's last step also checks for late logins and slow clients
+    /// (appending their events). Call again (after servicing the socket) while NextStepDueMs()
+    /// has passed.
+    void Step(std::vector<ServerEvent>& out);
+    /// Server clock time at which Step() has work (in the past while a step is half sent).
+    std::int64_t NextStepDueMs() const;
+    /// Runs the steps left of the next tick at once, for every phase group.
     void Tick(std::vector<ServerEvent>& out);
-    /// The last tick run (0 before the first).
+    /// Server clock time at which the last step of the next (or unfinished) tick is due.
+    std::int64_t NextTickDueMs() const;
+    /// The tick of the last step started (0 before the first).
     std::uint32_t CurrentTick() const;
     /// Server clock in milliseconds since Start.
     std::int64_t NowMs() const;
-    /// Server clock time at which the next tick is due.
-    std::int64_t NextTickDueMs() const;
+    /// Sends what is queued for every client now (calls relayed since the last service).
+    void Flush();
+    /// The phase group of a logged-in client (its batches leave at that phase of each tick).
+    std::uint32_t PhaseOf(PlayerId player) const;
+    /// What the socket's receive buffer was set to.
+    const ReceiveBuffer& ReceiveBufferSize() const;
 
     /// Accepts a pending login: the client gets its player id and the built-in views.
     void Accept(PlayerId player);

@@ -8,13 +8,13 @@ void StateHistory::Offer(Slots slots, std::int64_t stampMs) {
     pending_ = Change{0, stampMs, std::move(slots)};
 }
 
-bool StateHistory::Commit(std::uint32_t tick) {
+bool StateHistory::Commit(std::uint32_t step) {
     if (!pending_) return false;
     Change change = std::move(*pending_);
     pending_.reset();
     if (!log_.empty() && log_.back().slots == change.slots) return false;
-    change.tick = tick;
-    if (!log_.empty() && log_.back().tick == tick) {
+    change.tick = step;
+    if (!log_.empty() && log_.back().tick == step) {
         log_.back() = std::move(change);
     } else {
         log_.push_back(std::move(change));
@@ -23,9 +23,9 @@ bool StateHistory::Commit(std::uint32_t tick) {
     return true;
 }
 
-const StateHistory::Change* StateHistory::At(std::uint32_t tick) const {
+const StateHistory::Change* StateHistory::At(std::uint32_t step) const {
     for (auto it = log_.rbegin(); it != log_.rend(); ++it)
-        if (it->tick <= tick) return &*it;
+        if (it->tick <= step) return &*it;
     return nullptr;  // no state yet at that tick, or that part of the history was dropped
 }
 
@@ -68,11 +68,13 @@ bool StateSender::Acknowledge(std::uint32_t tick) {
     return true;
 }
 
-bool StateSender::Build(std::uint32_t tick, const Lookup& lookup, StateBatchMessage& out) {
-    const bool haveBase = ackTick_ != 0 && ackTick_ < tick && tick - ackTick_ <= kMaxBaseAge;
-    const std::uint32_t base = haveBase ? ackTick_ : 0;
+bool StateSender::Build(std::uint32_t tick, std::uint32_t step, std::uint32_t stepsPerTick, const Lookup& lookup,
+                        StateBatchMessage& out) {
+    const bool haveBase = ackTick_ != 0 && ackTick_ < tick && tick - ackTick_ <= kMaxBaseAge &&
+                          static_cast<std::uint64_t>(tick - ackTick_) * stepsPerTick < step;
+    const std::uint32_t base = haveBase ? step - (tick - ackTick_) * stepsPerTick : 0;
     out.tick = tick;
-    out.baseDelta = haveBase ? tick - base : 0;
+    out.baseDelta = haveBase ? tick - ackTick_ : 0;
     out.epoch = Epoch();
     out.items.clear();
 
@@ -83,7 +85,7 @@ bool StateSender::Build(std::uint32_t tick, const Lookup& lookup, StateBatchMess
         if (entry.view == 0) continue;
         const StateHistory* history = lookup(entry.view);
         if (!history) continue;
-        const StateHistory::Change* current = history->At(tick);
+        const StateHistory::Change* current = history->At(step);
         if (!current) continue;
         const StateHistory::Change* previous =
             (haveBase && entry.since != 0 && base >= entry.since) ? history->At(base) : nullptr;
@@ -112,12 +114,33 @@ bool StateSender::Build(std::uint32_t tick, const Lookup& lookup, StateBatchMess
             }
         }
         previousSlot = slot;
-        if (entry.since == 0) entry.since = tick;
+        if (entry.since == 0) entry.since = step;
     }
     if (out.items.empty()) return false;
     sentTicks_.push_back(tick);
     while (sentTicks_.size() > kMaxBaseAge + 16) sentTicks_.pop_front();
     return true;
+}
+
+StatePhaseClock::StatePhaseClock(std::uint32_t phases) : phases_(std::clamp<std::uint32_t>(phases, 1, kTickMs)) {}
+
+std::int64_t StatePhaseClock::DueMs(std::uint32_t tick, std::uint32_t phase) const {
+    const std::int64_t early = static_cast<std::int64_t>(phases_ - 1 - phase) * kTickMs / phases_;
+    return static_cast<std::int64_t>(tick) * kTickMs - early;
+}
+
+std::uint32_t StatePhaseClock::SkipLate(std::int64_t nowMs) {
+    if (nowMs - NextDueMs() < kTickMs) return 0;
+    const auto skipped = static_cast<std::uint32_t>((nowMs - NextDueMs()) / kTickMs);
+    nextTick_ += skipped;
+    return skipped;
+}
+
+void StatePhaseClock::Advance() {
+    if (++nextPhase_ == phases_) {
+        nextPhase_ = 0;
+        ++nextTick_;
+    }
 }
 
 }  // namespace engine::net

@@ -1,6 +1,9 @@
 #pragma once
-// Server side of the state streams: each object's recent history by tick, and for each client
-// the delta encoding of a tick's batch against the newest batch that client acknowledged.
+// Server side of the state streams: each object's recent history by commit step, and for each
+// client the delta encoding of a tick's batch against the newest batch that client acknowledged.
+// A step is a tick, or a finer point in time when a tick's batches go out in several phases: the
+// server then numbers steps tick x phases + phase and each client reads the histories at the step
+// of its own phase.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -14,12 +17,12 @@
 
 namespace engine::net {
 
-/// The recent states of one object as committed at server ticks.
+/// The recent states of one object as committed at server steps.
 class StateHistory {
 public:
     /// One committed state.
     struct Change {
-        std::uint32_t tick;    ///< tick at which it became current
+        std::uint32_t tick;    ///< step at which it became current
         std::int64_t stampMs;  ///< the sender's time stamp (server clock, clamped)
         Slots slots;           ///< the state's slots
     };
@@ -30,16 +33,18 @@ public:
     const StateLayout& Layout() const { return layout_; }
     /// Offers the owner's newest state (already checked); it counts from the next Commit.
     void Offer(Slots slots, std::int64_t stampMs);
-    /// Makes the offered state current at tick; false when nothing new was offered or it equals
-    /// the current state.
-    bool Commit(std::uint32_t tick);
-    /// The state as of tick (the newest change at or before it); null when unknown.
-    const Change* At(std::uint32_t tick) const;
+    /// True when a state was offered since the last Commit.
+    bool HasPending() const { return pending_.has_value(); }
+    /// Makes the offered state current at step (steps only grow); false when nothing new was
+    /// offered or it equals the current state.
+    bool Commit(std::uint32_t step);
+    /// The state as of step (the newest change at or before it); null when unknown.
+    const Change* At(std::uint32_t step) const;
     /// The current state; null before the first.
     const Change* Latest() const { return log_.empty() ? nullptr : &log_.back(); }
 
     /// Changes kept; a client whose base is older gets a full state.
-    static constexpr std::size_t kKeep = 32;
+    static constexpr std::size_t kKeep = 64;
 
 private:
     StateLayout layout_;
@@ -68,8 +73,17 @@ public:
     bool Acknowledge(std::uint32_t tick);
     /// The acknowledged base tick (0: none).
     std::uint32_t AckTick() const { return ackTick_; }
-    /// Builds this tick's batch; false when there is nothing to send.
-    bool Build(std::uint32_t tick, const Lookup& lookup, StateBatchMessage& out);
+    /// Builds this tick's batch from the histories as of the tick; false when there is nothing
+    /// to send.
+    bool Build(std::uint32_t tick, const Lookup& lookup, StateBatchMessage& out) {
+        return Build(tick, tick, 1, lookup, out);
+    }
+    /// Builds this tick's batch from the histories as of step, where histories count
+    /// stepsPerTick steps per tick (so the base tick b is read at step - (tick - b) x stepsPerTick);
+    /// a client must always be built at the same phase of its ticks. False when there is nothing
+    /// to send.
+    bool Build(std::uint32_t tick, std::uint32_t step, std::uint32_t stepsPerTick, const Lookup& lookup,
+               StateBatchMessage& out);
 
     /// A base older than this many ticks is not used.
     static constexpr std::uint32_t kMaxBaseAge = 48;
@@ -77,13 +91,44 @@ public:
 private:
     struct SlotEntry {
         ViewId view = 0;          ///< 0: free
-        std::uint32_t since = 0;  ///< first tick the view was in a batch; 0: never
+        std::uint32_t since = 0;  ///< first step the view was in a batch; 0: never
     };
     std::vector<SlotEntry> slots_;
     std::unordered_map<ViewId, std::uint32_t> slotOf_;
     std::uint32_t epoch_ = 0;
     std::uint32_t ackTick_ = 0;
     std::deque<std::uint32_t> sentTicks_;
+};
+
+/// When the state batches of each tick go out: clients are split into phase groups, and group g
+/// of tick k is due at k x kTickMs - (phases - 1 - g) x kTickMs / phases, so the groups are spread
+/// over the tick and every batch leaves by its tick's nominal time (state ages stay positive).
+class StatePhaseClock {
+public:
+    /// A clock with this many phase groups (clamped to 1 ... kTickMs).
+    explicit StatePhaseClock(std::uint32_t phases = 1);
+    /// Number of phase groups.
+    std::uint32_t Phases() const { return phases_; }
+    /// Due time of a tick's phase, in server milliseconds.
+    std::int64_t DueMs(std::uint32_t tick, std::uint32_t phase) const;
+    /// Commit step of a tick's phase: tick x phases + phase (grows with the due time).
+    std::uint32_t StepOf(std::uint32_t tick, std::uint32_t phase) const { return tick * phases_ + phase; }
+    /// Tick of the next step (1 before the first).
+    std::uint32_t NextTick() const { return nextTick_; }
+    /// Phase of the next step.
+    std::uint32_t NextPhase() const { return nextPhase_; }
+    /// Due time of the next step.
+    std::int64_t NextDueMs() const { return DueMs(nextTick_, nextPhase_); }
+    /// Skips the next phase's ticks that are due a whole tick or more before nowMs (their batches
+    /// would be stale); the number of ticks skipped.
+    std::uint32_t SkipLate(std::int64_t nowMs);
+    /// Moves on to the following step.
+    void Advance();
+
+private:
+    std::uint32_t phases_ = 1;
+    std::uint32_t nextTick_ = 1;
+    std::uint32_t nextPhase_ = 0;
 };
 
 }  // namespace engine::net

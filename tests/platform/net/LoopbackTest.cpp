@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 #include "platform/net/ClientConnection.hpp"
 #include "platform/net/Codec.hpp"
@@ -218,6 +219,86 @@ TEST_F(Loopback, ObjectsCallsAndStateReachTheRightClients) {
     ASSERT_TRUE(WaitUntil([&] { return a.Last<ObjectDestroyedEvent>() && b.Last<ObjectDestroyedEvent>(); }));
     EXPECT_EQ(a.net.Object(fighter), nullptr);
     EXPECT_FALSE(b.net.SendCall(fighter, "Poke", {}));
+}
+
+TEST_F(Loopback, PhaseGroupsGiveEveryClientOneBatchPerTickAChunkAtATime) {
+    ServerOptions o;
+    o.bindAddress = "127.0.0.1";
+    o.maxPlayers = 8;
+    o.statePhases = 3;
+    o.batchChunk = 1;
+    std::string error;
+    ASSERT_TRUE(server.Start(o, error)) << error;
+    std::vector<Client*> group;
+    for (int i = 0; i < 5; ++i) group.push_back(&NewClient());
+    std::vector<PlayerId> ids;
+    for (Client* c : group) ids.push_back(LogIn(*c));
+    for (PlayerId id : ids) EXPECT_EQ(server.PhaseOf(id), id % 3);
+    const ViewId v = server.CreateObject(ids[0], "F", "", {}, "f");
+    for (PlayerId id : ids) server.Show(v, id);
+    ASSERT_TRUE(WaitUntil([&] { return group.back()->Last<ObjectCreatedEvent>() != nullptr; }));
+
+    // Services everything but the state steps until the server holds the owner's newest state.
+    auto deliverState = [&](float value) {
+        const std::uint64_t before = server.Counters().statesIn;
+        ASSERT_TRUE(group[0]->net.SendState(v, {Value(value)}));
+        const auto until = Clock::now() + std::chrono::seconds(3);
+        while (server.Counters().statesIn == before && Clock::now() < until) {
+            server.Poll(1, serverEvents);
+            for (Client* c : clients) c->net.Service();
+        }
+        ASSERT_GT(server.Counters().statesIn, before);
+    };
+    auto countStates = [&] {
+        for (int i = 0; i < 20; ++i) {
+            server.Poll(1, serverEvents);
+            for (Client* c : clients)
+                for (ClientEvent& e : c->net.Service()) c->events.push_back(std::move(e));
+        }
+        std::vector<int> n;
+        for (Client* c : group) n.push_back(c->Count<StateReceivedEvent>());
+        return n;
+    };
+
+    // A whole tick: each phase group once, so every other client gets exactly one batch.
+    deliverState(0.5f);
+    const std::uint64_t batchesBefore = server.Counters().batchesOut;
+    server.Tick(serverEvents);
+    EXPECT_EQ(server.Counters().batchesOut - batchesBefore, ids.size() - 1);
+    EXPECT_EQ(countStates(), (std::vector<int>{0, 1, 1, 1, 1}));
+
+    // Stepping: each Step() sends one chunk (here one batch) and leaves the rest due at once,
+    // so the caller services the socket in between.
+    deliverState(0.25f);
+    const std::uint64_t stepBefore = server.Counters().batchesOut;
+    const auto until = Clock::now() + std::chrono::seconds(3);
+    while (server.Counters().batchesOut - stepBefore < ids.size() - 1 && Clock::now() < until) {
+        if (server.NowMs() < server.NextStepDueMs()) {
+            server.Poll(1, serverEvents);
+            continue;
+        }
+        const std::uint64_t before = server.Counters().batchesOut;
+        server.Step(serverEvents);
+        EXPECT_LE(server.Counters().batchesOut - before, 1u);
+    }
+    EXPECT_EQ(countStates(), (std::vector<int>{0, 2, 2, 2, 2}));
+}
+
+TEST_F(Loopback, InputCrossingARemovalIsIgnoredWithoutCountingAgainstTheClient) {
+    StartServer();
+    Client& a = NewClient();
+    const PlayerId id = LogIn(a);
+    const ViewId v = server.CreateObject(id, "F", "", {}, "f");
+    server.Show(v, id);
+    ASSERT_TRUE(WaitUntil([&] { return a.Last<ObjectCreatedEvent>() != nullptr; }));
+    // The client still streams and calls while the removal is on its way.
+    server.DestroyObject(v);
+    ASSERT_TRUE(a.net.SendState(v, {Value(1.0f)}));
+    ASSERT_TRUE(a.net.SendCall(v, "Poke", {}));
+    ASSERT_TRUE(WaitUntil([&] { return a.Last<ObjectDestroyedEvent>() != nullptr; }));
+    for (int i = 0; i < 20; ++i) Pump();
+    EXPECT_EQ(server.Counters().dropped, 0u);
+    EXPECT_EQ(ServerLast<PeerCall>(), nullptr);
 }
 
 TEST_F(Loopback, HostileInputIsReportedAndTheServerKeepsServing) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "platform/net/Codec.hpp"
 #include "platform/net/StateReceiver.hpp"
@@ -46,6 +47,20 @@ public:
             return it == histories_.end() ? nullptr : it->second.get();
         };
         if (!sender_.Build(tick_, lookup, batch)) return std::nullopt;
+        return batch;
+    }
+    // Commits what was offered at a step of a phased schedule.
+    void CommitAt(std::uint32_t step) {
+        for (auto& [v, h] : histories_) h->Commit(step);
+    }
+    // The batch of tick read at step, for histories with stepsPerTick steps per tick.
+    std::optional<StateBatchMessage> BuildAt(std::uint32_t tick, std::uint32_t step, std::uint32_t stepsPerTick) {
+        StateBatchMessage batch;
+        auto lookup = [this](ViewId v) -> const StateHistory* {
+            auto it = histories_.find(v);
+            return it == histories_.end() ? nullptr : it->second.get();
+        };
+        if (!sender_.Build(tick, step, stepsPerTick, lookup, batch)) return std::nullopt;
         return batch;
     }
     // Delivers a batch (through the real encoding) and returns the client's verdict.
@@ -151,6 +166,76 @@ TEST(StateStream, AgeGivesTheSendersTimeStamp) {
     link.Offer(20, Fighter(0, 0), /*stampMs=*/20);  // batch of tick 1 is at 50 ms
     ASSERT_EQ(link.Deliver(*link.Tick()), StateReceiver::Result::Applied);
     EXPECT_DOUBLE_EQ(link.UpdateOf(20)->senderTime, 0.020);
+}
+
+TEST(StateStream, APhaseGroupReadsTheHistoriesAtItsOwnStep) {
+    // Four phases per tick; this client is in phase 2, so tick k is read at step 4k + 2.
+    constexpr std::uint32_t kPhases = 4, kPhase = 2;
+    Link link;
+    link.Create(20);
+    link.Offer(20, Fighter(1, 0), 40);
+    link.CommitAt(kPhases * 1 + 0);
+    link.Offer(20, Fighter(2, 0), 45);
+    link.CommitAt(kPhases * 1 + 3);  // after this client's step of tick 1
+    auto first = link.BuildAt(1, kPhases * 1 + kPhase, kPhases);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(link.Deliver(*first), StateReceiver::Result::Applied);
+    EXPECT_EQ(link.UpdateOf(20)->values, Fighter(1, 0)) << "a later phase's state waits for the next tick";
+
+    auto second = link.BuildAt(2, kPhases * 2 + kPhase, kPhases);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->baseDelta, 1u);
+    // Encoded against the state as of the client's step of tick 1 (x = 1): x moved by 1.00.
+    ASSERT_EQ(second->items.size(), 3u);
+    EXPECT_EQ(second->items[2].AsInt(), 100);
+    ASSERT_EQ(link.Deliver(*second), StateReceiver::Result::Applied);
+    EXPECT_EQ(link.UpdateOf(20)->values, Fighter(2, 0));
+    EXPECT_DOUBLE_EQ(link.UpdateOf(20)->senderTime, 0.045);
+    EXPECT_FALSE(link.BuildAt(3, kPhases * 3 + kPhase, kPhases).has_value()) << "nothing new since tick 2";
+}
+
+TEST(StatePhaseClock, SpreadsATicksGroupsBeforeItsNominalTime) {
+    struct Case {
+        std::uint32_t phases;
+        std::vector<std::int64_t> dueOfTick2;  // every phase of tick 2, in order
+    };
+    const std::vector<Case> cases = {
+        {1, {100}},
+        {4, {63, 75, 88, 100}},
+        {5, {60, 70, 80, 90, 100}},
+        {0, {100}},  // clamped to one group
+    };
+    for (const Case& c : cases) {
+        StatePhaseClock clock(c.phases);
+        ASSERT_EQ(clock.Phases(), c.dueOfTick2.size()) << c.phases;
+        for (std::uint32_t g = 0; g < clock.Phases(); ++g) {
+            EXPECT_EQ(clock.DueMs(2, g), c.dueOfTick2[g]) << c.phases << " phases, group " << g;
+            EXPECT_LE(clock.DueMs(2, g), 2 * static_cast<std::int64_t>(kTickMs)) << "never after the nominal time";
+        }
+        // Steps run in time order and their numbers only grow.
+        std::int64_t lastDue = 0;
+        std::uint32_t lastStep = 0;
+        for (int n = 0; n < 3 * static_cast<int>(clock.Phases()); ++n) {
+            EXPECT_GT(clock.NextDueMs(), lastDue);
+            EXPECT_GT(clock.StepOf(clock.NextTick(), clock.NextPhase()), lastStep);
+            lastDue = clock.NextDueMs();
+            lastStep = clock.StepOf(clock.NextTick(), clock.NextPhase());
+            clock.Advance();
+        }
+        EXPECT_EQ(clock.NextTick(), 4u);
+        EXPECT_EQ(clock.NextPhase(), 0u);
+    }
+}
+
+TEST(StatePhaseClock, ALateServerSkipsStaleTicksOfAPhase) {
+    StatePhaseClock clock(5);
+    EXPECT_EQ(clock.SkipLate(30), 0u) << "not late";
+    EXPECT_EQ(clock.SkipLate(clock.NextDueMs() + 49), 0u) << "less than a tick late: still sent";
+    // Tick 1 phase 0 is due at 10 ms; at 175 ms ticks 1 to 3 of that phase are stale.
+    EXPECT_EQ(clock.SkipLate(175), 3u);
+    EXPECT_EQ(clock.NextTick(), 4u);
+    EXPECT_EQ(clock.NextPhase(), 0u);
+    EXPECT_LT(175 - clock.NextDueMs(), static_cast<std::int64_t>(kTickMs));
 }
 
 TEST(StateStream, BatchDependingOnAnUnseenCreationWaits) {
