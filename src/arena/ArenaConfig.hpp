@@ -7,7 +7,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Object.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace engine {
 class CanvasGroup;

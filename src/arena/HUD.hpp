@@ -5,7 +5,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/prefs/Guarded.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace arena {
 

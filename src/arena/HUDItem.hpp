@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace arena {
 

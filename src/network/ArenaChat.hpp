@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace arena {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/Component.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace arena {
 

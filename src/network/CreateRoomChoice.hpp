@@ -6,7 +6,7 @@
 
 #include "network/CreateRoomData.hpp"
 #include "platform/core/Component.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace arena {
 

@@ -5,7 +5,7 @@
 
 #include "network/RoomProps.hpp"
 #include "platform/core/Component.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace arena {
 

@@ -7,7 +7,7 @@
 
 #include "network/HostConfig.hpp"
 #include "platform/core/Component.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace arena {
 

@@ -21,7 +21,7 @@
 #include "network/RoomProps.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/prefs/PrefsDatabase.hpp"
-#include "web/UiSeams.hpp"
+#include "ui/UiSeams.hpp"
 
 namespace arena {
 class NetworkClient;
