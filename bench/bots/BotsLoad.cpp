@@ -310,6 +310,21 @@ std::vector<int> ParseList(const std::string& s) {
 
 int main(int argc, char** argv) {
     Options o;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::printf(
+                "Usage: bench_bots_load [--players 500,1000,1500] [--room-size 10] [--seconds 20] [--warmup 8]\n"
+                "                       [--server-cpu 0] [--bandwidth-room 12] [--threads T] [--probe on|off]\n"
+                "                       [--server-rcvbuf BYTES] [--phases N] [--batch-chunk N] [--server-rt on|off]\n"
+                "                       [--server-bin PATH]\n"
+                "Runs arena-server on one processor under arena-bots --light load for each player count and\n"
+                "prints relay and batch delays, drops and processor time; see bench/bots/README.md.\n");
+            return 0;
+        }
+    if (argc % 2 == 0) {
+        std::fprintf(stderr, "option %s needs a value (try --help)\n", argv[argc - 1]);
+        return 2;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i], v = argv[i + 1];
         if (k == "--players") o.players = ParseList(v);
