@@ -4,6 +4,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/net/Value.hpp"
+
 namespace arena::server {
 namespace {
 std::mutex g_writeMutex;
@@ -23,27 +25,7 @@ std::string Timestamp() {
 }  // namespace
 
 std::string QuoteForLog(std::string_view text, std::size_t maxBytes) {
-    std::string out = "\"";
-    std::size_t n = 0;
-    for (char c : text) {
-        if (n++ == maxBytes) {
-            out += "...";
-            break;
-        }
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || u == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", u);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-    return out;
+    return engine::net::QuoteText(text, maxBytes);
 }
 
 EventLog::Line::Line(EventLog& log, std::string_view level, std::string_view event) : log_(log) {

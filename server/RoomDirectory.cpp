@@ -1,20 +1,9 @@
 #include "RoomDirectory.hpp"
 
 #include "Wire.hpp"
+#include "platform/net/Value.hpp"
 
 namespace arena::server {
-namespace {
-bool SamePassword(std::string_view a, std::string_view b) {
-    unsigned char diff = a.size() == b.size() ? 0 : 1;
-    const std::size_t n = a.size() > b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
-        const unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
-        diff |= x ^ y;
-    }
-    return diff == 0;
-}
-}  // namespace
 
 bool InCategory(const Room& room, RoomCategory category) {
     const RoomSettings& s = room.Settings();
@@ -70,7 +59,7 @@ std::string RoomDirectory::ListJson(RoomCategory category, std::size_t maxEntrie
 
 std::string_view RoomDirectory::JoinError(const Room* room, std::string_view password) {
     if (!room) return wire::kErrRoomUnavailable;
-    if (room->Settings().HasPassword() && !SamePassword(password, room->Settings().password))
+    if (room->Settings().HasPassword() && !engine::net::SameSecret(password, room->Settings().password))
         return wire::kErrWrongPassword;
     if (room->IsFull()) return wire::kErrRoomFull;
     return {};

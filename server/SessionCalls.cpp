@@ -153,31 +153,24 @@ void GameServer::RegisterSessionCalls() {
                     log_.Info("nickname-ignored").Num("player", p.id);
                 });
 
+    // Lobby chat arrives on the session view and on the chat view; both reach the whole lobby
+    // on the view they came in on.
+    auto lobbyChat = [this](engine::net::ViewId view, std::string_view method, std::string_view where) {
+        return [this, view, method, where](Player& p, const Values& a) {
+            if (!p.guard.AllowChat(host_.NowMs())) return Refused(p, Offence::Flood, "chat rate exceeded");
+            const std::string& text = a[0].AsString();
+            if (std::string problem = ChatProblem(text); !problem.empty())
+                return Refused(p, Offence::BadRequest, problem);
+            host_.SendCall(LobbyPlayers(), view, method,
+                           {Value(p.who.name), Value(p.who.tag), Value(text), Value(p.who.colour)});
+            ++counters_.chatLines;
+            log_.Info("chat").Word("where", where).Num("player", p.id).Text("text", text);
+        };
+    };
     session_.On(std::string(wire::kServerMessage), Signature{{ValueType::String, kMaxChatBytes}},
-                [this](Player& p, const Values& a) {
-                    if (!p.guard.AllowChat(host_.NowMs()))
-                        return Refused(p, Offence::Flood, "chat rate exceeded");
-                    const std::string& text = a[0].AsString();
-                    if (std::string problem = ChatProblem(text); !problem.empty())
-                        return Refused(p, Offence::BadRequest, problem);
-                    host_.SendCall(LobbyPlayers(), engine::net::kSessionView, wire::kReceiveMessage,
-                                   {Value(p.who.name), Value(p.who.tag), Value(text), Value(p.who.colour)});
-                    ++counters_.chatLines;
-                    log_.Info("chat").Word("where", "lobby").Num("player", p.id).Text("text", text);
-                });
-
+                lobbyChat(engine::net::kSessionView, wire::kReceiveMessage, "lobby"));
     chat_.On(std::string(wire::kMessage), Signature{{ValueType::String, kMaxChatBytes}},
-             [this](Player& p, const Values& a) {
-                 if (!p.guard.AllowChat(host_.NowMs()))
-                     return Refused(p, Offence::Flood, "chat rate exceeded");
-                 const std::string& text = a[0].AsString();
-                 if (std::string problem = ChatProblem(text); !problem.empty())
-                     return Refused(p, Offence::BadRequest, problem);
-                 host_.SendCall(LobbyPlayers(), engine::net::kChatView, wire::kMessage,
-                                {Value(p.who.name), Value(p.who.tag), Value(text), Value(p.who.colour)});
-                 ++counters_.chatLines;
-                 log_.Info("chat").Word("where", "chat-object").Num("player", p.id).Text("text", text);
-             });
+             lobbyChat(engine::net::kChatView, wire::kMessage, "chat-object"));
 
     chat_.On(std::string(wire::kCheckMessage), Signature{{ValueType::String, 16}},
              [this](Player& p, const Values&) {

@@ -48,6 +48,8 @@
 #include <thread>
 #include <vector>
 
+#include "LoadArguments.hpp"
+
 namespace {
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
@@ -73,6 +75,33 @@ std::vector<char*> Argv(std::vector<std::string>& args) {
     for (std::string& a : args) out.push_back(a.data());
     out.push_back(nullptr);
     return out;
+}
+
+// Forks a child with its standard output in a pipe: the child runs prepare (processor, scheduling,
+// environment), which gives the arguments to exec. The child's pid (-1 when the fork failed) and,
+// in readFd, the pipe's read end.
+template <class Prepare>
+pid_t Spawn(Prepare&& prepare, int& readFd) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<std::string> args = prepare();
+        std::vector<char*> argv = Argv(args);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    readFd = fds[0];
+    return pid;
 }
 
 int FreeTcpPort() {
@@ -116,13 +145,8 @@ struct Server {
         metricsPort = FreeTcpPort();
         probeFile = "/tmp/arena-bench-probe-" + std::to_string(getpid()) + ".json";
         std::remove(probeFile.c_str());
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            close(fds[1]);
+        int fd = -1;
+        pid = Spawn([&] {
             PinTo({cpu});
             if (o.serverRt) {
                 sched_param sp{};
@@ -142,14 +166,12 @@ struct Server {
             if (o.phases > 0 && o.serverBin == ARENA_SERVER_BIN)
                 args.insert(args.end(), {"--state-phases", std::to_string(o.phases)});
             if (o.batchChunk > 0) args.insert(args.end(), {"--batch-chunk", std::to_string(o.batchChunk)});
-            std::vector<char*> argv = Argv(args);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
+            return args;
+        }, fd);
+        if (pid < 0) return false;
         std::string line;
         char c;
-        while (read(fds[0], &c, 1) == 1) {
+        while (read(fd, &c, 1) == 1) {
             if (c != '\n') {
                 line += c;
                 continue;
@@ -161,7 +183,7 @@ struct Server {
             }
             line.clear();
         }
-        drain = std::thread([fd = fds[0]] {
+        drain = std::thread([fd] {
             char buf[1 << 14];
             while (read(fd, buf, sizeof buf) > 0) {
             }
@@ -203,13 +225,7 @@ struct Bots {
     int out = -1;
 
     bool Start(int port, int count, int rooms, double seconds, double warmup, int threads, int serverCpu) {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            close(fds[1]);
+        pid = Spawn([&] {
             PinTo(OtherCpus(serverCpu));
             std::vector<std::string> args{ARENA_BOTS_BIN, "--light", "--report", "--server",
                                           "127.0.0.1:" + std::to_string(port), "--count", std::to_string(count),
@@ -219,13 +235,9 @@ struct Bots {
                 args.push_back("--threads");
                 args.push_back(std::to_string(threads));
             }
-            std::vector<char*> argv = Argv(args);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        out = fds[0];
-        return true;
+            return args;
+        }, out);
+        return pid > 0;
     }
 
     json Finish() {
@@ -310,21 +322,14 @@ std::vector<int> ParseList(const std::string& s) {
 
 int main(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-            std::printf(
-                "Usage: bench_bots_load [--players 500,1000,1500] [--room-size 10] [--seconds 20] [--warmup 8]\n"
-                "                       [--server-cpu 0] [--bandwidth-room 12] [--threads T] [--probe on|off]\n"
-                "                       [--server-rcvbuf BYTES] [--phases N] [--batch-chunk N] [--server-rt on|off]\n"
-                "                       [--server-bin PATH]\n"
-                "Runs arena-server on one processor under arena-bots --light load for each player count and\n"
-                "prints relay and batch delays, drops and processor time; see bench/bots/README.md.\n");
-            return 0;
-        }
-    if (argc % 2 == 0) {
-        std::fprintf(stderr, "option %s needs a value (try --help)\n", argv[argc - 1]);
-        return 2;
-    }
+    static const char* const kUsage =
+        "Usage: bench_bots_load [--players 500,1000,1500] [--room-size 10] [--seconds 20] [--warmup 8]\n"
+        "                       [--server-cpu 0] [--bandwidth-room 12] [--threads T] [--probe on|off]\n"
+        "                       [--server-rcvbuf BYTES] [--phases N] [--batch-chunk N] [--server-rt on|off]\n"
+        "                       [--server-bin PATH]\n"
+        "Runs arena-server on one processor under arena-bots --light load for each player count and\n"
+        "prints relay and batch delays, drops and processor time; see bench/bots/README.md.\n";
+    if (const int code = CheckLoadArguments(argc, argv, kUsage); code >= 0) return code;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i], v = argv[i + 1];
         if (k == "--players") o.players = ParseList(v);

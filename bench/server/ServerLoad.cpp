@@ -35,6 +35,8 @@
 
 #include "platform/net/ClientConnection.hpp"
 
+#include "LoadArguments.hpp"
+
 namespace {
 using namespace engine::net;
 using Clock = std::chrono::steady_clock;
@@ -231,19 +233,12 @@ pid_t StartServer(const Options& o, int& port) {
 
 int main(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-            std::printf(
-                "Usage: bench_server_load [--players 1000] [--room-size 10] [--seconds 20] [--threads 8]\n"
-                "                         [--server-bin PATH | --host H --port P] [--probe on|off]\n"
-                "Many protocol clients in rooms against arena-server; prints call relay delays, state ages\n"
-                "and traffic over the measuring window.\n");
-            return 0;
-        }
-    if (argc % 2 == 0) {
-        std::fprintf(stderr, "option %s needs a value (try --help)\n", argv[argc - 1]);
-        return 2;
-    }
+    static const char* const kUsage =
+        "Usage: bench_server_load [--players 1000] [--room-size 10] [--seconds 20] [--threads 8]\n"
+        "                         [--server-bin PATH | --host H --port P] [--probe on|off]\n"
+        "Many protocol clients in rooms against arena-server; prints call relay delays, state ages\n"
+        "and traffic over the measuring window.\n";
+    if (const int code = CheckLoadArguments(argc, argv, kUsage); code >= 0) return code;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i], v = argv[i + 1];
         if (k == "--players")

@@ -10,7 +10,6 @@
 #include "core/GameData.hpp"
 #include "core/StaticComponents.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/window/Window.hpp"
 #include "bots/PracticeBots.hpp"
 #include "practice/PracticeArena.hpp"
 #include "practice/PracticeRunner.hpp"
@@ -59,17 +58,13 @@ bool ReadScript(const std::string& file, arena::PracticeScript& script, std::str
 int RunPractice(arena::GameClient& client, const arena::ClientOptions& options, arena::PracticeScript script) {
     engine::Engine& e = client.engine();
     const bool windowed = !options.headless;
-    if (windowed) {
-        // The window first: the arena's drawing parts find the render world when they are built.
-        engine::WindowOptions window;
-        window.title = "arena: practice";
-        window.screenshot = options.screenshot;
-        window.screenshotFrames = options.frames;
-        if (!engine::InstallWindow(e, window)) {
-            std::fprintf(stderr, "arena: there is no display to open the practice window on (add --headless)\n");
-            return 2;
-        }
-    }
+    arena::GameWindow window;
+    window.title = "arena: practice";
+    window.what = "the practice window";
+    window.screenshot = options.screenshot;
+    window.frames = options.frames;
+    // The window first: the arena's drawing parts find the render world when they are built.
+    if (windowed && !arena::OpenGameWindow(e, window)) return 2;
     std::string error;
     arena::PracticeSetup setup;
     setup.character = options.character;
@@ -93,25 +88,10 @@ int RunPractice(arena::GameClient& client, const arena::ClientOptions& options, 
         // A script or a trace hooks into the frame exactly as headless; otherwise the keyboard plays.
         if (!script.steps.empty() || trace) arena::PracticeRunner::Install(e, *practice, std::move(script), trace);
         arena::InstallStopWatch(e, StopRequested, options.seconds);
-        engine::FrameLoopOptions loop;
-        if (!options.screenshot.empty()) loop.fixedFrameSeconds = 1.0 / 60.0;
-        code = engine::RunFrameLoop(e, loop);
+        code = arena::RunGameWindow(e, window);
     }
     arena::ClosePracticeArena(e, practice);
     return code;
-}
-
-[[maybe_unused]] int RunHeadless(arena::GameClient& client, const arena::ClientOptions& options) {
-    engine::Engine& e = client.engine();
-    const double frame = 1.0 / 60.0;
-    double elapsed = 0;
-    std::fprintf(stderr, "arena: running headless%s (Ctrl+C to stop)\n",
-                 options.seconds > 0 ? (" for " + std::to_string(options.seconds) + " s").c_str() : "");
-    while (!g_stop && !e.quitRequested() && (options.seconds <= 0 || elapsed < options.seconds)) {
-        e.Tick(frame);
-        elapsed += frame;
-    }
-    return e.quitRequested().value_or(0);
 }
 
 // ---- The game (scenes): the embedded web backend and game server, or --server HOST:PORT ----

@@ -17,13 +17,11 @@
 #include "core/SceneRegistries.hpp"
 #include "core/StaticComponents.hpp"
 #include "core/UserData.hpp"
-#include "fighter/CameraEffects.hpp"
 #include "fighter/ControllerTransform.hpp"
 #include "fighter/ControllerUpdate.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/FighterTemplates.hpp"
 #include "fighter/GlobalInput.hpp"
-#include "fighter/PlayerCamera.hpp"
 #include "fighter/PlayerConfiguration.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "network/RPCS.hpp"
@@ -34,10 +32,9 @@
 #include "platform/json/Json.hpp"
 #include "platform/physics/PhysicsSettings.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
-#include "platform/render/Camera.hpp"
-#include "platform/render/SpriteRenderer.hpp"
 #include "practice/PracticeDummy.hpp"
 #include "practice/PracticeSession.hpp"
+#include "remote/ArenaStage.hpp"
 #include "techniques/EffectData.hpp"
 #include "techniques/EffectPooling.hpp"
 #include "techniques/TechniquePooling.hpp"
@@ -62,10 +59,6 @@ RoomProps PracticeRoom(int map) {
     return room;
 }
 
-// Names for the camera's death zoom: the map's view, narrowed by a quarter.
-constexpr float kDeathZoom = 0.75f;
-// Drawing order of the arena background, behind everything.
-constexpr int kBackgroundOrder = -100;
 // How far apart in height a spawn point may be and still count as "the same floor".
 constexpr float kSameFloor = 0.5f;
 // Nearest distance in front of the fighter for the dummy.
@@ -199,25 +192,34 @@ PracticeDummy* PracticeArena::DummyHits() const {
     return d ? d->gameObject().GetComponent<PracticeDummy>() : nullptr;
 }
 
-PlayerInstance* PracticeArena::SpawnFighter() {
+PlayerInstance* PracticeArena::Replace(engine::Handle<PlayerInstance>& slot, const char* who, const char* templateName,
+                                       engine::Vector2 at, engine::net::ViewId view, int networkId,
+                                       const std::string& name, const std::string& record,
+                                       const std::string& upgrades) {
     engine::Engine& e = engine();
-    if (PlayerInstance* old = fighter_.get()) e.Destroy(&old->gameObject());
-    fighter_.reset();
-    engine::GameObject* go = e.Instantiate(kOwnerFighterTemplate, spawnPoint);
+    if (PlayerInstance* old = slot.get()) e.Destroy(&old->gameObject());
+    slot.reset();
+    engine::GameObject* go = e.Instantiate(templateName, at);
     PlayerInstance* p = go ? go->GetComponent<PlayerInstance>() : nullptr;
     if (!p) {
-        engine::Debug::LogError("practice: the fighter template could not be made");
+        engine::Debug::LogError(std::string("practice: the ") + who + " template could not be made");
         return nullptr;
     }
     RPCS* rpcs = p->NetworkPlayer();
-    rpcs->viewId = kFighterView;
+    rpcs->viewId = view;
     rpcs->session = session;
-    if (!p->Configuration()->Configure(userName, 0, teams::kNoTeam, fighterRecord, upgradeRecord, kPlayerId, form,
-                                       0, 0)) {
-        engine::Debug::LogError("practice: the fighter's set-up was refused");
+    if (!p->Configuration()->Configure(name, 0, teams::kNoTeam, record, upgrades, networkId, form, 0, 0)) {
+        engine::Debug::LogError(std::string("practice: the ") + who + "'s set-up was refused");
         e.Destroy(go);
         return nullptr;
     }
+    return p;
+}
+
+PlayerInstance* PracticeArena::SpawnFighter() {
+    PlayerInstance* p = Replace(fighter_, "fighter", kOwnerFighterTemplate, spawnPoint, kFighterView, kPlayerId,
+                                userName, fighterRecord, upgradeRecord);
+    if (!p) return nullptr;
     if (registry) {
         if (registry->MatchUI) registry->MatchUI->ResetHUD();
         if (registry->GlobalInput) registry->GlobalInput->Configure(p->Controller());
@@ -229,25 +231,11 @@ PlayerInstance* PracticeArena::SpawnFighter() {
 }
 
 PlayerInstance* PracticeArena::SpawnDummy() {
-    engine::Engine& e = engine();
-    if (PlayerInstance* old = dummy_.get()) e.Destroy(&old->gameObject());
-    dummy_.reset();
-    engine::GameObject* go = e.Instantiate(kReplicaFighterTemplate, dummyPoint);
-    PlayerInstance* d = go ? go->GetComponent<PlayerInstance>() : nullptr;
-    if (!d) {
-        engine::Debug::LogError("practice: the dummy template could not be made");
-        return nullptr;
-    }
-    RPCS* rpcs = d->NetworkPlayer();
-    rpcs->viewId = kDummyView;
-    rpcs->session = session;
-    if (!d->Configuration()->Configure("Dummy", 0, teams::kNoTeam, dummyRecord, dummyUpgrades, kDummyId, form, 0, 0)) {
-        engine::Debug::LogError("practice: the dummy's set-up was refused");
-        e.Destroy(go);
-        return nullptr;
-    }
+    PlayerInstance* d = Replace(dummy_, "dummy", kReplicaFighterTemplate, dummyPoint, kDummyView, kDummyId, "Dummy",
+                                dummyRecord, dummyUpgrades);
+    if (!d) return nullptr;
     if (auto* t = d->ControllerTransform()) t->Flip(dummyPoint.x > spawnPoint.x ? -1 : 1);
-    auto* hits = go->AddComponent<PracticeDummy>();
+    auto* hits = d->gameObject().AddComponent<PracticeDummy>();
     hits->_instance = d;
     engine::Handle<PracticeArena> self(this);
     hits->onDefeated = [self] {
@@ -332,41 +320,26 @@ PracticeArena* BuildPracticeArena(engine::Engine& e, const GameData& data, const
         auto* controls = root->AddComponent<GlobalInput>();
         practice = root->AddComponent<PracticeArena>();
 
-        engine::GameObject* cameraObject = e.CreateObject("Main Camera");
-        auto* camera = cameraObject->AddComponent<engine::Camera>();
-        auto* follow = cameraObject->AddComponent<PlayerCamera>();
-        auto* zoom = cameraObject->AddComponent<CameraEffects>();
-        follow->cameraEffects = zoom;
-        follow->_camera = camera;
-        follow->myself = cameraObject;
-        zoom->cameraParam = camera;
-        zoom->defaultSize = chosen.map->cameraSize;
-        zoom->toSize = chosen.map->cameraSize * kDeathZoom;
-        zoom->finalValue = chosen.map->cameraSize;
-
-        engine::GameObject* background = e.CreateObject("Background");
-        background->transform().SetParent(&cameraObject->transform(), false);
-        auto* backgroundSprite = background->AddComponent<engine::SpriteRenderer>(chosen.map->background);
-        backgroundSprite->sortingOrder = kBackgroundOrder;
-        config->rendererBackgroung = backgroundSprite;
+        const ArenaCameraParts camera = BuildArenaCamera(e, *registry, *config, chosen.map->background);
+        FitDeathZoom(*camera.zoom, chosen.map->cameraSize);
 
         registry->arenaConfig = config;
-        registry->playerCamera = follow;
         registry->hud = hud;
         registry->MatchUI = matchUI;
         registry->Update = update;
         registry->GlobalInput = controls;
         practice->registry = registry;
         practice->arenaConfig = config;
-        practice->cameraObject = cameraObject;
+        practice->cameraObject = camera.cameraObject;
     }
     // Practice is not a match: a death here is no defeat in the player's scores or ranks.
     if (s) {
         practice->heldScores = std::exchange(s->ScoreManager, nullptr);
         practice->heldRanking = std::exchange(s->ranking, nullptr);
     }
-    practice->techniquePool = BuildTechniquePool(e);
-    practice->effectPool = BuildEffectPool(e, std::move(effects));
+    const ArenaPools pools = BuildArenaPools(e, std::move(effects));
+    practice->techniquePool = pools.techniques;
+    practice->effectPool = pools.effects;
     // The arena's own set-up from the practice room: rules, flight, background, level and camera.
     practice->arenaConfig->Configure(PracticeRoom(setup.map));
     practice->arenaConfig->podeVoar = true;

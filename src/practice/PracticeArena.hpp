@@ -111,6 +111,11 @@ public:
     void OnDestroy() override;
 
 private:
+    // Puts a new fighter of `templateName` at `at` in `slot`'s place, bound to the session under
+    // `view` and configured; null (logged, naming `who`) when it cannot be made or is refused.
+    PlayerInstance* Replace(engine::Handle<PlayerInstance>& slot, const char* who, const char* templateName,
+                            engine::Vector2 at, engine::net::ViewId view, int networkId, const std::string& name,
+                            const std::string& record, const std::string& upgrades);
     engine::Task RespawnFighterLater();
     engine::Task RespawnDummyLater();
 

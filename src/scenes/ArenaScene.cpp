@@ -16,16 +16,14 @@
 #include "fighter/CameraEffects.hpp"
 #include "fighter/ControllerUpdate.hpp"
 #include "fighter/GlobalInput.hpp"
-#include "fighter/PlayerCamera.hpp"
 #include "network/ArenaChat.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
-#include "platform/render/Camera.hpp"
-#include "platform/render/SpriteRenderer.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/UIRect.hpp"
 #include "remote/DefeatEnemyController.hpp"
+#include "remote/ArenaStage.hpp"
 #include "remote/MatchSetup.hpp"
 #include "scenes/ArenaParts.hpp"
 #include "scenes/FrameHook.hpp"
@@ -33,18 +31,12 @@
 #include "scenes/SceneKit.hpp"
 #include "scenes/SceneList.hpp"
 #include "techniques/EffectData.hpp"
-#include "techniques/TechniqueTemplates.hpp"
 #include "web/GlobalRankingInsert.hpp"
 #include "web/PHPInterpreter.hpp"
 
 namespace arena {
 
 namespace {
-
-/// Drawing order of the arena background, behind everything.
-constexpr int kBackgroundOrder = -100;
-/// How far the camera closes in on the player's death, as a part of the map's view.
-constexpr float kDeathZoom = 0.75f;
 
 engine::UIRect* Stretch(engine::GameObject* g) {
     auto* r = g->GetComponent<engine::UIRect>();
@@ -88,25 +80,9 @@ void BuildArenaScene(engine::Engine& e, const SceneContext& context) {
     const ArenaMatchParts* parts = &match;
     ArenaConfig* config = parts->arenaConfig;
 
-    // The camera, with the map's background behind everything.
-    engine::GameObject* cameraObject = e.CreateObject("Main Camera");
-    auto* camera = cameraObject->AddComponent<engine::Camera>();
-    auto* follow = cameraObject->AddComponent<PlayerCamera>();
-    auto* zoom = cameraObject->AddComponent<CameraEffects>();
-    follow->cameraEffects = zoom;
-    follow->_camera = camera;
-    follow->myself = cameraObject;
-    zoom->cameraParam = camera;
-    engine::GameObject* background = e.CreateObject("Background");
-    background->transform().SetParent(&cameraObject->transform(), false);
-    auto* backgroundSprite = background->AddComponent<engine::SpriteRenderer>();
-    backgroundSprite->sortingOrder = kBackgroundOrder;
-    config->rendererBackgroung = backgroundSprite;
-    registry->playerCamera = follow;
-
-    // The technique and effect pools.
-    BuildTechniquePool(e);
-    BuildEffectPool(e, data.effects ? *data.effects : std::vector<EffectData>{});
+    // The camera, with the map's background behind everything, and the technique and effect pools.
+    CameraEffects* zoom = BuildArenaCamera(e, *registry, *config).zoom;
+    BuildArenaPools(e, data.effects ? *data.effects : std::vector<EffectData>{});
 
     // The match objects' canvas and its screens, shown by the arena's rules.
     engine::GameObject* canvasObject = &parts->startScreen->transform().parent()->gameObject();
@@ -135,9 +111,7 @@ void BuildArenaScene(engine::Engine& e, const SceneContext& context) {
     // map's view size.
     e.OnSceneLoaded(root, [config, zoom](const engine::SceneInfo& info) {
         if (info.name != scenelist::kMultiplayer || !config->map) return;
-        zoom->defaultSize = config->map->cameraSize;
-        zoom->finalValue = config->map->cameraSize;
-        zoom->toSize = config->map->cameraSize * kDeathZoom;
+        FitDeathZoom(*zoom, config->map->cameraSize);
     });
 }
 

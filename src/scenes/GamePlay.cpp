@@ -63,6 +63,22 @@ bool KnownScene(const std::string& name) {
 
 }  // namespace
 
+bool OpenGameWindow(engine::Engine& e, const GameWindow& window) {
+    engine::WindowOptions options;
+    options.title = window.title;
+    options.screenshot = window.screenshot;
+    options.screenshotFrames = window.frames;
+    if (engine::InstallWindow(e, options)) return true;
+    std::fprintf(stderr, "arena: there is no display to open %s on (add --headless)\n", window.what.c_str());
+    return false;
+}
+
+int RunGameWindow(engine::Engine& e, const GameWindow& window) {
+    engine::FrameLoopOptions loop;
+    if (!window.screenshot.empty()) loop.fixedFrameSeconds = kFrameSeconds;
+    return engine::RunFrameLoop(e, loop);
+}
+
 void InstallStopWatch(engine::Engine& engine, std::function<bool()> stop, double seconds) {
     engine.AddSubsystem(std::make_unique<StopWatch>(engine, std::move(stop), seconds));
 }
@@ -147,17 +163,11 @@ int PlayGame(engine::Engine& e, const GameData& data, const std::filesystem::pat
     if (options.headless) {
         code = RunHeadless(e);
     } else {
-        engine::WindowOptions window;
-        window.title = "arena";
+        GameWindow window;
         window.screenshot = options.screenshot;
-        window.screenshotFrames = options.frames;
-        if (!engine::InstallWindow(e, window)) {
-            std::fprintf(stderr, "arena: there is no display to open the game's window on (add --headless)\n");
-            return 2;
-        }
-        engine::FrameLoopOptions loop;
-        if (!options.screenshot.empty()) loop.fixedFrameSeconds = kFrameSeconds;
-        code = engine::RunFrameLoop(e, loop);
+        window.frames = options.frames;
+        if (!OpenGameWindow(e, window)) return 2;
+        code = RunGameWindow(e, window);
     }
 
     // Leave the game server politely before it stops.

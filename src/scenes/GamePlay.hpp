@@ -36,6 +36,24 @@ struct PlayOptions {
 /// of the practice room); may return null. Called once, with the servers' endpoints.
 using CompanionFactory = std::function<std::unique_ptr<IEmbeddedCompanion>(const GameData& data)>;
 
+/// The window a game is played in, and the screenshot it may save.
+struct GameWindow {
+    std::string title = "arena";
+    /// How the "no display" message names the window.
+    std::string what = "the game's window";
+    /// Save the frame drawn after `frames` frames here and stop (empty: no screenshot).
+    std::filesystem::path screenshot;
+    int frames = 60;
+};
+
+/// Opens the window on `engine` (an offscreen target for a screenshot without a display); false,
+/// reported on standard error, when there is no display to open it on.
+bool OpenGameWindow(engine::Engine& engine, const GameWindow& window);
+
+/// Runs the frame loop of the opened window until the engine asks to quit and returns its exit
+/// code; a screenshot run steps a fixed 1/60 s per frame, so the picture does not depend on speed.
+int RunGameWindow(engine::Engine& engine, const GameWindow& window);
+
 /// Asks `engine` to quit (exit code 0) once `stop` returns true or `seconds` of real time have
 /// passed (0: no limit); polled at the start of every frame.
 void InstallStopWatch(engine::Engine& engine, std::function<bool()> stop, double seconds);

@@ -7,6 +7,7 @@
 #include "catalogue/Character.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/json/Json.hpp"
+#include "ScratchFolder.hpp"
 
 using namespace arena;
 
@@ -117,8 +118,8 @@ TEST(ArenaData, BrokenFilesNameTheFault) {
          "a block with a positive width and height"},
         {[](engine::Json& j) { j["maps"][0]["Max_x"] = -9.0; }, "$.maps[0].Max_x", "a number not below Min_x"},
     };
-    auto dir = std::filesystem::temp_directory_path() / ("arena_maps_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const test_support::ScratchFolder scratch("arena-maps");
+    const std::filesystem::path& dir = scratch.path();
     for (const char* f : {"others.json", "game.json"}) std::filesystem::copy_file(kData / f, dir / f,
         std::filesystem::copy_options::overwrite_existing);
     for (const auto& c : cases) {
@@ -134,7 +135,6 @@ TEST(ArenaData, BrokenFilesNameTheFault) {
             EXPECT_NE(e.file().find("maps.json"), std::string::npos);
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "arena/StoreScoreManager.hpp"
 #include "platform/json/Json.hpp"
 #include "platform/prefs/Prefs.hpp"
+#include "ScratchFolder.hpp"
 
 namespace arena::test {
 namespace {
@@ -113,9 +114,8 @@ TEST(MatchData, ShippedFilesLoadAndBrokenOnesNameTheFault) {
     EXPECT_FALSE(shipped->scoreBadges.empty());
     EXPECT_FALSE(shipped->advertisingIcon.empty());
 
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("arena_match_data_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(dir);
+    const test_support::ScratchFolder scratch("arena-match-data");
+    const std::filesystem::path& dir = scratch.path();
     for (const char* f : {"gadgets.json", "items.json", "ads.json"}) std::filesystem::copy_file(data / f, dir / f,
                                                                                                std::filesystem::copy_options::overwrite_existing);
     struct Case {
@@ -144,7 +144,6 @@ TEST(MatchData, ShippedFilesLoadAndBrokenOnesNameTheFault) {
         }
         std::filesystem::copy_file(data / c.file, dir / c.file, std::filesystem::copy_options::overwrite_existing);
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/prefs/Prefs.hpp"
 #include "platform/prefs/PrefsDatabase.hpp"
+#include "ScratchFolder.hpp"
 
 using namespace arena;
 
@@ -22,14 +23,8 @@ std::filesystem::path DataDir() { return std::filesystem::path(ARENA_SOURCE_DIR)
 
 // A fresh user folder per test, removed afterwards.
 struct RegistryFixture : ::testing::Test {
-    std::filesystem::path userDir;
-    void SetUp() override {
-        userDir = std::filesystem::temp_directory_path() /
-                  ("arena_registry_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(userDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(userDir); }
+    test_support::ScratchFolder scratch{"arena-registry"};
+    const std::filesystem::path userDir = scratch.path();
 
     std::unique_ptr<GameClient> NewClient() {
         std::string error;

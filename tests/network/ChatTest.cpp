@@ -13,24 +13,9 @@ namespace arena::test {
 namespace {
 using engine::net::Value;
 
-class ChatTest : public ::testing::Test {
+class ChatTest : public ScriptedClientTest {
 protected:
-    ChatTest() {
-        auto t = std::make_unique<FakeTransport>();
-        net = t.get();
-        w = std::make_unique<ClientWorld>("chat", std::move(t));
-        w->client->Connect({"127.0.0.1", 1}, {}, {});
-        net->AcceptLogin();
-        w->Frame();
-    }
-    void EnterArenaWithRoom() {
-        net->ServerCall(engine::net::kSessionView, "Grid_ConnectedToRoom", {Value(RoomProps{}.ToJsonText())});
-        w->Frame();
-        net->Push(engine::net::ObjectCreatedEvent{30, 0, false, "Room", {Value(1)}, ""});
-        w->Frame();
-    }
-    FakeTransport* net = nullptr;
-    std::unique_ptr<ClientWorld> w;
+    ChatTest() : ScriptedClientTest("chat") { LogIn(); }
 };
 
 TEST_F(ChatTest, LobbySendButtonNeedsMoreThanTwoLetters) {
@@ -66,7 +51,7 @@ TEST_F(ChatTest, LobbyWindowShowsTheNewestLinesWhileOpen) {
 }
 
 TEST_F(ChatTest, ArenaChatLimitsAndTheSizeRule) {
-    EnterArenaWithRoom();
+    EnterDefaultRoom();
     ArenaChat* chat = w->ArenaChatPanel();
     ASSERT_NE(chat, nullptr);
     chat->chat = "font size up";
@@ -87,7 +72,7 @@ TEST_F(ChatTest, ArenaChatLimitsAndTheSizeRule) {
 }
 
 TEST_F(ChatTest, RoomLogLinesReachTheArenaPanels) {
-    EnterArenaWithRoom();
+    EnterDefaultRoom();
     ArenaChat* chat = w->ArenaChatPanel();
     net->ServerCall(30, "UpdateLog", {Value("ann"), Value(""), Value("#0"), Value(0)});
     net->ServerCall(30, "UpdateLog", {Value("bo"), Value(""), Value("#1"), Value(0)});

@@ -36,12 +36,9 @@ std::string ListText(const std::vector<RoomProps>& rooms) {
     return a.dump();
 }
 
-class DialogsTest : public ::testing::Test {
+class DialogsTest : public ScriptedClientTest {
 protected:
-    DialogsTest() {
-        auto t = std::make_unique<FakeTransport>();
-        net = t.get();
-        w = std::make_unique<ClientWorld>("dialogs", std::move(t));
+    DialogsTest() : ScriptedClientTest("dialogs") {
         engine::GameObject* go = w->e.CreateObject("Dialogs");
         servers = go->AddComponent<NetworkServerChoice>();
         servers->hostConfig = {HostConfig{"Local", "", {Host{"127.0.0.1", 7777}}}};
@@ -54,11 +51,6 @@ protected:
         list->serverChoice = servers;
         for (int i = 0; i < 4; ++i) list->slotData.push_back(w->e.CreateObject("Slot")->AddComponent<NetworkRoomSlot>());
     }
-    void Login() {
-        w->client->Connect({"127.0.0.1", 7777}, {}, {});
-        net->AcceptLogin();
-        w->Frame();
-    }
     /// Opens the list and answers its request with `rooms`.
     void ShowRooms(const std::vector<RoomProps>& rooms) {
         list->Open();
@@ -67,8 +59,6 @@ protected:
     }
     NetworkRoomSlot& Slot(int i) { return *list->slotData[static_cast<size_t>(i)]; }
 
-    FakeTransport* net = nullptr;
-    std::unique_ptr<ClientWorld> w;
     FakeNotice notice;
     FakeWindow listWindow, serverWindow;
     FlagBinding onlineButton{false};
@@ -121,7 +111,7 @@ TEST_F(DialogsTest, OpeningTheListConnectsOnDemandAndReportsAFailure) {
 }
 
 TEST_F(DialogsTest, PagesWrapBothWays) {
-    Login();
+    LogIn(7777);
     struct Case {
         int rooms;
         std::vector<bool> moves;  // true: right
@@ -141,7 +131,7 @@ TEST_F(DialogsTest, PagesWrapBothWays) {
 }
 
 TEST_F(DialogsTest, SlotsShowTheirRoomOrNothing) {
-    Login();
+    LogIn(7777);
     ShowRooms({MakeRoom(1), MakeRoom(2, "", "A", "G"), MakeRoom(3, "", "A", "Z")});
     EXPECT_EQ(Slot(0).name_text.Text(), "room1");
     EXPECT_EQ(Slot(0).count_text.Text(), "3/10");
@@ -167,7 +157,7 @@ TEST_F(DialogsTest, SlotsShowTheirRoomOrNothing) {
 }
 
 TEST_F(DialogsTest, OpenRoomJoinsWithoutAskingAndRefusalsReopenTheList) {
-    Login();
+    LogIn(7777);
     ShowRooms({MakeRoom(7)});
     list->SelectSlot(0);
     EXPECT_EQ(notice.title, "Connecting");
@@ -187,7 +177,7 @@ TEST_F(DialogsTest, OpenRoomJoinsWithoutAskingAndRefusalsReopenTheList) {
 }
 
 TEST_F(DialogsTest, ProtectedRoomAsksForThePasswordAndAWrongOneAsksAgain) {
-    Login();
+    LogIn(7777);
     ShowRooms({MakeRoom(9, "*")});
     list->SelectSlot(0);
     EXPECT_TRUE(net->Named("ConnectRoom").empty());
@@ -214,7 +204,7 @@ TEST_F(DialogsTest, ProtectedRoomAsksForThePasswordAndAWrongOneAsksAgain) {
 }
 
 TEST_F(DialogsTest, AnIncompatibleCharacterIsTurnedAway) {
-    Login();
+    LogIn(7777);
     ShowRooms({MakeRoom(3, "", "V")});  // villains only; the hero's forms do not allow it
     list->SelectSlot(0);
     EXPECT_EQ(notice.text, "Your character is not compatible with the room.");
@@ -234,7 +224,7 @@ protected:
         for (const auto& g : w->othersData.gameModeList) create->gameData.push_back(&g);
         create->roomData.gameTypeProperty = &w->othersData.gameTypeList[0];
         create->roomNameSettings = {8, 3};
-        Login();
+        LogIn(7777);
         create->Open();
     }
     FakeWindow formWindow, menuWindow;

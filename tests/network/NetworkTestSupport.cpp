@@ -354,4 +354,26 @@ std::vector<PlayerInstance*> ClientWorld::Fighters() const {
     return out;
 }
 
+ScriptedClientTest::ScriptedClientTest(const std::string& label) {
+    auto t = std::make_unique<FakeTransport>();
+    net = t.get();
+    w = std::make_unique<ClientWorld>(label, std::move(t));
+}
+
+ScriptedClientTest::~ScriptedClientTest() = default;
+
+void ScriptedClientTest::LogIn(std::uint16_t port) {
+    w->client->Connect({"127.0.0.1", port}, {}, {});
+    net->AcceptLogin();
+    w->Frame();
+}
+
+void ScriptedClientTest::EnterDefaultRoom() {
+    net->ServerCall(engine::net::kSessionView, "Grid_ConnectedToRoom",
+                    {engine::net::Value(RoomProps{}.ToJsonText())});
+    w->Frame();
+    net->Push(engine::net::ObjectCreatedEvent{30, 0, false, "Room", {engine::net::Value(1)}, ""});
+    w->Frame();
+}
+
 }  // namespace arena::test

@@ -187,6 +187,21 @@ public:
     MapList maps;
 };
 
+/// A test with one headless client world over a scripted transport.
+class ScriptedClientTest : public ::testing::Test {
+protected:
+    /// A world labelled `label` over a fresh scripted transport.
+    explicit ScriptedClientTest(const std::string& label);
+    ~ScriptedClientTest() override;
+    /// Connects to 127.0.0.1:port and lets the server accept the login at once.
+    void LogIn(std::uint16_t port = 1);
+    /// Lets the server place the player in a default room and create the room object (view 30).
+    void EnterDefaultRoom();
+
+    FakeTransport* net = nullptr;
+    std::unique_ptr<ClientWorld> w;
+};
+
 /// A catalogue character with `forms` forms, two skins each, that may fly; form 0 may enter
 /// Beginner and Hero rooms, higher forms God rooms.
 Character MakeCharacter(const std::string& id, int forms);

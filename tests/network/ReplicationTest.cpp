@@ -19,19 +19,11 @@ using engine::net::Value;
 using engine::net::Values;
 using engine::net::Vec3;
 
-class ReplicationTest : public ::testing::Test {
+class ReplicationTest : public ScriptedClientTest {
 protected:
-    ReplicationTest() {
-        auto t = std::make_unique<FakeTransport>();
-        net = t.get();
-        w = std::make_unique<ClientWorld>("replication", std::move(t));
-        w->client->Connect({"127.0.0.1", 1}, {}, {});
-        net->AcceptLogin();
-        w->Frame();
-        net->ServerCall(engine::net::kSessionView, "Grid_ConnectedToRoom", {Value(RoomProps{}.ToJsonText())});
-        w->Frame();
-        net->Push(engine::net::ObjectCreatedEvent{30, 0, false, "Room", {Value(1)}, ""});
-        w->Frame();
+    ReplicationTest() : ScriptedClientTest("replication") {
+        LogIn();
+        EnterDefaultRoom();
     }
     PlayerInstance* Spawn(engine::net::ViewId view, bool mine, int owner) {
         const std::string record = UserNetworkData("hero", 0, 0, 0).ToJsonText();
@@ -50,8 +42,6 @@ protected:
         net->Push(engine::net::StateReceivedEvent{view, stamp, {Value(at), Value(Vec3{}), Value(animation), Value(life)}});
         w->Frame();
     }
-    FakeTransport* net = nullptr;
-    std::unique_ptr<ClientWorld> w;
 };
 
 TEST_F(ReplicationTest, TheOwnerStreamsPositionVelocityAnimationAndLife) {

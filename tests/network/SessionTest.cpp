@@ -19,14 +19,9 @@ namespace {
 using engine::net::Value;
 using engine::net::Values;
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public ScriptedClientTest {
 protected:
-    SessionTest() {
-        auto t = std::make_unique<FakeTransport>();
-        net = t.get();
-        w = std::make_unique<ClientWorld>("unit", std::move(t));
-        engine::LogSink::Current().Clear();
-    }
+    SessionTest() : ScriptedClientTest("unit") { engine::LogSink::Current().Clear(); }
 
     /// Connects and completes the login.
     void Login() {
@@ -55,8 +50,6 @@ protected:
         return r;
     }
 
-    FakeTransport* net = nullptr;
-    std::unique_ptr<ClientWorld> w;
     int successes = 0, failures = 0;
 };
 

@@ -1,6 +1,5 @@
 #include "PracticeFixture.hpp"
 
-#include <unistd.h>
 
 #include <cmath>
 
@@ -47,16 +46,9 @@ std::vector<std::string> PracticeTrace::AnimationRuns(double from) const {
 
 PracticeSessionTest::PracticeSessionTest() {
     engine::LogSink::Current().SetEcho(false);
-    userDir = std::filesystem::temp_directory_path() /
-              ("arena_practice_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(userDir);
 }
 
-PracticeSessionTest::~PracticeSessionTest() {
-    Close();
-    std::filesystem::remove_all(userDir);
-}
+PracticeSessionTest::~PracticeSessionTest() { Close(); }
 
 void PracticeSessionTest::Close() {
     if (client) {

@@ -14,6 +14,7 @@
 #include "platform/json/Json.hpp"
 #include "practice/PracticeArena.hpp"
 #include "practice/PracticeRunner.hpp"
+#include "ScratchFolder.hpp"
 
 namespace arena::test {
 
@@ -57,7 +58,8 @@ protected:
     /// Runs after the registry started and before the arena is built (when set).
     std::function<void()> beforeBuild;
 
-    std::filesystem::path userDir;
+    test_support::ScratchFolder scratch{"arena-practice"};
+    const std::filesystem::path userDir = scratch.path();
     std::unique_ptr<GameClient> client;
     PracticeArena* arena = nullptr;
     PracticeRunner* runner = nullptr;

@@ -12,6 +12,7 @@
 
 #include "platform/json/Json.hpp"
 #include "platform/render/Png.hpp"
+#include "ScratchFolder.hpp"
 
 namespace {
 
@@ -23,14 +24,6 @@ struct Result {
 
 class PracticeProgram : public ::testing::Test {
 protected:
-    PracticeProgram() {
-        dir = std::filesystem::temp_directory_path() /
-              ("arena_practice_program_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    ~PracticeProgram() override { std::filesystem::remove_all(dir); }
 
     std::filesystem::path Script(const std::string& text) {
         const auto file = dir / "script.txt";
@@ -55,7 +48,8 @@ protected:
         return r;
     }
 
-    std::filesystem::path dir;
+    test_support::ScratchFolder scratch{"arena-practice-program"};
+    const std::filesystem::path dir = scratch.path();
 };
 
 TEST_F(PracticeProgram, ScriptedTraceGoesToStandardOutput) {

@@ -90,6 +90,13 @@ protected:
         return g;
     }
 
+    /// Starts the servers and two players' clients, "kai" and "zed", each with saved data of its own.
+    void StartKaiAndZed(std::unique_ptr<GameThread>& kai, std::unique_ptr<GameThread>& zed) {
+        StartServers(version_);
+        kai = Client("kai", kaiFolder_);
+        zed = Client("zed", zedFolder_);
+    }
+
     /// Loader, then registration of `name` at the nickname prompt, then the menus.
     void RegisterThroughTheScenes(GameThread& g, const std::string& name) {
         ASSERT_TRUE(g.WaitForScene("Cadastro")) << g.Scene();
@@ -156,16 +163,14 @@ protected:
 
     std::shared_ptr<const GameData> data_;
     int version_ = 1;
-    TempFolder serverFolder_;
+    TempFolder serverFolder_, kaiFolder_, zedFolder_;
     std::unique_ptr<EmbeddedServers> servers_;
     SceneSettings settings_;
 };
 
 TEST_F(SceneFlowTest, TwoNewPlayersRegisterCreateAndJoinAProtectedRoomAndRespawn) {
-    StartServers(version_);
-    TempFolder kaiFolder, zedFolder;
-    auto kai = Client("kai", kaiFolder);
-    auto zed = Client("zed", zedFolder);
+    std::unique_ptr<GameThread> kai, zed;
+    StartKaiAndZed(kai, zed);
     RegisterThroughTheScenes(*kai, "Kai");
     RegisterThroughTheScenes(*zed, "Zed");
 
@@ -269,10 +274,8 @@ PlayerInstance* Replica(GameClient& c, int networkId) {
 int LocalId(GameClient&) { return static_cast<int>(StaticComponents::instance->networkClient->LocalPlayerId()); }
 
 TEST_F(SceneFlowTest, AKillShowsTheKillerItsBannerWithTheRewardAndTheVictimItsDefeat) {
-    StartServers(version_);
-    TempFolder kaiFolder, zedFolder;
-    auto kai = Client("kai", kaiFolder);
-    auto zed = Client("zed", zedFolder);
+    std::unique_ptr<GameThread> kai, zed;
+    StartKaiAndZed(kai, zed);
     TwoPlayersFightingInAnOpenRoom(*kai, *zed);
     const int kaiId = kai->Run(LocalId);
     const int goldBefore = kai->Run([](GameClient&) { return CoinManager::Registered()->Get(CoinType::Yellow); });
@@ -303,10 +306,8 @@ TEST_F(SceneFlowTest, AKillShowsTheKillerItsBannerWithTheRewardAndTheVictimItsDe
 }
 
 TEST_F(SceneFlowTest, ItemsFromTheItemBarComeBackFromTheServerWithTheirEffect) {
-    StartServers(version_);
-    TempFolder kaiFolder, zedFolder;
-    auto kai = Client("kai", kaiFolder);
-    auto zed = Client("zed", zedFolder);
+    std::unique_ptr<GameThread> kai, zed;
+    StartKaiAndZed(kai, zed);
     ASSERT_TRUE(kai->WaitForScene("Cadastro"));
     // Kai owns one tonic (item 0) and one battery (item 1), and no ember (item 2).
     ASSERT_TRUE(kai->Run([](GameClient&) {
@@ -379,10 +380,8 @@ TEST_F(SceneFlowTest, TheMenuRenamesThePlayerAndSwitchesTheLanguage) {
 }
 
 TEST_F(SceneFlowTest, LobbyChatLinesReachTheOtherPlayerWhileItsWindowIsOpen) {
-    StartServers(version_);
-    TempFolder kaiFolder, zedFolder;
-    auto kai = Client("kai", kaiFolder);
-    auto zed = Client("zed", zedFolder);
+    std::unique_ptr<GameThread> kai, zed;
+    StartKaiAndZed(kai, zed);
     RegisterThroughTheScenes(*kai, "Kai");
     RegisterThroughTheScenes(*zed, "Zed");
     for (GameThread* g : {kai.get(), zed.get()}) {

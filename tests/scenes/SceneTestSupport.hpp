@@ -4,7 +4,6 @@
 // two frames. Controls are found by their object names and pressed through the user interface's
 // hit test, as the pointer would press them.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +20,7 @@
 #include "network/CreateRoomChoice.hpp"
 #include "platform/core/Engine.hpp"
 #include "scenes/GameScenes.hpp"
+#include "ScratchFolder.hpp"
 
 namespace engine {
 class Button;
@@ -41,24 +41,10 @@ namespace arena::scenes_test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-/// A fresh empty folder, removed with everything in it at the end.
-class TempFolder {
+/// A fresh empty folder for one client's saved data or the embedded servers', removed at the end.
+class TempFolder : public test_support::ScratchFolder {
 public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "arena-scenes-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+    TempFolder() : ScratchFolder("arena-scenes-test") {}
 };
 
 /// The authored data folder of the source tree.

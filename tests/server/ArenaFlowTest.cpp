@@ -7,10 +7,6 @@ namespace arena::server::test {
 namespace {
 
 using engine::net::kSessionView;
-using engine::net::Value;
-using engine::net::Values;
-using engine::net::Vec3;
-using engine::net::ViewId;
 
 RoomRequest TeamRoom(bool gadgets = false) {
     RoomRequest r;
@@ -18,10 +14,6 @@ RoomRequest TeamRoom(bool gadgets = false) {
     r.match = "TM";
     r.gadgets = gadgets;
     return r;
-}
-
-Values State(float x, float y, const char* anim = "R", float life = 1.0f) {
-    return {Value(Vec3{x, y, 0}), Value(Vec3{}), Value(anim), Value(life)};
 }
 
 // Two players of a team room, both spawned.

@@ -19,14 +19,6 @@ namespace {
 
 using engine::net::DisconnectCode;
 using engine::net::kSessionView;
-using engine::net::Value;
-using engine::net::Values;
-using engine::net::Vec3;
-using engine::net::ViewId;
-
-Values State(float x) {
-    return {Value(Vec3{x, 0, 0}), Value(Vec3{}), Value("R"), Value(1.0f)};
-}
 
 std::uint16_t FreeTcpPort() {
     const int s = socket(AF_INET, SOCK_STREAM, 0);

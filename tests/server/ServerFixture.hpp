@@ -12,13 +12,23 @@
 
 #include "ServerProcess.hpp"
 #include "TestClient.hpp"
+#include "platform/net/Value.hpp"
 
 namespace arena::server::test {
 
+using engine::net::Value;
+using engine::net::Values;
+using engine::net::Vec3;
+using engine::net::ViewId;
 using testclient::JoinResult;
 using testclient::LoginData;
 using testclient::RoomRequest;
 using testclient::TestClient;
+
+/// A fighter's state as its owner streams it: position, no velocity, animation and life.
+inline Values State(float x, float y = 0.0f, const char* anim = "R", float life = 1.0f) {
+    return {Value(Vec3{x, y, 0}), Value(Vec3{}), Value(anim), Value(life)};
+}
 
 class ServerFixture : public ::testing::Test {
 protected:

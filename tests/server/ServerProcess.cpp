@@ -19,6 +19,31 @@ std::vector<char*> Argv(const std::vector<std::string>& args) {
     return out;
 }
 
+// Starts args[0] with args, its standard output (with errorsToo also its standard error) into a
+// pipe whose read end goes to readFd; the child's pid, or -1 when it could not be started.
+pid_t Launch(const std::vector<std::string>& args, bool errorsToo, int& readFd) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        if (errorsToo) dup2(fds[1], STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> argv = Argv(args);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    readFd = fds[0];
+    return pid;
+}
+
 bool Contains(const std::string& line, const std::vector<std::string_view>& needles) {
     for (std::string_view n : needles)
         if (line.find(n) == std::string::npos) return false;
@@ -39,20 +64,10 @@ bool ServerProcess::Start(const std::vector<std::string>& extraArgs, int timeout
     std::vector<std::string> args{ServerBinary(),     "--bind", "127.0.0.1", "--port", "0",
                                   "--stats-interval", "0"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = fork();
+    int fd = -1;
+    pid_ = Launch(args, /*errorsToo=*/false, fd);
     if (pid_ < 0) return false;
-    if (pid_ == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char*> argv = Argv(args);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    reader_ = std::thread([this, fd = fds[0]] { ReadOutput(fd); });
+    reader_ = std::thread([this, fd] { ReadOutput(fd); });
     if (!WaitForLine({"event=started"}, timeoutMs)) return false;
     for (const std::string& line : Lines()) {
         const auto at = line.find(" port=");
@@ -65,23 +80,13 @@ bool ServerProcess::Start(const std::vector<std::string>& extraArgs, int timeout
 int ServerProcess::RunToEnd(const std::vector<std::string>& args, std::string* output) {
     std::vector<std::string> full{ServerBinary()};
     full.insert(full.end(), args.begin(), args.end());
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        dup2(fds[1], STDERR_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char*> argv = Argv(full);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
+    int fd = -1;
+    const pid_t pid = Launch(full, /*errorsToo=*/true, fd);
+    if (pid < 0) return -1;
     std::string text;
     char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-    close(fds[0]);
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    close(fd);
     int status = 0;
     waitpid(pid, &status, 0);
     if (output) *output = text;

@@ -89,64 +89,67 @@ void PackValues(Packer& pk, PacketStream& stream, const Values& values) {
     for (const Value& v : values) PackValue(pk, stream, v);
 }
 
-void PackCode(Packer& pk, MsgType t) {
-    pk.pack_uint8(static_cast<std::uint8_t>(t));
-}
+// A packer writing into one packet, with the pieces every message is made of.
+struct Writer {
+    PacketStream st;
+    Packer pk;
 
-struct ClientEncoder {
-    Packer& pk;
-    PacketStream& st;
-    void operator()(const LoginMessage& m) const {
-        pk.pack_array(3);
-        PackCode(pk, MsgType::Login);
+    explicit Writer(Packet& out) : st{&out}, pk(st) {}
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // The array header of a message with this many fields, then its code.
+    void Begin(MsgType t, std::uint32_t fields) {
+        pk.pack_array(fields);
+        pk.pack_uint8(static_cast<std::uint8_t>(t));
+    }
+    void Call(MsgType t, ViewId viewId, std::string_view method, const Values& args) {
+        Begin(t, 4);
+        pk.pack_uint32(viewId);
+        PackString(pk, method);
+        PackValues(pk, st, args);
+    }
+};
+
+struct ClientEncoder : Writer {
+    using Writer::Writer;
+    void operator()(const LoginMessage& m) {
+        Begin(MsgType::Login, 3);
         PackString(pk, m.password);
         PackValues(pk, st, m.loginValues);
     }
-    void operator()(const CallMessage& m) const {
-        pk.pack_array(4);
-        PackCode(pk, MsgType::Call);
-        pk.pack_uint32(m.viewId);
-        PackString(pk, m.method);
-        PackValues(pk, st, m.args);
-    }
-    void operator()(const StateMessage& m) const {
-        pk.pack_array(4);
-        PackCode(pk, MsgType::State);
+    void operator()(const CallMessage& m) { Call(MsgType::Call, m.viewId, m.method, m.args); }
+    void operator()(const StateMessage& m) {
+        Begin(MsgType::State, 4);
         pk.pack_uint32(m.viewId);
         pk.pack_int64(m.senderTimeMs);
         PackValues(pk, st, m.values);
     }
-    void operator()(const PingMessage& m) const {
-        pk.pack_array(2);
-        PackCode(pk, MsgType::Ping);
+    void operator()(const PingMessage& m) {
+        Begin(MsgType::Ping, 2);
         pk.pack_int64(m.clientTimeMs);
     }
-    void operator()(const AckMessage& m) const {
-        pk.pack_array(2);
-        PackCode(pk, MsgType::Ack);
+    void operator()(const AckMessage& m) {
+        Begin(MsgType::Ack, 2);
         pk.pack_uint32(m.tick);
     }
 };
 
-struct ServerEncoder {
-    Packer& pk;
-    PacketStream& st;
-    void operator()(const WelcomeMessage& m) const {
-        pk.pack_array(4);
-        PackCode(pk, MsgType::Welcome);
+struct ServerEncoder : Writer {
+    using Writer::Writer;
+    void operator()(const WelcomeMessage& m) {
+        Begin(MsgType::Welcome, 4);
         pk.pack_uint32(m.playerId);
         pk.pack_int64(m.serverTimeMs);
         pk.pack_uint32(m.tickMs);
     }
-    void operator()(const RefuseMessage& m) const {
-        pk.pack_array(3);
-        PackCode(pk, MsgType::Refuse);
+    void operator()(const RefuseMessage& m) {
+        Begin(MsgType::Refuse, 3);
         pk.pack_uint32(static_cast<std::uint32_t>(m.code));
         PackString(pk, m.text);
     }
-    void operator()(const CreateMessage& m) const {
-        pk.pack_array(7);
-        PackCode(pk, MsgType::Create);
+    void operator()(const CreateMessage& m) {
+        Begin(MsgType::Create, 7);
         pk.pack_uint32(m.viewId);
         pk.pack_uint32(m.streamSlot);
         pk.pack_uint32(m.ownerId);
@@ -154,47 +157,83 @@ struct ServerEncoder {
         PackValues(pk, st, m.initialData);
         PackString(pk, m.stateLayout);
     }
-    void operator()(const DestroyMessage& m) const {
-        pk.pack_array(2);
-        PackCode(pk, MsgType::Destroy);
+    void operator()(const DestroyMessage& m) {
+        Begin(MsgType::Destroy, 2);
         pk.pack_uint32(m.viewId);
     }
-    void operator()(const CallMessage& m) const {
-        pk.pack_array(4);
-        PackCode(pk, MsgType::ServerCall);
-        pk.pack_uint32(m.viewId);
-        PackString(pk, m.method);
-        PackValues(pk, st, m.args);
-    }
-    void operator()(const StateBatchMessage& m) const {
-        pk.pack_array(5);
-        PackCode(pk, MsgType::StateBatch);
+    void operator()(const CallMessage& m) { Call(MsgType::ServerCall, m.viewId, m.method, m.args); }
+    void operator()(const StateBatchMessage& m) {
+        Begin(MsgType::StateBatch, 5);
         pk.pack_uint32(m.tick);
         pk.pack_uint32(m.baseDelta);
         pk.pack_uint32(m.epoch);
         PackValues(pk, st, m.items);
     }
-    void operator()(const PongMessage& m) const {
-        pk.pack_array(3);
-        PackCode(pk, MsgType::Pong);
+    void operator()(const PongMessage& m) {
+        Begin(MsgType::Pong, 3);
         pk.pack_int64(m.clientTimeMs);
         pk.pack_int64(m.serverTimeMs);
     }
 };
 
-bool BeginMessage(Reader& r, std::uint32_t& fields, std::int64_t& code) {
-    if (!r.ArrayHeader(fields)) return false;
-    if (fields == 0) return r.Fail("empty message");
-    return r.Integer(code);
+// ---------------------------------------------------------------------------------------------
+// Decoding: the fields of each message after its code, in the order the encoders write them.
+
+bool ReadFields(Reader& r, const Limits& limits, LoginMessage& m) {
+    return r.String(m.password, limits.maxPasswordBytes, "the password") &&
+           r.ValueList(m.loginValues, limits.maxValues, "login values");
 }
 
-bool Finish(Reader& r, std::string& error) {
-    if (r.Error().empty() && !r.AtEnd()) r.Fail("trailing bytes");
-    if (!r.Error().empty()) {
-        error = r.Error();
+bool ReadFields(Reader& r, const Limits& limits, CallMessage& m) {
+    return r.Unsigned32(m.viewId, "view id") && r.String(m.method, limits.maxNameBytes, "the method name") &&
+           r.ValueList(m.args, limits.maxValues, "arguments");
+}
+
+bool ReadFields(Reader& r, const Limits& limits, StateMessage& m) {
+    return r.Unsigned32(m.viewId, "view id") && r.Signed64(m.senderTimeMs) &&
+           r.ValueList(m.values, limits.maxLayoutLetters, "state values");
+}
+
+bool ReadFields(Reader& r, const Limits&, PingMessage& m) {
+    return r.Signed64(m.clientTimeMs);
+}
+
+bool ReadFields(Reader& r, const Limits&, AckMessage& m) {
+    return r.Unsigned32(m.tick, "tick");
+}
+
+bool ReadFields(Reader& r, const Limits&, WelcomeMessage& m) {
+    return r.Unsigned32(m.playerId, "player id") && r.Signed64(m.serverTimeMs) &&
+           r.Unsigned32(m.tickMs, "tick length");
+}
+
+bool ReadFields(Reader& r, const Limits& limits, RefuseMessage& m) {
+    std::uint32_t c = 0;
+    if (!r.Unsigned32(c, "fail code") || !r.String(m.text, limits.maxStringBytes, "the refusal text"))
         return false;
-    }
+    m.code = static_cast<FailCode>(c);
     return true;
+}
+
+bool ReadFields(Reader& r, const Limits& limits, CreateMessage& m) {
+    return r.Unsigned32(m.viewId, "view id") && r.Unsigned32(m.streamSlot, "stream slot") &&
+           r.Unsigned32(m.ownerId, "owner id") &&
+           r.String(m.templateName, limits.maxNameBytes, "the template name") &&
+           r.ValueList(m.initialData, limits.maxValues, "initial data values") &&
+           r.String(m.stateLayout, limits.maxLayoutLetters, "the state layout");
+}
+
+bool ReadFields(Reader& r, const Limits&, DestroyMessage& m) {
+    return r.Unsigned32(m.viewId, "view id");
+}
+
+bool ReadFields(Reader& r, const Limits& limits, StateBatchMessage& m) {
+    return r.Unsigned32(m.tick, "tick") && r.Unsigned32(m.baseDelta, "base delta") &&
+           r.Unsigned32(m.epoch, "epoch") && r.ValueList(m.items, limits.maxBatchItems, "batch items");
+}
+
+bool ReadFields(Reader& r, const Limits&, PongMessage& m) {
+    return r.Signed64(m.clientTimeMs) && r.Signed64(m.serverTimeMs);
 }
 
 bool ExpectFields(Reader& r, std::uint32_t fields, std::uint32_t expected, const char* name) {
@@ -204,10 +243,33 @@ bool ExpectFields(Reader& r, std::uint32_t fields, std::uint32_t expected, const
     return true;
 }
 
-bool CheckSize(std::size_t size, const Limits& limits, std::string& error) {
+// One message read after its header: the field count checked, then the fields; out is set only
+// when all of them were read.
+template <class Message, class Variant>
+void ReadMessage(Reader& r, const Limits& limits, std::uint32_t fields, std::uint32_t expected, const char* name,
+                 Variant& out) {
+    Message m;
+    if (ExpectFields(r, fields, expected, name) && ReadFields(r, limits, m)) out = std::move(m);
+}
+
+// Checks the size, reads the header (field count and code) and lets readBody read the rest by
+// the code; false with the first problem in error.
+template <class ReadBody>
+bool DecodeMessage(const std::uint8_t* data, std::size_t size, const Limits& limits, std::string& error,
+                   ReadBody&& readBody) {
     if (size > limits.maxMessageBytes) {
         error = "message of " + std::to_string(size) + " bytes exceeds the limit of " +
                 std::to_string(limits.maxMessageBytes);
+        return false;
+    }
+    Reader r(data, size, limits);
+    std::uint32_t fields = 0;
+    std::int64_t code = 0;
+    if (r.ArrayHeader(fields) && (fields != 0 || r.Fail("empty message")) && r.Integer(code))
+        readBody(r, fields, code);
+    if (r.Error().empty() && !r.AtEnd()) r.Fail("trailing bytes");
+    if (!r.Error().empty()) {
+        error = r.Error();
         return false;
     }
     return true;
@@ -217,155 +279,69 @@ bool CheckSize(std::size_t size, const Limits& limits, std::string& error) {
 
 Packet Encode(const ClientMessage& message) {
     Packet out;
-    PacketStream stream{&out};
-    Packer pk(stream);
-    std::visit(ClientEncoder{pk, stream}, message);
+    std::visit(ClientEncoder{out}, message);
     return out;
 }
 
 Packet Encode(const ServerMessage& message) {
     Packet out;
-    PacketStream stream{&out};
-    Packer pk(stream);
-    std::visit(ServerEncoder{pk, stream}, message);
+    std::visit(ServerEncoder{out}, message);
     return out;
 }
 
 void EncodeStateBatch(const StateBatchMessage& batch, Packet& out) {
     out.clear();
-    PacketStream stream{&out};
-    Packer pk(stream);
-    ServerEncoder{pk, stream}(batch);
+    ServerEncoder{out}(batch);
 }
 
 Packet EncodeCall(MsgType code, ViewId viewId, std::string_view method, const Values& args) {
     Packet out;
-    PacketStream stream{&out};
-    Packer pk(stream);
-    pk.pack_array(4);
-    PackCode(pk, code);
-    pk.pack_uint32(viewId);
-    PackString(pk, method);
-    PackValues(pk, stream, args);
+    Writer{out}.Call(code, viewId, method, args);
     return out;
 }
 
 bool DecodeClientMessage(const std::uint8_t* data, std::size_t size, const Limits& limits, ClientMessage& out,
                          std::string& error) {
-    if (!CheckSize(size, limits, error)) return false;
-    Reader r(data, size, limits);
-    std::uint32_t fields = 0;
-    std::int64_t code = 0;
-    if (!BeginMessage(r, fields, code)) return Finish(r, error);
-    switch (code) {
-        case static_cast<int>(MsgType::Login): {
-            LoginMessage m;
-            if (ExpectFields(r, fields, 3, "login") &&
-                r.String(m.password, limits.maxPasswordBytes, "the password") &&
-                r.ValueList(m.loginValues, limits.maxValues, "login values"))
-                out = std::move(m);
-            break;
+    return DecodeMessage(data, size, limits, error, [&](Reader& r, std::uint32_t fields, std::int64_t code) {
+        switch (code) {
+            case static_cast<int>(MsgType::Login):
+                return ReadMessage<LoginMessage>(r, limits, fields, 3, "login", out);
+            case static_cast<int>(MsgType::Call):
+                return ReadMessage<CallMessage>(r, limits, fields, 4, "call", out);
+            case static_cast<int>(MsgType::State):
+                return ReadMessage<StateMessage>(r, limits, fields, 4, "state", out);
+            case static_cast<int>(MsgType::Ping):
+                return ReadMessage<PingMessage>(r, limits, fields, 2, "ping", out);
+            case static_cast<int>(MsgType::Ack):
+                return ReadMessage<AckMessage>(r, limits, fields, 2, "ack", out);
+            default:
+                r.Fail("unknown client message code " + std::to_string(code));
         }
-        case static_cast<int>(MsgType::Call): {
-            CallMessage m;
-            if (ExpectFields(r, fields, 4, "call") && r.Unsigned32(m.viewId, "view id") &&
-                r.String(m.method, limits.maxNameBytes, "the method name") &&
-                r.ValueList(m.args, limits.maxValues, "arguments"))
-                out = std::move(m);
-            break;
-        }
-        case static_cast<int>(MsgType::State): {
-            StateMessage m;
-            if (ExpectFields(r, fields, 4, "state") && r.Unsigned32(m.viewId, "view id") &&
-                r.Signed64(m.senderTimeMs) && r.ValueList(m.values, limits.maxLayoutLetters, "state values"))
-                out = std::move(m);
-            break;
-        }
-        case static_cast<int>(MsgType::Ping): {
-            PingMessage m;
-            if (ExpectFields(r, fields, 2, "ping") && r.Signed64(m.clientTimeMs)) out = m;
-            break;
-        }
-        case static_cast<int>(MsgType::Ack): {
-            AckMessage m;
-            if (ExpectFields(r, fields, 2, "ack") && r.Unsigned32(m.tick, "tick")) out = m;
-            break;
-        }
-        default:
-            r.Fail("unknown client message code " + std::to_string(code));
-            break;
-    }
-    return Finish(r, error);
+    });
 }
 
 bool DecodeServerMessage(const std::uint8_t* data, std::size_t size, const Limits& limits, ServerMessage& out,
                          std::string& error) {
-    if (!CheckSize(size, limits, error)) return false;
-    Reader r(data, size, limits);
-    std::uint32_t fields = 0;
-    std::int64_t code = 0;
-    if (!BeginMessage(r, fields, code)) return Finish(r, error);
-    switch (code) {
-        case static_cast<int>(MsgType::Welcome): {
-            WelcomeMessage m;
-            if (ExpectFields(r, fields, 4, "welcome") && r.Unsigned32(m.playerId, "player id") &&
-                r.Signed64(m.serverTimeMs) && r.Unsigned32(m.tickMs, "tick length"))
-                out = m;
-            break;
+    return DecodeMessage(data, size, limits, error, [&](Reader& r, std::uint32_t fields, std::int64_t code) {
+        switch (code) {
+            case static_cast<int>(MsgType::Welcome):
+                return ReadMessage<WelcomeMessage>(r, limits, fields, 4, "welcome", out);
+            case static_cast<int>(MsgType::Refuse):
+                return ReadMessage<RefuseMessage>(r, limits, fields, 3, "refuse", out);
+            case static_cast<int>(MsgType::Create):
+                return ReadMessage<CreateMessage>(r, limits, fields, 7, "create", out);
+            case static_cast<int>(MsgType::Destroy):
+                return ReadMessage<DestroyMessage>(r, limits, fields, 2, "destroy", out);
+            case static_cast<int>(MsgType::ServerCall):
+                return ReadMessage<CallMessage>(r, limits, fields, 4, "call", out);
+            case static_cast<int>(MsgType::StateBatch):
+                return ReadMessage<StateBatchMessage>(r, limits, fields, 5, "state batch", out);
+            case static_cast<int>(MsgType::Pong):
+                return ReadMessage<PongMessage>(r, limits, fields, 3, "pong", out);
+            default:
+                r.Fail("unknown server message code " + std::to_string(code));
         }
-        case static_cast<int>(MsgType::Refuse): {
-            RefuseMessage m;
-            std::uint32_t c = 0;
-            if (ExpectFields(r, fields, 3, "refuse") && r.Unsigned32(c, "fail code") &&
-                r.String(m.text, limits.maxStringBytes, "the refusal text")) {
-                m.code = static_cast<FailCode>(c);
-                out = std::move(m);
-            }
-            break;
-        }
-        case static_cast<int>(MsgType::Create): {
-            CreateMessage m;
-            if (ExpectFields(r, fields, 7, "create") && r.Unsigned32(m.viewId, "view id") &&
-                r.Unsigned32(m.streamSlot, "stream slot") && r.Unsigned32(m.ownerId, "owner id") &&
-                r.String(m.templateName, limits.maxNameBytes, "the template name") &&
-                r.ValueList(m.initialData, limits.maxValues, "initial data values") &&
-                r.String(m.stateLayout, limits.maxLayoutLetters, "the state layout"))
-                out = std::move(m);
-            break;
-        }
-        case static_cast<int>(MsgType::Destroy): {
-            DestroyMessage m;
-            if (ExpectFields(r, fields, 2, "destroy") && r.Unsigned32(m.viewId, "view id")) out = m;
-            break;
-        }
-        case static_cast<int>(MsgType::ServerCall): {
-            CallMessage m;
-            if (ExpectFields(r, fields, 4, "call") && r.Unsigned32(m.viewId, "view id") &&
-                r.String(m.method, limits.maxNameBytes, "the method name") &&
-                r.ValueList(m.args, limits.maxValues, "arguments"))
-                out = std::move(m);
-            break;
-        }
-        case static_cast<int>(MsgType::StateBatch): {
-            StateBatchMessage m;
-            if (ExpectFields(r, fields, 5, "state batch") && r.Unsigned32(m.tick, "tick") &&
-                r.Unsigned32(m.baseDelta, "base delta") && r.Unsigned32(m.epoch, "epoch") &&
-                r.ValueList(m.items, limits.maxBatchItems, "batch items"))
-                out = std::move(m);
-            break;
-        }
-        case static_cast<int>(MsgType::Pong): {
-            PongMessage m;
-            if (ExpectFields(r, fields, 3, "pong") && r.Signed64(m.clientTimeMs) &&
-                r.Signed64(m.serverTimeMs))
-                out = m;
-            break;
-        }
-        default:
-            r.Fail("unknown server message code " + std::to_string(code));
-            break;
-    }
-    return Finish(r, error);
+    });
 }
 
 std::string_view Describe(FailCode code) {

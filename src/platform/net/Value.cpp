@@ -1,34 +1,12 @@
 #include "platform/net/Value.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine::net {
 namespace {
 const std::string kEmptyString;
 const Bytes kEmptyBytes;
-
-void AppendEscaped(std::string& out, std::string_view text, std::size_t maxBytes) {
-    out += '"';
-    std::size_t n = 0;
-    for (char c : text) {
-        if (n++ == maxBytes) {
-            out += "...";
-            break;
-        }
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || u == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", u);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
 
 std::string FloatText(float f) {
     char buf[32];
@@ -76,11 +54,8 @@ std::string Value::ToString() const {
             return std::to_string(AsInt());
         case ValueType::Float:
             return FloatText(AsFloat());
-        case ValueType::String: {
-            std::string out;
-            AppendEscaped(out, AsString(), 64);
-            return out;
-        }
+        case ValueType::String:
+            return QuoteText(AsString(), 64);
         case ValueType::Bytes:
             return "<" + std::to_string(AsBytes().size()) + " bytes>";
         case ValueType::Vec3: {
@@ -159,6 +134,42 @@ std::string ToString(const Values& values) {
     }
     out += ")";
     return out;
+}
+
+std::string QuoteText(std::string_view text, std::size_t maxBytes) {
+    std::string out = "\"";
+    std::size_t n = 0;
+    for (char c : text) {
+        if (n++ == maxBytes) {
+            out += "...";
+            break;
+        }
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", u);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+bool SameSecret(std::string_view a, std::string_view b) {
+    // Compares without stopping at the first difference.
+    unsigned char diff = a.size() == b.size() ? 0 : 1;
+    const std::size_t n = std::max(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+        const unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+        diff |= x ^ y;
+    }
+    return diff == 0;
 }
 
 bool IsValidUtf8(std::string_view text) {

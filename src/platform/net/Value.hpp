@@ -90,6 +90,10 @@ std::string ToString(const Values& values);
 
 /// True when text is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
 bool IsValidUtf8(std::string_view text);
+/// Text in double quotes, with quotes, backslashes and control bytes escaped, cut after maxBytes.
+std::string QuoteText(std::string_view text, std::size_t maxBytes);
+/// True when two secrets are equal; the time taken does not depend on where they differ.
+bool SameSecret(std::string_view a, std::string_view b);
 
 /// Reads a value list in order, as initial data is meant to be read; a read of the wrong kind
 /// or past the end gives a default value and marks the reader failed.

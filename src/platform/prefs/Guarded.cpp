@@ -63,24 +63,17 @@ void ReportMismatch(const char* kind) {
 }  // namespace guarded_detail
 
 // After a report the value read is sealed again, so that one edit is reported once and not on every frame.
-std::uint32_t GuardedInt::Recover(std::uint32_t payload) const {
-    guarded_detail::ReportMismatch("GuardedInt");
+template <class T>
+std::uint32_t GuardedScalar<T>::Recover(std::uint32_t payload) const {
+    guarded_detail::ReportMismatch(Codec::kName);
+    payload = Codec::Repair(payload);
     sealed_.Seal(payload);
     return payload;
 }
 
-std::uint32_t GuardedFloat::Recover(std::uint32_t payload) const {
-    guarded_detail::ReportMismatch("GuardedFloat");
-    sealed_.Seal(payload);
-    return payload;
-}
-
-std::uint32_t GuardedBool::Recover(std::uint32_t payload) const {
-    guarded_detail::ReportMismatch("GuardedBool");
-    payload = payload != 0 ? 1u : 0u;
-    sealed_.Seal(payload);
-    return payload;
-}
+template std::uint32_t GuardedScalar<int>::Recover(std::uint32_t) const;
+template std::uint32_t GuardedScalar<float>::Recover(std::uint32_t) const;
+template std::uint32_t GuardedScalar<bool>::Recover(std::uint32_t) const;
 
 void GuardedString::Seal(std::string_view value) const {
     mask_ = guarded_detail::NextMask();

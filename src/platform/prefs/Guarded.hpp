@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -47,100 +48,90 @@ private:
 };
 }  // namespace guarded_detail
 
+namespace guarded_detail {
+/// How a guarded kind travels in a 32-bit payload, and its name in tamper reports.
+template <class T>
+struct Payload;
+
+template <>
+struct Payload<int> {
+    static constexpr const char* kName = "GuardedInt";
+    static std::uint32_t Encode(int value) { return static_cast<std::uint32_t>(value); }
+    static int Decode(std::uint32_t payload) { return static_cast<int>(payload); }
+    static bool Plausible(std::uint32_t) { return true; }
+    static std::uint32_t Repair(std::uint32_t payload) { return payload; }
+};
+
+template <>
+struct Payload<float> {
+    static constexpr const char* kName = "GuardedFloat";
+    static std::uint32_t Encode(float value) { return std::bit_cast<std::uint32_t>(value); }
+    static float Decode(std::uint32_t payload) { return std::bit_cast<float>(payload); }
+    static bool Plausible(std::uint32_t) { return true; }
+    static std::uint32_t Repair(std::uint32_t payload) { return payload; }
+};
+
+template <>
+struct Payload<bool> {
+    static constexpr const char* kName = "GuardedBool";
+    static std::uint32_t Encode(bool value) { return value ? 1u : 0u; }
+    static bool Decode(std::uint32_t payload) { return payload != 0; }
+    static bool Plausible(std::uint32_t payload) { return payload <= 1u; }
+    static std::uint32_t Repair(std::uint32_t payload) { return payload != 0 ? 1u : 0u; }
+};
+}  // namespace guarded_detail
+
+/// An int, float or bool kept encoded in memory; reads like the plain value.
+template <class T>
+class GuardedScalar {
+    using Codec = guarded_detail::Payload<T>;
+
+public:
+    /// Holds `value`.
+    GuardedScalar(T value = T{}) : sealed_(Codec::Encode(value)) {}
+    /// Stores a new value (with a new mask).
+    GuardedScalar& operator=(T value) {
+        sealed_.Seal(Codec::Encode(value));
+        return *this;
+    }
+    /// The plain value; reports tampering when the encoded form was modified.
+    T Get() const {
+        bool valid;
+        const std::uint32_t payload = sealed_.Open(valid);
+        if (!valid || !Codec::Plausible(payload)) [[unlikely]]
+            return Codec::Decode(Recover(payload));
+        return Codec::Decode(payload);
+    }
+    /// The plain value.
+    operator T() const { return Get(); }
+    /// Adds to the value.
+    GuardedScalar& operator+=(T delta)
+        requires(!std::is_same_v<T, bool>)
+    {
+        return *this = Get() + delta;
+    }
+    /// Subtracts from the value.
+    GuardedScalar& operator-=(T delta)
+        requires(!std::is_same_v<T, bool>)
+    {
+        return *this = Get() - delta;
+    }
+
+    /// Test hook: changes the stored bits behind the check's back, as a memory editor would.
+    void SimulateMemoryEditForTesting(std::uint32_t flipBits = 1) { sealed_.FlipEncodedBits(flipBits); }
+
+private:
+    // Reports the mismatch and seals the (repaired) payload again; defined for int, float and bool.
+    std::uint32_t Recover(std::uint32_t payload) const;
+    mutable guarded_detail::Sealed32 sealed_;
+};
+
 /// An int kept encoded in memory; reads like a plain int.
-class GuardedInt {
-public:
-    /// Holds `value`.
-    GuardedInt(int value = 0) : sealed_(static_cast<std::uint32_t>(value)) {}
-    /// Stores a new value (with a new mask).
-    GuardedInt& operator=(int value) {
-        sealed_.Seal(static_cast<std::uint32_t>(value));
-        return *this;
-    }
-    /// The plain value; reports tampering when the encoded form was modified.
-    int Get() const {
-        bool valid;
-        const std::uint32_t payload = sealed_.Open(valid);
-        if (!valid) [[unlikely]]
-            return static_cast<int>(Recover(payload));
-        return static_cast<int>(payload);
-    }
-    /// The plain value.
-    operator int() const { return Get(); }
-    /// Adds to the value.
-    GuardedInt& operator+=(int delta) { return *this = Get() + delta; }
-    /// Subtracts from the value.
-    GuardedInt& operator-=(int delta) { return *this = Get() - delta; }
-
-    /// Test hook: changes the stored bits behind the check's back, as a memory editor would.
-    void SimulateMemoryEditForTesting(std::uint32_t flipBits = 1) { sealed_.FlipEncodedBits(flipBits); }
-
-private:
-    std::uint32_t Recover(std::uint32_t payload) const;
-    mutable guarded_detail::Sealed32 sealed_;
-};
-
+using GuardedInt = GuardedScalar<int>;
 /// A float kept encoded in memory; reads like a plain float.
-class GuardedFloat {
-public:
-    /// Holds `value`.
-    GuardedFloat(float value = 0.0f) : sealed_(std::bit_cast<std::uint32_t>(value)) {}
-    /// Stores a new value (with a new mask).
-    GuardedFloat& operator=(float value) {
-        sealed_.Seal(std::bit_cast<std::uint32_t>(value));
-        return *this;
-    }
-    /// The plain value; reports tampering when the encoded form was modified.
-    float Get() const {
-        bool valid;
-        const std::uint32_t payload = sealed_.Open(valid);
-        if (!valid) [[unlikely]]
-            return std::bit_cast<float>(Recover(payload));
-        return std::bit_cast<float>(payload);
-    }
-    /// The plain value.
-    operator float() const { return Get(); }
-    /// Adds to the value.
-    GuardedFloat& operator+=(float delta) { return *this = Get() + delta; }
-    /// Subtracts from the value.
-    GuardedFloat& operator-=(float delta) { return *this = Get() - delta; }
-
-    /// Test hook: changes the stored bits behind the check's back, as a memory editor would.
-    void SimulateMemoryEditForTesting(std::uint32_t flipBits = 1) { sealed_.FlipEncodedBits(flipBits); }
-
-private:
-    std::uint32_t Recover(std::uint32_t payload) const;
-    mutable guarded_detail::Sealed32 sealed_;
-};
-
+using GuardedFloat = GuardedScalar<float>;
 /// A bool kept encoded in memory; reads like a plain bool.
-class GuardedBool {
-public:
-    /// Holds `value`.
-    GuardedBool(bool value = false) : sealed_(value ? 1u : 0u) {}
-    /// Stores a new value (with a new mask).
-    GuardedBool& operator=(bool value) {
-        sealed_.Seal(value ? 1u : 0u);
-        return *this;
-    }
-    /// The plain value; reports tampering when the encoded form was modified.
-    bool Get() const {
-        bool valid;
-        const std::uint32_t payload = sealed_.Open(valid);
-        if (!valid || payload > 1u) [[unlikely]]
-            return Recover(payload) != 0;
-        return payload != 0;
-    }
-    /// The plain value.
-    operator bool() const { return Get(); }
-
-    /// Test hook: changes the stored bits behind the check's back, as a memory editor would.
-    void SimulateMemoryEditForTesting(std::uint32_t flipBits = 1) { sealed_.FlipEncodedBits(flipBits); }
-
-private:
-    std::uint32_t Recover(std::uint32_t payload) const;
-    mutable guarded_detail::Sealed32 sealed_;
-};
+using GuardedBool = GuardedScalar<bool>;
 
 /// A string kept encoded in memory; reads like a plain std::string (each read decodes a copy).
 class GuardedString {

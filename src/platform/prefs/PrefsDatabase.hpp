@@ -8,10 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+#include "platform/prefs/Prefs.hpp"
 
-/// Which store of the database a call acts on.
-enum class PrefsStore { Plain, Guarded };
+namespace engine {
 
 /// How far each write is pushed before it returns.
 enum class PrefsDurability {

@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/json/Json.hpp"
+#include "platform/render/ArtColours.hpp"
 
 #ifndef ARENA_DEFAULT_DATA_DIR
 #define ARENA_DEFAULT_DATA_DIR "data"
@@ -265,45 +266,6 @@ std::shared_ptr<const SpriteDescriptor> ArtLibrary::Build(const SpriteTemplate& 
 
 namespace {
 
-uint32_t Hash(std::string_view s) {
-    uint32_t h = 2166136261u;
-    for (char c : s) {
-        h ^= static_cast<uint8_t>(c);
-        h *= 16777619u;
-    }
-    // Final mix so that neighbouring names spread over every field taken from the hash.
-    h ^= h >> 15;
-    h *= 0x2c1b3c6du;
-    h ^= h >> 12;
-    return h;
-}
-
-Color Hsv(float hue, float sat, float val, float alpha = 1.0f) {
-    hue = std::fmod(std::fmod(hue, 360.0f) + 360.0f, 360.0f) / 60.0f;
-    int i = static_cast<int>(hue);
-    float f = hue - static_cast<float>(i);
-    float p = val * (1 - sat), q = val * (1 - sat * f), t = val * (1 - sat * (1 - f));
-    switch (i) {
-        case 0:
-            return {val, t, p, alpha};
-        case 1:
-            return {q, val, p, alpha};
-        case 2:
-            return {p, val, t, alpha};
-        case 3:
-            return {p, q, val, alpha};
-        case 4:
-            return {t, p, val, alpha};
-        default:
-            return {val, p, q, alpha};
-    }
-}
-
-Color Hex(uint32_t rgb) {
-    return Color::FromBytes(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xff),
-                            static_cast<int>(rgb & 0xff));
-}
-
 Color Darker(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
@@ -325,32 +287,32 @@ bool ParseIndex(std::string_view s, int& out) {
 }  // namespace
 
 Palette ArtLibrary::FighterPalette(std::string_view character, int form, int skin) const {
-    const uint32_t h = Hash(character);
+    const uint32_t h = NameHash(character);
     Palette p;
     uint32_t toneIndex = h % 16 < 12 ? (h % 16) % 6 : 6 + (h % 16 - 12);
-    p["skin"] = Hex(kSkinTones[toneIndex]);
+    p["skin"] = HexColor(kSkinTones[toneIndex]);
     p["skinShade"] = Darker(p["skin"], 0.82f);
-    Color hair = Hex(kHairColours[(h >> 5) % 10]);
-    Color eyes = Hex(0x2a2a38);
+    Color hair = HexColor(kHairColours[(h >> 5) % 10]);
+    Color eyes = HexColor(0x2a2a38);
     if (form > 0) {
-        hair = Hex(kFormHair[std::min(form, 4) - 1]);
-        eyes = form == 3 ? Hex(0xc81e2a) : Hex(0x2bb6b0);
+        hair = HexColor(kFormHair[std::min(form, 4) - 1]);
+        eyes = form == 3 ? HexColor(0xc81e2a) : HexColor(0x2bb6b0);
     }
     p["hair"] = hair;
     p["hairShade"] = Darker(hair, 0.78f);
     p["brow"] = Darker(hair, 0.7f);
     p["eyes"] = eyes;
     float hue = static_cast<float>((h >> 10) % 360) + 97.0f * static_cast<float>(skin);
-    p["gi"] = Hsv(hue, 0.72f, 0.92f);
-    p["giShade"] = Hsv(hue, 0.78f, 0.72f);
-    p["trim"] = Hsv(hue + 35.0f, 0.55f, 0.55f);
-    p["shirt"] = Hsv(hue + 180.0f, 0.45f, 0.32f);
-    p["belt"] = Hsv(hue + 160.0f, 0.7f, 0.75f);
+    p["gi"] = HueColor(hue, 0.72f, 0.92f);
+    p["giShade"] = HueColor(hue, 0.78f, 0.72f);
+    p["trim"] = HueColor(hue + 35.0f, 0.55f, 0.55f);
+    p["shirt"] = HueColor(hue + 180.0f, 0.45f, 0.32f);
+    p["belt"] = HueColor(hue + 160.0f, 0.7f, 0.75f);
     bool oneColour = ((h >> 20) & 1u) != 0;
     if (skin % 2 == 1) oneColour = !oneColour;
-    p["pants"] = oneColour ? Hsv(hue, 0.7f, 0.78f) : Hsv(hue + 210.0f, 0.55f, 0.42f);
+    p["pants"] = oneColour ? HueColor(hue, 0.7f, 0.78f) : HueColor(hue + 210.0f, 0.55f, 0.42f);
     p["pantsShade"] = Darker(p["pants"], 0.8f);
-    p["boots"] = Hsv(hue + 200.0f, 0.45f, 0.3f + 0.1f * static_cast<float>((h >> 22) % 3));
+    p["boots"] = HueColor(hue + 200.0f, 0.45f, 0.3f + 0.1f * static_cast<float>((h >> 22) % 3));
     p["wrist"] = p["belt"];
     // Authored looks win over the generated colours.
     auto look = looks_.find(character);
@@ -373,7 +335,7 @@ std::string ArtLibrary::FighterHair(std::string_view character, int form) const 
         if (form < 2 && !look->second.base.hair.empty()) return look->second.base.hair;
     }
     if (form >= 2) return "big";
-    return kHairStyles[(Hash(character) >> 14) % 5];
+    return kHairStyles[(NameHash(character) >> 14) % 5];
 }
 
 std::shared_ptr<const SpriteDescriptor> ArtLibrary::Compose(std::string_view name, bool portrait) const {

@@ -178,13 +178,23 @@ private:
             at.Fail(std::string("a ") + what + " name not defined before (\"" + name + "\" is)");
     }
 
-    void Palettes(const JsonReader& r) {
+    // Reads every entry of a section with `read(name, entry)`, each checked first to be an object
+    // (when `object`) and then to be new to `known`.
+    template <class Map, class Read>
+    void Entries(const JsonReader& r, const Map& known, const char* what, bool object, Read&& read) {
         r.RequireObject();
         for (const auto& [name, body] : r.node().items()) {
-            JsonReader p = r.At(name);
-            Unique(lib_.palettes_, name, p, "palette");
-            lib_.palettes_[name] = PaletteBody(p);
+            JsonReader entry = r.At(name);
+            if (object) entry.RequireObject();
+            Unique(known, name, entry, what);
+            read(name, entry);
         }
+    }
+
+    void Palettes(const JsonReader& r) {
+        Entries(r, lib_.palettes_, "palette", false, [&](const std::string& name, const JsonReader& p) {
+            lib_.palettes_[name] = PaletteBody(p);
+        });
     }
 
     Palette PaletteBody(const JsonReader& p) {
@@ -195,11 +205,7 @@ private:
     }
 
     void Materials(const JsonReader& r) {
-        r.RequireObject();
-        for (const auto& [name, body] : r.node().items()) {
-            JsonReader m = r.At(name);
-            m.RequireObject();
-            Unique(lib_.materials_, name, m, "material");
+        Entries(r, lib_.materials_, "material", true, [&](const std::string& name, const JsonReader& m) {
             Material mat;
             mat.name = name;
             if (m.Has("color")) mat.color = LiteralColor(m.At("color"));
@@ -213,17 +219,13 @@ private:
                 lib_.references_.push_back({file_, m.path() + ".sprite", "sprite", mat.sprite});
             }
             lib_.materials_[name] = mat;
-        }
+        });
     }
 
     void Controllers(const JsonReader& r) {
-        r.RequireObject();
-        for (const auto& [name, body] : r.node().items()) {
-            JsonReader c = r.At(name);
-            c.RequireObject();
-            Unique(lib_.controllers_, name, c, "controller");
+        Entries(r, lib_.controllers_, "controller", true, [&](const std::string& name, const JsonReader& c) {
             lib_.controllers_[name] = Controller(c, name);
-        }
+        });
     }
 
     std::shared_ptr<const AnimatorController> Controller(const JsonReader& c, const std::string& name) {
@@ -298,11 +300,7 @@ private:
     }
 
     void Sprites(const JsonReader& r) {
-        r.RequireObject();
-        for (const auto& [name, body] : r.node().items()) {
-            JsonReader s = r.At(name);
-            s.RequireObject();
-            Unique(lib_.templates_, name, s, "sprite");
+        Entries(r, lib_.templates_, "sprite", true, [&](const std::string& name, const JsonReader& s) {
             SpriteTemplate t;
             t.name = name;
             t.file = file_;
@@ -333,7 +331,7 @@ private:
                 s.At("parts").Fail("an array of 1 to 256 parts");
             for (auto& p : parts) t.parts.push_back(Part(p, t));
             lib_.templates_[name] = std::move(t);
-        }
+        });
     }
 
     SpritePart Part(const JsonReader& p, const SpriteTemplate& t) {
@@ -404,23 +402,16 @@ private:
     }
 
     void Aliases(const JsonReader& r) {
-        r.RequireObject();
-        for (const auto& [name, target] : r.node().items()) {
-            JsonReader a = r.At(name);
-            Unique(lib_.aliases_, name, a, "alias");
+        Entries(r, lib_.aliases_, "alias", false, [&](const std::string& name, const JsonReader& a) {
             if (lib_.templates_.count(name)) a.Fail("an alias name that is not a sprite's");
             std::string to = Name(a);
             lib_.aliases_[name] = to;
             lib_.references_.push_back({file_, a.path(), "alias", to});
-        }
+        });
     }
 
     void Looks(const JsonReader& r) {
-        r.RequireObject();
-        for (const auto& [character, body] : r.node().items()) {
-            JsonReader l = r.At(character);
-            l.RequireObject();
-            Unique(lib_.looks_, character, l, "look");
+        Entries(r, lib_.looks_, "look", true, [&](const std::string& character, const JsonReader& l) {
             CharacterLook look;
             look.base = Layer(l);
             for (const char* section : {"forms", "skins"}) {
@@ -442,7 +433,7 @@ private:
                 }
             }
             lib_.looks_[character] = std::move(look);
-        }
+        });
     }
 
     CharacterLook::Layer Layer(const JsonReader& l) {
@@ -453,25 +444,28 @@ private:
         return layer;
     }
 
+public:
+    /// Reads `doc` into `lib` and forgets what the library resolved before.
+    static void Load(ArtLibrary& lib, const Json& doc, std::string file) {
+        ArtLoader(lib, std::move(file)).Document(doc);
+        std::lock_guard lock(lib.cacheMutex_);
+        lib.cache_.clear();
+        lib.missing_.clear();
+    }
+
+private:
     ArtLibrary& lib_;
     std::string file_;
 };
 
 void ArtLibrary::LoadFile(const std::filesystem::path& file) {
-    Json doc = LoadJsonFile(file);
-    ArtLoader(*this, file.string()).Document(doc);
-    std::lock_guard lock(cacheMutex_);
-    cache_.clear();
-    missing_.clear();
+    ArtLoader::Load(*this, LoadJsonFile(file), file.string());
 }
 
 void ArtLibrary::LoadText(std::string_view json, const std::string& fileName) {
     auto doc = ParseJson(json);
     if (!doc) throw DataError(fileName, "$", "valid JSON");
-    ArtLoader(*this, fileName).Document(*doc);
-    std::lock_guard lock(cacheMutex_);
-    cache_.clear();
-    missing_.clear();
+    ArtLoader::Load(*this, *doc, fileName);
 }
 
 void ArtLibrary::LoadFolder(const std::filesystem::path& folder) {

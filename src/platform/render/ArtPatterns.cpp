@@ -6,51 +6,14 @@
 #include <vector>
 
 #include "platform/core/Log.hpp"
+#include "platform/render/ArtColours.hpp"
 #include "platform/render/ArtLibrary.hpp"
 
 namespace engine {
 namespace {
 
-uint32_t NameHash(std::string_view s) {
-    uint32_t h = 2166136261u;
-    for (char c : s) {
-        h ^= static_cast<uint8_t>(c);
-        h *= 16777619u;
-    }
-    h ^= h >> 15;
-    h *= 0x2c1b3c6du;
-    h ^= h >> 12;
-    return h;
-}
-
-Color FromHex(uint32_t rgb) {
-    return Color::FromBytes(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xff),
-                            static_cast<int>(rgb & 0xff));
-}
-
 Color Scaled(Color c, float k) {
     return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
-}
-
-Color HueColor(float hue, float sat, float val) {
-    hue = std::fmod(std::fmod(hue, 360.0f) + 360.0f, 360.0f) / 60.0f;
-    int i = static_cast<int>(hue);
-    float f = hue - static_cast<float>(i);
-    float p = val * (1 - sat), q = val * (1 - sat * f), t = val * (1 - sat * (1 - f));
-    switch (i) {
-        case 0:
-            return {val, t, p, 1};
-        case 1:
-            return {q, val, p, 1};
-        case 2:
-            return {p, val, t, 1};
-        case 3:
-            return {p, q, val, 1};
-        case 4:
-            return {t, p, val, 1};
-        default:
-            return {val, p, q, 1};
-    }
 }
 
 struct Word {
@@ -77,7 +40,7 @@ constexpr std::array<Word, 47> kColours{{
 bool ColourOf(std::string_view w, Color& out) {
     for (const Word& c : kColours)
         if (c.word == w) {
-            out = FromHex(c.rgb);
+            out = HexColor(c.rgb);
             return true;
         }
     return false;
@@ -140,9 +103,9 @@ DescribedLook DescribeLook(std::string_view words) {
         // A form's word changes the hair whatever the skin's own words say after it.
         if (w == "blazing" || w == "crowned" || w == "crackling") {
             formHair = true;
-            if (w == "blazing") formHairColour = FromHex(0xffc83a);
-            if (w == "crowned") formHairColour = FromHex(0xf4f1ff);
-            if (w == "crackling") formHairColour = FromHex(0xbfe8ff);
+            if (w == "blazing") formHairColour = HexColor(0xffc83a);
+            if (w == "crowned") formHairColour = HexColor(0xf4f1ff);
+            if (w == "crackling") formHairColour = HexColor(0xbfe8ff);
         }
         if (ColourOf(w, c)) {
             // A colour before a part word colours that part; a colour word that is also a part
@@ -180,7 +143,7 @@ DescribedLook DescribeLook(std::string_view words) {
     }
     if (shaved) {
         if (look.hair.empty()) look.hair = "short";
-        look.palette["hair"] = look.palette.count("skin") ? look.palette["skin"] : FromHex(0xd9a066);
+        look.palette["hair"] = look.palette.count("skin") ? look.palette["skin"] : HexColor(0xd9a066);
         look.palette["hairShade"] = Scaled(look.palette["hair"], 0.9f);
     }
     return look;
@@ -286,9 +249,9 @@ std::shared_ptr<const SpriteDescriptor> ArtLibrary::ComposePattern(std::string_v
         for (std::string_view w : t)
             for (const Material& m : kMaterials)
                 if (m.word == w) {
-                    p["top"] = FromHex(m.top);
-                    p["body"] = FromHex(m.body);
-                    p["edge"] = FromHex(m.edge);
+                    p["top"] = HexColor(m.top);
+                    p["body"] = HexColor(m.body);
+                    p["edge"] = HexColor(m.edge);
                 }
         return Build(*shape, p, {}, false, std::string(name));
     }

@@ -6,6 +6,14 @@ namespace engine {
 namespace {
 // Bands smaller than this are not worth a thread.
 constexpr int kMinBandRows = 48;
+
+// Copies `items` to the end of `pool`; `first` and `count` tell the command where they are.
+template <class T>
+void Keep(std::vector<T>& pool, std::span<const T> items, uint32_t& first, uint32_t& count) {
+    first = static_cast<uint32_t>(pool.size());
+    count = static_cast<uint32_t>(items.size());
+    pool.insert(pool.end(), items.begin(), items.end());
+}
 }  // namespace
 
 RasterQueue::RasterQueue(SoftwareCanvas& canvas, int threads) : canvas_(canvas) {
@@ -43,12 +51,8 @@ void RasterQueue::DrawTriangles(std::span<const Vertex> vertices, std::span<cons
     Command c;
     c.kind = Kind::Triangles;
     c.blend = blend;
-    c.first = static_cast<uint32_t>(vertices_.size());
-    c.count = static_cast<uint32_t>(vertices.size());
-    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
-    c.first2 = static_cast<uint32_t>(ints_.size());
-    c.count2 = static_cast<uint32_t>(indices.size());
-    ints_.insert(ints_.end(), indices.begin(), indices.end());
+    Keep(vertices_, vertices, c.first, c.count);
+    Keep(ints_, indices, c.first2, c.count2);
     commands_.push_back(c);
 }
 
@@ -57,9 +61,7 @@ void RasterQueue::FillConvex(std::span<const Vector2> points, Color32 color, Ble
     c.kind = Kind::Convex;
     c.blend = blend;
     c.c0 = color;
-    c.first = static_cast<uint32_t>(points_.size());
-    c.count = static_cast<uint32_t>(points.size());
-    points_.insert(points_.end(), points.begin(), points.end());
+    Keep(points_, points, c.first, c.count);
     commands_.push_back(c);
 }
 
@@ -69,12 +71,8 @@ void RasterQueue::FillPolygon(std::span<const Vector2> points, std::span<const i
     c.kind = Kind::Polygon;
     c.blend = blend;
     c.c0 = color;
-    c.first = static_cast<uint32_t>(points_.size());
-    c.count = static_cast<uint32_t>(points.size());
-    points_.insert(points_.end(), points.begin(), points.end());
-    c.first2 = static_cast<uint32_t>(ints_.size());
-    c.count2 = static_cast<uint32_t>(contourEnds.size());
-    ints_.insert(ints_.end(), contourEnds.begin(), contourEnds.end());
+    Keep(points_, points, c.first, c.count);
+    Keep(ints_, contourEnds, c.first2, c.count2);
     commands_.push_back(c);
 }
 
@@ -87,9 +85,7 @@ void RasterQueue::FillRadial(std::span<const Vector2> outline, const Affine2& pi
     c.c0 = inner;
     c.c1 = outer;
     c.m = pixelsToUnit;
-    c.first = static_cast<uint32_t>(points_.size());
-    c.count = static_cast<uint32_t>(outline.size());
-    points_.insert(points_.end(), outline.begin(), outline.end());
+    Keep(points_, outline, c.first, c.count);
     commands_.push_back(c);
 }
 

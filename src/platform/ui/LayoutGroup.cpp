@@ -72,71 +72,59 @@ float AlignOffset(int slot, float room, float used) {
 }
 }  // namespace
 
-// ---------------------------------------------------------------- vertical
+// ---------------------------------------------------------------- rows and columns
 
-Vector2 VerticalLayoutGroup::ContentSize() const {
+namespace {
+float Along(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
+}  // namespace
+
+Vector2 LayoutGroup::LineContentSize(int axis, float spacing) const {
     auto children = LayoutChildren();
-    float h = padding.top + padding.bottom, w = 0;
+    const float first[2] = {padding.left, padding.top}, last[2] = {padding.right, padding.bottom};
+    const int across = 1 - axis;
+    float along = first[axis] + last[axis], widest = 0;
     for (size_t i = 0; i < children.size(); ++i) {
         Vector2 s = PreferredSize(*children[i]);
-        h += s.y + (i > 0 ? spacing : 0.0f);
-        w = std::max(w, s.x);
+        along += Along(s, axis) + (i > 0 ? spacing : 0.0f);
+        widest = std::max(widest, Along(s, across));
     }
-    return {w + padding.left + padding.right, h};
+    widest = widest + first[across] + last[across];
+    return axis == 0 ? Vector2{along, widest} : Vector2{widest, along};
 }
 
-void VerticalLayoutGroup::Arrange(const RectF& own) {
+void LayoutGroup::ArrangeLine(const RectF& own, int axis, float spacing, bool fillAcross) {
     auto children = LayoutChildren();
-    const float innerW = std::max(0.0f, own.w - padding.left - padding.right);
-    const float innerH = std::max(0.0f, own.h - padding.top - padding.bottom);
+    const float inner[2] = {std::max(0.0f, own.w - padding.left - padding.right),
+                            std::max(0.0f, own.h - padding.top - padding.bottom)};
+    const float start[2] = {padding.left, padding.top};
+    const int a = static_cast<int>(childAlignment);
+    const int slot[2] = {a % 3, a / 3};
+    const int across = 1 - axis;
     std::vector<Vector2> sizes;
     float total = 0;
     for (size_t i = 0; i < children.size(); ++i) {
         sizes.push_back(PreferredSize(*children[i]));
-        total += sizes.back().y + (i > 0 ? spacing : 0.0f);
+        total += Along(sizes.back(), axis) + (i > 0 ? spacing : 0.0f);
     }
-    const int a = static_cast<int>(childAlignment);
-    float y = padding.top + AlignOffset(a / 3, innerH, total);
+    float pos = start[axis] + AlignOffset(slot[axis], inner[axis], total);
     for (size_t i = 0; i < children.size(); ++i) {
-        float w = controlWidth ? innerW : sizes[i].x;
-        float x = padding.left + AlignOffset(a % 3, innerW, w);
-        Place(*children[i], own, x, y, w, sizes[i].y);
-        y += sizes[i].y + spacing;
+        float size[2], at[2];
+        size[axis] = Along(sizes[i], axis);
+        size[across] = fillAcross ? inner[across] : Along(sizes[i], across);
+        at[axis] = pos;
+        at[across] = start[across] + AlignOffset(slot[across], inner[across], size[across]);
+        Place(*children[i], own, at[0], at[1], size[0], size[1]);
+        pos += size[axis] + spacing;
     }
 }
 
-// ---------------------------------------------------------------- horizontal
+Vector2 VerticalLayoutGroup::ContentSize() const { return LineContentSize(1, spacing); }
 
-Vector2 HorizontalLayoutGroup::ContentSize() const {
-    auto children = LayoutChildren();
-    float w = padding.left + padding.right, h = 0;
-    for (size_t i = 0; i < children.size(); ++i) {
-        Vector2 s = PreferredSize(*children[i]);
-        w += s.x + (i > 0 ? spacing : 0.0f);
-        h = std::max(h, s.y);
-    }
-    return {w, h + padding.top + padding.bottom};
-}
+void VerticalLayoutGroup::Arrange(const RectF& own) { ArrangeLine(own, 1, spacing, controlWidth); }
 
-void HorizontalLayoutGroup::Arrange(const RectF& own) {
-    auto children = LayoutChildren();
-    const float innerW = std::max(0.0f, own.w - padding.left - padding.right);
-    const float innerH = std::max(0.0f, own.h - padding.top - padding.bottom);
-    std::vector<Vector2> sizes;
-    float total = 0;
-    for (size_t i = 0; i < children.size(); ++i) {
-        sizes.push_back(PreferredSize(*children[i]));
-        total += sizes.back().x + (i > 0 ? spacing : 0.0f);
-    }
-    const int a = static_cast<int>(childAlignment);
-    float x = padding.left + AlignOffset(a % 3, innerW, total);
-    for (size_t i = 0; i < children.size(); ++i) {
-        float h = controlHeight ? innerH : sizes[i].y;
-        float y = padding.top + AlignOffset(a / 3, innerH, h);
-        Place(*children[i], own, x, y, sizes[i].x, h);
-        x += sizes[i].x + spacing;
-    }
-}
+Vector2 HorizontalLayoutGroup::ContentSize() const { return LineContentSize(0, spacing); }
+
+void HorizontalLayoutGroup::Arrange(const RectF& own) { ArrangeLine(own, 0, spacing, controlHeight); }
 
 // ---------------------------------------------------------------- grid
 

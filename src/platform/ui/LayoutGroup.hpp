@@ -42,6 +42,12 @@ public:
 protected:
     /// Puts `child` at (x, y) from the group's top-left corner (y downwards) with size (w, h).
     static void Place(UIRect& child, const RectF& own, float x, float y, float w, float h);
+    /// The size children need placed one after another along `axis` (0: a row, 1: a column),
+    /// `spacing` apart.
+    Vector2 LineContentSize(int axis, float spacing) const;
+    /// Places the children one after another along `axis`, `spacing` apart, at their preferred
+    /// lengths; across it they take the inner size with `fillAcross`, else their preferred size.
+    void ArrangeLine(const RectF& own, int axis, float spacing, bool fillAcross);
 };
 
 }  // namespace engine

@@ -46,22 +46,11 @@ void Slider::FromPointer(const PointerEvent& e) {
     if (!area) area = gameObject().GetComponent<UIRect>();
     if (!area) return;
     RectF r = area->LayoutRect();
-    float t = 0;
-    switch (direction) {
-        case SliderDirection::LeftToRight:
-            t = r.w > 0 ? (e.position.x - r.x) / r.w : 0;
-            break;
-        case SliderDirection::RightToLeft:
-            t = r.w > 0 ? (r.xMax() - e.position.x) / r.w : 0;
-            break;
-        case SliderDirection::BottomToTop:
-            t = r.h > 0 ? (e.position.y - r.y) / r.h : 0;
-            break;
-        case SliderDirection::TopToBottom:
-            t = r.h > 0 ? (r.yMax() - e.position.y) / r.h : 0;
-            break;
-    }
-    SetNormalizedValue(t);
+    const bool horizontal = Horizontal(), reversed = Reversed();
+    const float length = horizontal ? r.w : r.h;
+    const float at = horizontal ? e.position.x : e.position.y;
+    const float travelled = reversed ? (horizontal ? r.xMax() : r.yMax()) - at : at - (horizontal ? r.x : r.y);
+    SetNormalizedValue(length > 0 ? travelled / length : 0);
 }
 
 void Slider::OnPointerDown(PointerEvent& e) {
@@ -75,26 +64,14 @@ void Slider::OnDrag(PointerEvent& e) {
 
 void Slider::UpdateVisuals() {
     const float t = normalizedValue();
-    const bool horizontal =
-        direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
-    const bool reversed =
-        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    const bool horizontal = Horizontal(), reversed = Reversed();
     UIRect* fillRect = fill_.Get(this->fillRect);
     UIRect* handleRect = handle_.Get(this->handleRect);
     if (fillRect) {
         fillRect->anchorMin = {0, 0};
         fillRect->anchorMax = {1, 1};
-        if (horizontal) {
-            if (reversed)
-                fillRect->anchorMin.x = 1 - t;
-            else
-                fillRect->anchorMax.x = t;
-        } else {
-            if (reversed)
-                fillRect->anchorMin.y = 1 - t;
-            else
-                fillRect->anchorMax.y = t;
-        }
+        Vector2& edge = reversed ? fillRect->anchorMin : fillRect->anchorMax;
+        (horizontal ? edge.x : edge.y) = reversed ? 1 - t : t;
     }
     if (handleRect) {
         float p = reversed ? 1 - t : t;

@@ -42,6 +42,12 @@ private:
     float Limit(float v) const;
     void FromPointer(const PointerEvent& e);
     void UpdateVisuals();
+    bool Horizontal() const {
+        return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+    }
+    bool Reversed() const {
+        return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    }
     float value_ = 0.0f;
     LiveRef<UIRect> fill_, handle_;
 };

@@ -30,24 +30,25 @@ Values AllKinds() {
             Value(Vec3{1.5f, -2.25f, 1e-3f})};
 }
 
-template <class M>
-M RoundTripClient(const M& m) {
-    const Packet bytes = Encode(ClientMessage(m));
-    ClientMessage out;
+// Encodes m as a Message, decodes it under limits and checks that the same kind came back.
+template <class Message, class M, class Decoder>
+M RoundTrip(const M& m, Decoder decode, const Limits& limits) {
+    const Packet bytes = Encode(Message(m));
+    Message out;
     std::string error;
-    EXPECT_TRUE(DecodeClientMessage(bytes.data(), bytes.size(), Limits::FromClient(), out, error)) << error;
+    EXPECT_TRUE(decode(bytes.data(), bytes.size(), limits, out, error)) << error;
     EXPECT_TRUE(std::holds_alternative<M>(out));
     return std::holds_alternative<M>(out) ? std::get<M>(out) : M{};
 }
 
 template <class M>
+M RoundTripClient(const M& m) {
+    return RoundTrip<ClientMessage>(m, DecodeClientMessage, Limits::FromClient());
+}
+
+template <class M>
 M RoundTripServer(const M& m) {
-    const Packet bytes = Encode(ServerMessage(m));
-    ServerMessage out;
-    std::string error;
-    EXPECT_TRUE(DecodeServerMessage(bytes.data(), bytes.size(), Limits::FromServer(), out, error)) << error;
-    EXPECT_TRUE(std::holds_alternative<M>(out));
-    return std::holds_alternative<M>(out) ? std::get<M>(out) : M{};
+    return RoundTrip<ServerMessage>(m, DecodeServerMessage, Limits::FromServer());
 }
 
 TEST(Codec, ClientMessagesSurviveEncodingUnchanged) {

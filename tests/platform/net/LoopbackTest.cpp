@@ -17,6 +17,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The newest event of kind E in a list of client or server events; null when there is none.
+template <class E, class Event>
+const E* LastOf(const std::vector<Event>& events) {
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+        if (auto* e = std::get_if<E>(&*it)) return e;
+    return nullptr;
+}
+
 struct Client {
     explicit Client(ClientOptions o = Quiet()) : net(std::move(o)) {}
     static ClientOptions Quiet() {
@@ -28,9 +36,7 @@ struct Client {
     }
     template <class E>
     const E* Last() const {
-        for (auto it = events.rbegin(); it != events.rend(); ++it)
-            if (auto* e = std::get_if<E>(&*it)) return e;
-        return nullptr;
+        return LastOf<E>(events);
     }
     template <class E>
     int Count() const {
@@ -45,22 +51,34 @@ struct Client {
 
 class Loopback : public ::testing::Test {
 protected:
-    void StartServer(std::size_t maxPlayers = 4, std::string password = "") {
+    static ServerOptions Options(std::size_t maxPlayers = 4, std::string password = "") {
         ServerOptions o;
         o.bindAddress = "127.0.0.1";
         o.port = 0;
         o.maxPlayers = maxPlayers;
         o.password = std::move(password);
         o.peerTimeoutMs = 1000;
+        return o;
+    }
+
+    void StartServer(const ServerOptions& o) {
         std::string error;
         ASSERT_TRUE(server.Start(o, error)) << error;
+    }
+    void StartServer(std::size_t maxPlayers = 4, std::string password = "") {
+        StartServer(Options(maxPlayers, std::move(password)));
+    }
+
+    // Services every client and keeps what it reported.
+    void ServiceClients() {
+        for (Client* c : clients)
+            for (ClientEvent& e : c->net.Service()) c->events.push_back(std::move(e));
     }
 
     void Pump() {
         server.Poll(1, serverEvents);
         if (server.NowMs() >= server.NextTickDueMs()) server.Tick(serverEvents);
-        for (Client* c : clients)
-            for (ClientEvent& e : c->net.Service()) c->events.push_back(std::move(e));
+        ServiceClients();
     }
 
     bool WaitUntil(const std::function<bool()>& pred, int ms = 3000) {
@@ -74,13 +92,11 @@ protected:
 
     template <class E>
     const E* ServerLast() const {
-        for (auto it = serverEvents.rbegin(); it != serverEvents.rend(); ++it)
-            if (auto* e = std::get_if<E>(&*it)) return e;
-        return nullptr;
+        return LastOf<E>(serverEvents);
     }
 
-    Client& NewClient() {
-        owned.push_back(std::make_unique<Client>());
+    Client& NewClient(ClientOptions o = Client::Quiet()) {
+        owned.push_back(std::make_unique<Client>(std::move(o)));
         clients.push_back(owned.back().get());
         return *owned.back();
     }
@@ -169,9 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Loopback, NoServerMeansFailedToConnect) {
     ClientOptions o = Client::Quiet();
     o.connectTimeoutMs = 300;
-    owned.push_back(std::make_unique<Client>(o));
-    Client& c = *owned.back();
-    clients.push_back(&c);
+    Client& c = NewClient(o);
     ASSERT_TRUE(c.net.Connect("127.0.0.1", 9, "", {}));  // nothing listens there
     ASSERT_TRUE(WaitUntil([&] { return c.Last<ConnectFailedEvent>() != nullptr; }, 3000));
     EXPECT_EQ(c.Last<ConnectFailedEvent>()->code, FailCode::FailedToConnect);
@@ -222,13 +236,10 @@ TEST_F(Loopback, ObjectsCallsAndStateReachTheRightClients) {
 }
 
 TEST_F(Loopback, PhaseGroupsGiveEveryClientOneBatchPerTickAChunkAtATime) {
-    ServerOptions o;
-    o.bindAddress = "127.0.0.1";
-    o.maxPlayers = 8;
+    ServerOptions o = Options(/*maxPlayers=*/8);
     o.statePhases = 3;
     o.batchChunk = 1;
-    std::string error;
-    ASSERT_TRUE(server.Start(o, error)) << error;
+    StartServer(o);
     std::vector<Client*> group;
     for (int i = 0; i < 5; ++i) group.push_back(&NewClient());
     std::vector<PlayerId> ids;
@@ -252,8 +263,7 @@ TEST_F(Loopback, PhaseGroupsGiveEveryClientOneBatchPerTickAChunkAtATime) {
     auto countStates = [&] {
         for (int i = 0; i < 20; ++i) {
             server.Poll(1, serverEvents);
-            for (Client* c : clients)
-                for (ClientEvent& e : c->net.Service()) c->events.push_back(std::move(e));
+            ServiceClients();
         }
         std::vector<int> n;
         for (Client* c : group) n.push_back(c->Count<StateReceivedEvent>());

@@ -37,17 +37,19 @@ public:
         StateHistory& h = *histories_.at(v);
         h.Offer(h.Layout().ToSlots(values), stampMs < 0 ? (tick_ + 1) * kTickMs : stampMs);
     }
+    // Creates v, offers its first state and delivers the next tick's batch; true when the client
+    // applied it.
+    bool StartStream(ViewId v, const Values& first, std::int64_t stampMs = -1) {
+        Create(v);
+        Offer(v, first, stampMs);
+        const auto batch = Tick();
+        return batch && Deliver(*batch) == StateReceiver::Result::Applied;
+    }
     // Runs one server tick; the batch it would send, if any.
     std::optional<StateBatchMessage> Tick() {
         ++tick_;
-        for (auto& [v, h] : histories_) h->Commit(tick_);
-        StateBatchMessage batch;
-        auto lookup = [this](ViewId v) -> const StateHistory* {
-            auto it = histories_.find(v);
-            return it == histories_.end() ? nullptr : it->second.get();
-        };
-        if (!sender_.Build(tick_, lookup, batch)) return std::nullopt;
-        return batch;
+        CommitAt(tick_);
+        return BuildAt(tick_, tick_, 1);
     }
     // Commits what was offered at a step of a phased schedule.
     void CommitAt(std::uint32_t step) {
@@ -122,9 +124,7 @@ TEST(StateStream, FirstStateIsFullThenOnlyChangedSlotsTravel) {
 
 TEST(StateStream, UnchangedStateSendsNothing) {
     Link link;
-    link.Create(20);
-    link.Offer(20, Fighter(1, 1));
-    ASSERT_EQ(link.Deliver(*link.Tick()), StateReceiver::Result::Applied);
+    ASSERT_TRUE(link.StartStream(20, Fighter(1, 1)));
     link.Offer(20, Fighter(1, 1));
     EXPECT_FALSE(link.Tick().has_value());
     EXPECT_FALSE(link.Tick().has_value());
@@ -132,9 +132,7 @@ TEST(StateStream, UnchangedStateSendsNothing) {
 
 TEST(StateStream, ALostBatchIsRepairedByTheNextOne) {
     Link link;
-    link.Create(20);
-    link.Offer(20, Fighter(0, 0, "I", 1.0f));
-    ASSERT_EQ(link.Deliver(*link.Tick()), StateReceiver::Result::Applied);
+    ASSERT_TRUE(link.StartStream(20, Fighter(0, 0, "I", 1.0f)));
     link.Offer(20, Fighter(0, 0, "R", 0.5f));
     auto lost = link.Tick();
     ASSERT_TRUE(lost);  // never delivered
@@ -162,9 +160,7 @@ TEST(StateStream, WithoutAcknowledgementsEveryBatchStaysDecodable) {
 
 TEST(StateStream, AgeGivesTheSendersTimeStamp) {
     Link link;
-    link.Create(20);
-    link.Offer(20, Fighter(0, 0), /*stampMs=*/20);  // batch of tick 1 is at 50 ms
-    ASSERT_EQ(link.Deliver(*link.Tick()), StateReceiver::Result::Applied);
+    ASSERT_TRUE(link.StartStream(20, Fighter(0, 0), /*stampMs=*/20));  // batch of tick 1 is at 50 ms
     EXPECT_DOUBLE_EQ(link.UpdateOf(20)->senderTime, 0.020);
 }
 
@@ -240,9 +236,7 @@ TEST(StatePhaseClock, ALateServerSkipsStaleTicksOfAPhase) {
 
 TEST(StateStream, BatchDependingOnAnUnseenCreationWaits) {
     Link link;
-    link.Create(20);
-    link.Offer(20, Fighter(0, 0));
-    ASSERT_EQ(link.Deliver(*link.Tick()), StateReceiver::Result::Applied);
+    ASSERT_TRUE(link.StartStream(20, Fighter(0, 0)));
     // The server shows another object; its creation has not reached the client yet.
     const auto layout = StateLayout::Parse("vvsf");
     const std::uint32_t slot = link.Sender().Add(21, true);
@@ -259,9 +253,7 @@ TEST(StateStream, BatchDependingOnAnUnseenCreationWaits) {
 
 TEST(StateStream, LostBaseMakesTheServerSendFullStates) {
     Link link;
-    link.Create(20);
-    link.Offer(20, Fighter(5, 5));
-    ASSERT_EQ(link.Deliver(*link.Tick()), StateReceiver::Result::Applied);
+    ASSERT_TRUE(link.StartStream(20, Fighter(5, 5)));
     StateBatchMessage orphan{100, 50, link.Sender().Epoch(), {Value(2 << 4), Value(0), Value(1)}};
     EXPECT_EQ(link.Deliver(orphan), StateReceiver::Result::NoBase);
     EXPECT_EQ(link.Sender().AckTick(), 0u) << "the client asked for full states";
@@ -275,9 +267,7 @@ TEST(StateStream, LostBaseMakesTheServerSendFullStates) {
 
 TEST(StateStream, AReusedSlotStartsFromAFullState) {
     Link link;
-    link.Create(20);
-    link.Offer(20, Fighter(7, 7, "E", 0.3f));
-    ASSERT_EQ(link.Deliver(*link.Tick()), StateReceiver::Result::Applied);
+    ASSERT_TRUE(link.StartStream(20, Fighter(7, 7, "E", 0.3f)));
     link.Remove(20);
     link.Create(30);  // takes the freed slot 0
     EXPECT_EQ(link.Sender().SlotOf(30), 0u);

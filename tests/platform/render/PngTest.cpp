@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/render/Png.hpp"
+#include "ScratchFolder.hpp"
 
 namespace engine {
 namespace {
@@ -20,7 +21,8 @@ RgbaImage Pattern(int w, int h) {
 
 TEST(Png, EncodeDecodeRoundTripThroughAFile) {
     RgbaImage img = Pattern(37, 21);
-    auto file = std::filesystem::temp_directory_path() / "arena_png_roundtrip.png";
+    const test_support::ScratchFolder scratch("arena-png");
+    const std::filesystem::path file = scratch / "roundtrip.png";
     std::string error;
     ASSERT_TRUE(WritePng(file, img, &error)) << error;
     RgbaImage back;
@@ -28,7 +30,6 @@ TEST(Png, EncodeDecodeRoundTripThroughAFile) {
     EXPECT_EQ(back.width, 37);
     EXPECT_EQ(back.height, 21);
     EXPECT_EQ(back.pixels, img.pixels);
-    std::filesystem::remove(file);
 }
 
 TEST(Png, DamagedFilesAreRefused) {
@@ -69,8 +70,10 @@ TEST(Png, InconsistentImagesAreNotWritten) {
     bad.width = 4;
     bad.height = 4;  // no pixels
     std::string error;
-    EXPECT_FALSE(WritePng(std::filesystem::temp_directory_path() / "arena_bad.png", bad, &error));
+    const test_support::ScratchFolder scratch("arena-png");
+    EXPECT_FALSE(WritePng(scratch / "bad.png", bad, &error));
     EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(scratch / "bad.png"));
 }
 
 }  // namespace

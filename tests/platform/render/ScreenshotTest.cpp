@@ -13,6 +13,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/UIRect.hpp"
 #include "platform/window/Window.hpp"
+#include "ScratchFolder.hpp"
 
 namespace engine {
 namespace {
@@ -41,17 +42,8 @@ void BuildScene(Engine& e) {
 
 class Screenshot : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = ArtLibrary::Shared();
-        file_ = std::filesystem::temp_directory_path() /
-                ("arena_screenshot_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
-        std::filesystem::remove(file_);
-    }
-    void TearDown() override {
-        ArtLibrary::SetShared(previous_);
-        std::filesystem::remove(file_);
-    }
+    void SetUp() override { previous_ = ArtLibrary::Shared(); }
+    void TearDown() override { ArtLibrary::SetShared(previous_); }
 
     void ExpectScene() {
         RgbaImage img;
@@ -66,7 +58,8 @@ protected:
         EXPECT_EQ(img.At(45, 5), (Color32{10, 20, 60, 255}));
     }
 
-    std::filesystem::path file_;
+    test_support::ScratchFolder scratch_{"arena-screenshot"};
+    const std::filesystem::path file_ = scratch_ / "shot.png";
     std::shared_ptr<const ArtLibrary> previous_;
 };
 

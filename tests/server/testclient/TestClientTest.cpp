@@ -5,13 +5,6 @@
 namespace arena::server::test {
 namespace {
 
-using engine::net::Value;
-using engine::net::Values;
-using engine::net::Vec3;
-using engine::net::ViewId;
-
-Values State(float x) { return {Value(Vec3{x, 1, 0}), Value(Vec3{}), Value("R"), Value(1.0f)}; }
-
 class TestClientMemory : public ServerFixture {};
 
 TEST_F(TestClientMemory, ForgetsTheStatesOfRemovedFightersAcrossRespawns) {
@@ -28,9 +21,9 @@ TEST_F(TestClientMemory, ForgetsTheStatesOfRemovedFightersAcrossRespawns) {
         ASSERT_NE(fighter, 0u) << "life " << life;
         const float x = 1.0f + static_cast<float>(life);
         ASSERT_TRUE(WaitAll([&] {
-            a.SendState(fighter, State(x));
+            a.SendState(fighter, State(x, 1));
             const auto* seen = b.LatestState(fighter);
-            return seen && seen->values == State(x);
+            return seen && seen->values == State(x, 1);
         })) << "life " << life;
         EXPECT_GT(b.StateCount(fighter), 0);
 
@@ -46,7 +39,7 @@ TEST_F(TestClientMemory, ForgetsTheStatesOfRemovedFightersAcrossRespawns) {
     const ViewId last = a.Respawn();
     ASSERT_NE(last, 0u);
     ASSERT_TRUE(WaitAll([&] {
-        a.SendState(last, State(9));
+        a.SendState(last, State(9, 1));
         return b.LatestState(last) != nullptr;
     }));
     b.Disconnect();

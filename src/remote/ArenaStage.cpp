@@ -1,0 +1,60 @@
+#include "remote/ArenaStage.hpp"
+
+#include <utility>
+
+#include "arena/ArenaConfig.hpp"
+#include "core/SceneRegistries.hpp"
+#include "fighter/CameraEffects.hpp"
+#include "fighter/PlayerCamera.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "techniques/EffectData.hpp"
+#include "techniques/TechniqueTemplates.hpp"
+
+namespace arena {
+namespace {
+
+/// Drawing order of the arena background, behind everything.
+constexpr int kBackgroundOrder = -100;
+/// How far the camera closes in on the player's death, as a part of the map's view.
+constexpr float kDeathZoom = 0.75f;
+
+}  // namespace
+
+ArenaCameraParts BuildArenaCamera(engine::Engine& e, ArenaComponents& registry, ArenaConfig& config,
+                                  std::string_view backgroundSprite) {
+    ArenaCameraParts parts;
+    parts.cameraObject = e.CreateObject("Main Camera");
+    parts.camera = parts.cameraObject->AddComponent<engine::Camera>();
+    parts.follow = parts.cameraObject->AddComponent<PlayerCamera>();
+    parts.zoom = parts.cameraObject->AddComponent<CameraEffects>();
+    parts.follow->cameraEffects = parts.zoom;
+    parts.follow->_camera = parts.camera;
+    parts.follow->myself = parts.cameraObject;
+    parts.zoom->cameraParam = parts.camera;
+
+    engine::GameObject* background = e.CreateObject("Background");
+    background->transform().SetParent(&parts.cameraObject->transform(), false);
+    parts.background = background->AddComponent<engine::SpriteRenderer>(backgroundSprite);
+    parts.background->sortingOrder = kBackgroundOrder;
+    config.rendererBackgroung = parts.background;
+    registry.playerCamera = parts.follow;
+    return parts;
+}
+
+void FitDeathZoom(CameraEffects& zoom, float cameraSize) {
+    zoom.defaultSize = cameraSize;
+    zoom.finalValue = cameraSize;
+    zoom.toSize = cameraSize * kDeathZoom;
+}
+
+ArenaPools BuildArenaPools(engine::Engine& e, std::vector<EffectData> effects) {
+    ArenaPools pools;
+    pools.techniques = BuildTechniquePool(e);
+    pools.effects = BuildEffectPool(e, std::move(effects));
+    return pools;
+}
+
+}  // namespace arena
