@@ -1,5 +1,6 @@
 #include "FighterFixture.hpp"
 
+#include <stdexcept>
 #include <unistd.h>
 
 #include "catalogue/Upgrade.hpp"
@@ -26,8 +27,10 @@ FighterWorld::FighterWorld() {
                ("arena_fighter_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(prefsDir);
+    std::filesystem::create_directories(prefsDir);
     auto opened = engine::PrefsDatabase::Open(prefsDir, engine::PrefsDurability::Normal);
     prefs = std::move(opened.database);
+    if (!prefs) throw std::runtime_error("the fighter tests' preferences did not open: " + opened.error);
     engine::PrefsDatabase::SetCurrent(prefs.get());
 
     // Catalogue: "hero" with three forms that may fly, "walker" with one form that may not.
