@@ -97,37 +97,31 @@ void Normalise(Record& r, uint64_t serialA, uint64_t serialB) {
 }
 }  // namespace
 
-void PhysicsWorld::OnBeginContact(b2Contact* contact) {
+bool PhysicsWorld::SolidContactRecord(b2Contact* contact, bool participantsOnly, CollisionRecord& r) const {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
-    if (fa->IsSensor() || fb->IsSensor()) return;
+    if (fa->IsSensor() || fb->IsSensor()) return false;
     Collider2D* a = ColliderOf(fa);
     Collider2D* b = ColliderOf(fb);
-    if (!a || !b || !a->serial_ || !b->serial_) return;
+    if (!a || !b || !a->serial_ || !b->serial_) return false;
+    if (participantsOnly && (!Participates(*a) || !Participates(*b))) return false;
     b2WorldManifold wm;
     contact->GetWorldManifold(&wm);
-    CollisionRecord r;
     Fill(r, a, b, wm, std::clamp(contact->GetManifold()->pointCount, 0, 2), fa->GetBody(), fb->GetBody(),
          fa->GetBody()->GetPosition());
     Normalise(r, a->serial_, b->serial_);
-    collisions_.push_back(r);
+    return true;
+}
+
+void PhysicsWorld::OnBeginContact(b2Contact* contact) {
+    CollisionRecord r;
+    if (SolidContactRecord(contact, false, r)) collisions_.push_back(r);
 }
 
 void PhysicsWorld::AddBox2DContact(b2Contact* contact) {
     if (!contact->IsTouching() || !contact->IsEnabled()) return;
-    b2Fixture* fa = contact->GetFixtureA();
-    b2Fixture* fb = contact->GetFixtureB();
-    if (fa->IsSensor() || fb->IsSensor()) return;
-    Collider2D* a = ColliderOf(fa);
-    Collider2D* b = ColliderOf(fb);
-    if (!a || !b || !a->serial_ || !b->serial_ || !Participates(*a) || !Participates(*b)) return;
-    b2WorldManifold wm;
-    contact->GetWorldManifold(&wm);
     CollisionRecord r;
-    Fill(r, a, b, wm, std::clamp(contact->GetManifold()->pointCount, 0, 2), fa->GetBody(), fb->GetBody(),
-         fa->GetBody()->GetPosition());
-    Normalise(r, a->serial_, b->serial_);
-    newContacts_.push_back(r);
+    if (SolidContactRecord(contact, true, r)) newContacts_.push_back(r);
 }
 
 void PhysicsWorld::RecordStepStart() {

@@ -185,6 +185,9 @@ private:
 
     // solid contacts
     void OnBeginContact(b2Contact* contact);
+    /// The record of a solid (non-sensor) contact between two live colliders; false when it is
+    /// none (with `participantsOnly`, also when either side takes no part in contacts now).
+    bool SolidContactRecord(b2Contact* contact, bool participantsOnly, CollisionRecord& r) const;
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) const;
     void RecordStepStart();
     void FindSolidContacts();
