@@ -3,7 +3,7 @@
 
 #include "FighterRecord.hpp"
 #include "GameServer.hpp"
-#include "Wire.hpp"
+#include "protocol/GameWire.hpp"
 
 namespace arena::server {
 namespace {

@@ -1,6 +1,6 @@
 // Arena pick-ups: placed on a timer in rooms created with gadgets; the first pick-up wins.
 #include "GameServer.hpp"
-#include "Wire.hpp"
+#include "protocol/GameWire.hpp"
 
 namespace arena::server {
 namespace {

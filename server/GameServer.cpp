@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "Wire.hpp"
+#include "protocol/GameWire.hpp"
 
 namespace arena::server {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "FighterRecord.hpp"
 #include "RoomRecord.hpp"
-#include "Wire.hpp"
+#include "protocol/GameWire.hpp"
 #include "platform/net/CallTable.hpp"
 
 namespace arena::server {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Wire.hpp"
+#include "protocol/GameWire.hpp"
 
 namespace arena::server {
 

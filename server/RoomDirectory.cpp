@@ -1,6 +1,6 @@
 #include "RoomDirectory.hpp"
 
-#include "Wire.hpp"
+#include "protocol/GameWire.hpp"
 #include "platform/net/Value.hpp"
 
 namespace arena::server {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Wire.hpp"
+#include "protocol/GameWire.hpp"
 
 namespace arena::server {
 namespace {

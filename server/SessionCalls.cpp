@@ -1,7 +1,7 @@
 // Calls on the session view (room lists, creation, joining, coin rate, lobby chat) and on the
 // lobby chat view.
 #include "GameServer.hpp"
-#include "Wire.hpp"
+#include "protocol/GameWire.hpp"
 
 namespace arena::server {
 namespace {

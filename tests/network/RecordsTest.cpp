@@ -3,7 +3,6 @@
 // rich-text lines of the logs.
 #include <gtest/gtest.h>
 
-#include "Wire.hpp"  // the reference server's names
 #include "arena/Map.hpp"
 #include "arena/RuleAssets.hpp"
 #include "network/ChatText.hpp"
@@ -99,18 +98,20 @@ TEST(HostConfigTest, TheAuthoredServerListLoadsAndBadEntriesAreRefused) {
         EXPECT_THROW(ReadHostConfig(engine::Json::parse(bad), "servers.json"), engine::DataError) << bad;
 }
 
-TEST(WireNamesTest, TheClientSpeaksTheServersNames) {
-    namespace s = arena::server::wire;
+TEST(WireNamesTest, WireNamesKeepTheSpellingPeersUse) {
+    // Client and server share these names; a rename would still build and leave older peers
+    // unable to talk to this one, so the spelling in docs/PROTOCOL.md is pinned here.
     const std::vector<std::pair<std::string_view, std::string_view>> pairs{
-        {wire::kRoomTemplate, s::kRoomTemplate},           {wire::kFighterTemplate, s::kFighterTemplate},
-        {wire::kReplicaTemplate, s::kReplicaTemplate},     {wire::kGadgetTemplate, s::kGadgetTemplate},
-        {wire::kConnectRoom, s::kConnectRoom},             {wire::kCreateRoom, s::kCreateRoom},
-        {wire::kGridConnectedToRoom, s::kGridConnectedToRoom}, {wire::kRespawPlayer, s::kRespawPlayer},
-        {wire::kUpdateLogPVP, s::kUpdateLogPVP},           {wire::kUpdateChat, s::kUpdateChat},
-        {wire::kErrRoomUnavailable, s::kErrRoomUnavailable}, {wire::kErrWrongPassword, s::kErrWrongPassword},
-        {wire::kPasswordMarker, s::kPasswordMarker},       {wire::kGameVersion, s::kGameVersion},
-        {wire::kLogJoined, s::kLogJoined},                 {wire::kMessage, s::kMessage}};
-    for (const auto& [client, server] : pairs) EXPECT_EQ(client, server);
+        {wire::kRoomTemplate, "Room"},          {wire::kFighterTemplate, "Fighter"},
+        {wire::kReplicaTemplate, "FighterReplica"}, {wire::kGadgetTemplate, "Gadget"},
+        {wire::kConnectRoom, "ConnectRoom"},    {wire::kCreateRoom, "CreateRoom"},
+        {wire::kGridConnectedToRoom, "Grid_ConnectedToRoom"}, {wire::kRespawPlayer, "RespawPlayer"},
+        {wire::kUpdateLogPVP, "UpdateLogPVP"},  {wire::kUpdateChat, "UpdateChat"},
+        {wire::kErrRoomUnavailable, "#01"},     {wire::kErrWrongPassword, "#05"},
+        {wire::kPasswordMarker, "*"},           {wire::kGameVersion, "1"},
+        {wire::kLogJoined, "#0"},               {wire::kMessage, "Message"},
+        {wire::kFighterLayout, "vvsf"}};
+    for (const auto& [name, spelling] : pairs) EXPECT_EQ(name, spelling);
 }
 
 TEST(ChatTextTest, OutgoingTextIsCleanedAndCut) {

@@ -1,9 +1,10 @@
 #pragma once
-// Names and codes of the game protocol spoken on top of the networking layer: remote-call
-// names, template names, state layouts, join error codes. They are wire names: spelled exactly.
+// Names and codes of the game protocol spoken on top of the networking layer by the game client and
+// the game server alike: remote-call names, template names, state layouts, join error codes, log
+// codes and markers. They are wire names: spelled exactly.
 #include <string_view>
 
-namespace arena::server::wire {
+namespace arena::wire {
 
 // Templates of the objects the server creates.
 inline constexpr std::string_view kRoomTemplate = "Room";               ///< the arena's room object
@@ -33,6 +34,7 @@ inline constexpr std::string_view kGridPlayerJoinedGroup = "Grid_PlayerJoinedGro
 inline constexpr std::string_view kAbandonarPartidaCallback = "AbandonarPartidaCallback";
 inline constexpr std::string_view kCoinEventFeedback = "CoinEventFeedback";
 inline constexpr std::string_view kReceiveMessage = "ReceiveMessage";
+inline constexpr std::string_view kFailedVersion = "FailedVersion";
 inline constexpr std::string_view kGetServerInfos = "GetServerInfos";
 inline constexpr std::string_view kObjectCount = "ObjectCount";
 inline constexpr std::string_view kDebugList = "DebugList";
@@ -52,6 +54,8 @@ inline constexpr std::string_view kUpdateLogSelf = "UpdateLogSelf";
 inline constexpr std::string_view kUpdateLogPVP = "UpdateLogPVP";
 inline constexpr std::string_view kUpdateLogGadget = "UpdateLogGadget";
 inline constexpr std::string_view kRoomInfo = "RoomInfo";
+inline constexpr std::string_view kBrakkaEventOn = "BrakkaEventOn";
+inline constexpr std::string_view kBrakkaEventOff = "BrakkaEventOff";
 
 // Fighter: client to server.
 inline constexpr std::string_view kExternalEnergy = "ExternalEnergy";
@@ -98,4 +102,4 @@ inline constexpr std::string_view kTeam2 = "T2";
 inline constexpr std::string_view kFreeForAll = "DM";
 inline constexpr std::string_view kTeamMatch = "TM";
 
-}  // namespace arena::server::wire
+}  // namespace arena::wire
