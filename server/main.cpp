@@ -1,5 +1,4 @@
 // arena-server: the game server daemon.
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,23 +7,7 @@
 #include "GameServer.hpp"
 #include "Options.hpp"
 #include "TicketVerifier.hpp"
-
-namespace {
-volatile std::sig_atomic_t g_stop = 0;
-
-extern "C" void OnStopSignal(int) {
-    g_stop = 1;
-}
-
-void InstallSignals() {
-    struct sigaction sa {};
-    sa.sa_handler = OnStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-}
-}  // namespace
+#include "platform/process/StopSignals.hpp"
 
 int main(int argc, char** argv) {
     using namespace arena::server;
@@ -47,14 +30,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arena-server: %s\n", error.c_str());
         return 2;
     }
-    InstallSignals();
+    engine::InstallStopSignals();
     EventLog log(stdout);
     GameServer server(cl.settings, log, std::move(verifier));
     if (!server.Start(error)) {
         log.Error("start-failed").Text("reason", error);
         return 1;
     }
-    while (!g_stop) server.RunOnce(50);
+    while (!engine::StopRequested()) server.RunOnce(50);
     log.Info("signal").Word("action", "shutdown");
     server.Shutdown();
     return 0;

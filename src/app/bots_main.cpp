@@ -1,7 +1,5 @@
 // arena-bots: many computer-controlled clients against one game server, for practice rooms,
 // load and soak runs.
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,23 +8,7 @@
 #include "bots/BotReport.hpp"
 #include "bots/FullRun.hpp"
 #include "bots/LightRun.hpp"
-
-namespace {
-std::atomic<bool> g_stop{false};
-
-extern "C" void OnStopSignal(int) {
-    g_stop.store(true);
-}
-
-void InstallSignals() {
-    struct sigaction sa {};
-    sa.sa_handler = OnStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-}
-}  // namespace
+#include "platform/process/StopSignals.hpp"
 
 int main(int argc, char** argv) {
     using namespace arena::bots;
@@ -44,12 +26,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     const BotOptions& o = cl.options;
-    InstallSignals();
+    engine::InstallStopSignals();
     std::string error;
     BotReport report;
     if (o.light) {
-        report = RunLightBots(o, g_stop);
-    } else if (!RunFullBots(o, g_stop, report, error)) {
+        report = RunLightBots(o, engine::StopFlag());
+    } else if (!RunFullBots(o, engine::StopFlag(), report, error)) {
         std::fprintf(stderr, "arena-bots: %s\n", error.c_str());
         return 1;
     }

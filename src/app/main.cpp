@@ -1,5 +1,4 @@
 // The game client program.
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,6 +9,7 @@
 #include "core/GameData.hpp"
 #include "core/StaticComponents.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/process/StopSignals.hpp"
 #include "bots/PracticeBots.hpp"
 #include "practice/PracticeArena.hpp"
 #include "practice/PracticeRunner.hpp"
@@ -22,10 +22,6 @@
 #endif
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
-bool StopRequested() { return g_stop != 0; }
 
 // Largest practice script read (a script is a few lines per second of play).
 constexpr std::streamsize kMaxScriptBytes = 4 << 20;
@@ -76,18 +72,17 @@ int RunPractice(arena::GameClient& client, const arena::ClientOptions& options, 
         std::fprintf(stderr, "arena: practice: %s\n", error.c_str());
         return 1;
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    engine::InstallStopSignals();
     std::ostream* trace = options.trace ? &std::cout : nullptr;
     int code = 0;
     if (!windowed) {
         arena::PracticeRunner& runner = arena::PracticeRunner::Install(e, *practice, std::move(script), trace);
-        code = runner.RunHeadless(options.seconds, StopRequested);
+        code = runner.RunHeadless(options.seconds, engine::StopRequested);
     } else {
         arena::BuildPracticeHud(e, *practice);
         // A script or a trace hooks into the frame exactly as headless; otherwise the keyboard plays.
         if (!script.steps.empty() || trace) arena::PracticeRunner::Install(e, *practice, std::move(script), trace);
-        arena::InstallStopWatch(e, StopRequested, options.seconds);
+        arena::InstallStopWatch(e, engine::StopRequested, options.seconds);
         code = arena::RunGameWindow(e, window);
     }
     arena::ClosePracticeArena(e, practice);
@@ -108,7 +103,7 @@ int RunGame(arena::GameClient& client, const arena::ClientOptions& options) {
     play.seconds = options.seconds;
     play.screenshot = options.screenshot;
     play.frames = options.frames;
-    return arena::PlayGame(client.engine(), client.data(), client.userDir(), play, StopRequested, MakePracticeCompanion);
+    return arena::PlayGame(client.engine(), client.data(), client.userDir(), play, engine::StopRequested, MakePracticeCompanion);
 }
 // ---- end of the game section ----
 
@@ -155,7 +150,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->practice) return RunPractice(*client, *options, std::move(script));
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    engine::InstallStopSignals();
     return RunGame(*client, *options);
 }
