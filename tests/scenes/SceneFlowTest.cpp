@@ -16,6 +16,7 @@
 #include "arena/ArenaConfig.hpp"
 #include "arena/PlayerItem.hpp"
 #include "core/GameData.hpp"
+#include "practice/PracticePause.hpp"
 #include "core/IdiomaConfig.hpp"
 #include "core/LocalisationLoader.hpp"
 #include "core/SceneRegistries.hpp"
@@ -462,6 +463,22 @@ TEST_F(SceneFlowTest, TheStoreAndPracticeScreensLeadBackToTheMenu) {
         return practice && practice->Fighter() && practice->Dummy();
     }));
     ASSERT_TRUE(kai->Press("Practice Overlay/Back"));
+    ASSERT_TRUE(kai->WaitForScene("Game"));
+    // Escape pauses practice as it pauses a match: Resume goes on, Leave goes back to the menu.
+    ASSERT_TRUE(kai->Press("Menu Screen/Practice"));
+    ASSERT_TRUE(kai->WaitForScene("Practice"));
+    auto paused = [](GameClient& c) {
+        PracticePause* p = c.engine().FindComponent<PracticePause>();
+        return p && p->IsOpen() && FindObject(c.engine(), "PracticeArena/Pause/View")->activeInHierarchy();
+    };
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return c.engine().FindComponent<PracticePause>() != nullptr; }));
+    kai->Tap(engine::KeyCode::Escape);
+    ASSERT_TRUE(kai->WaitFor(paused));
+    ASSERT_TRUE(kai->Press("PracticeArena/Pause/Close"));
+    EXPECT_TRUE(kai->WaitFor([paused](GameClient& c) { return !paused(c); }));
+    kai->Tap(engine::KeyCode::Escape);
+    ASSERT_TRUE(kai->WaitFor(paused));
+    ASSERT_TRUE(kai->Press("PracticeArena/Pause/Confirm"));
     ASSERT_TRUE(kai->WaitForScene("Game"));
 
     // The sound button switches the sound and the picture it shows.
