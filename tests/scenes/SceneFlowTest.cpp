@@ -444,6 +444,30 @@ TEST_F(SceneFlowTest, LobbyChatLinesReachTheOtherPlayerWhileItsWindowIsOpen) {
     EXPECT_TRUE(kai->Run([field](GameClient& c) { return field(c)->isFocused() && field(c)->text().empty(); }));
 }
 
+// A new player can skip registration from over the nickname prompt; a short name is explained,
+// and Return confirms a good one.
+TEST_F(SceneFlowTest, RegistrationCanBeSkippedAndThePromptTakesReturn) {
+    StartServers(version_);
+    TempFolder folder;
+    auto kai = Client("kai", folder);
+    ASSERT_TRUE(kai->WaitForScene("Cadastro")) << kai->Scene();
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return NoticeShows(c, "Register"); }));
+    ASSERT_TRUE(kai->Press("Registration Skip/PlayOffline"));
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return NoticeShows(c, "Play offline"); }));
+    auto field = [](GameClient& c) { return Notice(c)->_ui.inputField; };
+    ASSERT_TRUE(kai->WaitFor([field](GameClient& c) { return field(c)->isFocused(); })) << "the prompt has the keyboard";
+    kai->TypeKeys("Jo");
+    kai->Tap(engine::KeyCode::Return);
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) { return Notice(c)->_ui.hintText->text == "At least 3 letters"; }))
+        << kai->Run([](GameClient& c) { return Notice(c)->_ui.hintText->text; });
+    EXPECT_EQ(kai->Scene(), "Cadastro");
+    kai->TypeKeys("e");
+    EXPECT_EQ(kai->Run([](GameClient& c) { return Notice(c)->_ui.hintText->text; }), "");
+    kai->Tap(engine::KeyCode::Return);
+    ASSERT_TRUE(kai->WaitForScene("Game")) << kai->Scene();
+    EXPECT_EQ(kai->Run([](GameClient&) { return StaticComponents::instance->socialManager->Name(); }), "Joe");
+}
+
 TEST_F(SceneFlowTest, TheStoreAndPracticeScreensLeadBackToTheMenu) {
     StartServers(version_);
     TempFolder folder;
