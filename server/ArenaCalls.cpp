@@ -115,7 +115,9 @@ void GameServer::SpawnFighter(Player& p, Room& room, const Values& a) {
     std::string why;
     const std::optional<FighterRecord> record = ParseFighterRecord(a[0].AsString(), why);
     if (!record) return Refused(p, Offence::BadRequest, "fighter record: " + why);
-    const std::optional<std::string> upgrades = CanonicalUpgradeRecord(a[1].AsString(), why);
+    if (why = CheckFighterRecord(*record, rules_); !why.empty())
+        return Refused(p, Offence::BadRequest, "fighter record: " + why);
+    const std::optional<std::string> upgrades = CanonicalUpgradeRecord(a[1].AsString(), why, &rules_);
     if (!upgrades) return Refused(p, Offence::BadRequest, "upgrade record: " + why);
     const int rank = a[2].AsInt();
     const int badge = a[3].AsInt();
