@@ -164,7 +164,7 @@ void GameServer::OnDeath(Player& victim, Room& room, int killerId) {
         room.Group(), room.View(), wire::kUpdateLogPVP,
         {Value(killer->who.name), Value(static_cast<std::int32_t>(killer->id)), Value(killer->who.colour),
          Value(victim.who.name), Value(victim.who.colour), Value(victimTeam), Value(killerTeam),
-         Value(killer->who.ranking), Value(victim.who.ranking)});
+         Value(killer->who.ranking), Value(victim.who.ranking), Value(static_cast<std::int32_t>(victim.id))});
     room.ScoreKill(victimTeam);
     host_.SendCall(victim.id, room.View(), wire::kSetRespawEnabled, {Value(0)});
     RemoveFighter(victim);
