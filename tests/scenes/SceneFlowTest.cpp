@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sstream>
+#include <vector>
 
 #include "SceneTestSupport.hpp"
 #include "arena/ArenaConfig.hpp"
@@ -402,19 +404,43 @@ TEST_F(SceneFlowTest, LobbyChatLinesReachTheOtherPlayerWhileItsWindowIsOpen) {
         ASSERT_TRUE(g.Type(field, line));
         ASSERT_TRUE(g.Press("Menu Windows/Lobby Chat/Send"));
     };
+    // The chat's lines, oldest first, as the window shows them.
+    auto lines = [](GameThread& g) {
+        std::vector<std::string> out;
+        std::istringstream text(g.TextAt("Menu Windows/Lobby Chat/Lines/Text"));
+        for (std::string line; std::getline(text, line);) out.push_back(line);
+        return out;
+    };
+    auto line = [lines](GameThread& g, size_t i) {
+        auto all = lines(g);
+        return i < all.size() ? all[i] : std::string();
+    };
     send(*kai, "hi <b>zed</b>");
     // The line arrives with the sender's name, and what the sender typed cannot format it.
     EXPECT_TRUE(zed->WaitFor([](GameClient& c) {
-        const std::string line = FindAt<engine::Text>(c.engine(), "Menu Windows/Lobby Chat/Line 0")->text;
+        const std::string line = FindAt<engine::Text>(c.engine(), "Menu Windows/Lobby Chat/Lines/Text")->text;
         return line.find("zed") != std::string::npos && line.find("Kai") != std::string::npos;
-    })) << zed->TextAt("Menu Windows/Lobby Chat/Line 0");
-    EXPECT_EQ(zed->TextAt("Menu Windows/Lobby Chat/Line 0").find("<b>"), std::string::npos);
+    })) << line(*zed, 0);
+    EXPECT_EQ(line(*zed, 0).find("<b>"), std::string::npos);
     // The same line again is not sent twice; the sender's own window shows what the server relays.
     send(*kai, "hi <b>zed</b>");
     send(*kai, "ready?");
     EXPECT_TRUE(zed->WaitFor([](GameClient& c) {
-        return FindAt<engine::Text>(c.engine(), "Menu Windows/Lobby Chat/Line 1")->text.find("ready?") != std::string::npos;
-    })) << zed->TextAt("Menu Windows/Lobby Chat/Line 1");
+        return FindAt<engine::Text>(c.engine(), "Menu Windows/Lobby Chat/Lines/Text")->text.find("ready?") !=
+               std::string::npos;
+    })) << line(*zed, 1);
+    EXPECT_NE(line(*zed, 1).find("ready?"), std::string::npos);
+    // Typed at the keyboard: the keys are the field's (a b is no request of the lobby's own), Return
+    // sends, and the field keeps the keyboard for the next line.
+    auto field = [](GameClient& c) { return FindAt<engine::InputField>(c.engine(), "Menu Windows/Lobby Chat/Input"); };
+    ASSERT_TRUE(kai->Type(field, ""));
+    kai->TypeKeys("bob bibs a bbb");
+    kai->Tap(engine::KeyCode::Return);
+    EXPECT_TRUE(zed->WaitFor([](GameClient& c) {
+        return FindAt<engine::Text>(c.engine(), "Menu Windows/Lobby Chat/Lines/Text")->text.find("bob bibs a bbb") !=
+               std::string::npos;
+    })) << lines(*zed).size() << " lines";
+    EXPECT_TRUE(kai->Run([field](GameClient& c) { return field(c)->isFocused() && field(c)->text().empty(); }));
 }
 
 TEST_F(SceneFlowTest, TheStoreAndPracticeScreensLeadBackToTheMenu) {

@@ -393,6 +393,7 @@ void UISystem::SetFocus(InputField* field) {
     InputField* old = focused_.get();
     if (old == field) return;
     focused_ = Handle<InputField>(field);
+    engine_.input().SetTextCapture(field != nullptr);
     if (old) old->OnFocusChanged(false);
     if (field && focused_.get() == field) field->OnFocusChanged(true);
 }
