@@ -43,6 +43,12 @@ const SceneLocalisation* LocalisationData::Scene(const std::string& sceneName) c
     return it == scenes.end() ? nullptr : &it->second;
 }
 
+const std::string& LocalisationData::Text(const std::string& english, int idioma) const {
+    auto it = texts.find(english);
+    if (it == texts.end() || idioma < 0 || static_cast<size_t>(idioma) >= it->second.size()) return english;
+    return it->second[static_cast<size_t>(idioma)];
+}
+
 LocalisationData ParseLocalisation(const engine::Json& document, const std::string& fileName) {
     const engine::JsonReader root(document, fileName);
     root.RequireObject();
@@ -58,6 +64,13 @@ LocalisationData ParseLocalisation(const engine::Json& document, const std::stri
         tables.feedback = ReadTable(scene, "feedback");
         data.scenes.emplace(name, std::move(tables));
     }
+    for (const engine::JsonReader& entry : root.ArrayOrEmpty("texts")) {
+        std::vector<std::string> texts = ReadTexts(entry);
+        if (!data.texts.emplace(texts.front(), texts).second) entry.Fail("an English text not listed before");
+    }
+    // A scene label's English text means the same wherever the interface shows it.
+    for (const auto& [name, tables] : data.scenes)
+        for (const LocalisedText& label : tables.labels) data.texts.emplace(label.texts.front(), label.texts);
     return data;
 }
 
