@@ -1,6 +1,8 @@
 #include "GameServer.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "protocol/GameWire.hpp"
 
@@ -108,7 +110,7 @@ void GameServer::Shutdown() {
 
 void GameServer::RunOnce(int maxWaitMs) {
     if (!host_.Running()) return;
-    const std::int64_t untilStep = host_.NextStepDueMs() - host_.NowMs();
+    const std::int64_t untilStep = std::min(host_.NextStepDueMs(), NextHousekeepingMs()) - host_.NowMs();
     const int wait = static_cast<int>(std::clamp<std::int64_t>(untilStep, 0, maxWaitMs));
     events_.clear();
     host_.Poll(wait, events_);
@@ -117,14 +119,26 @@ void GameServer::RunOnce(int maxWaitMs) {
     if (!events_.empty()) host_.Flush();
     // One chunk of batches at a time: the next call services the socket before the next chunk.
     if (host_.NowMs() >= host_.NextStepDueMs()) Step();
+    if (const std::int64_t now = host_.NowMs(); now >= nextTickMs_) {
+        nextTickMs_ = std::max(nextTickMs_ + engine::net::kTickMs, now);
+        Tick();
+    }
+}
+
+// Gadgets are placed on the tick's rhythm while rooms exist; an empty server only wakes for its
+// stats line and metrics.
+std::int64_t GameServer::NextHousekeepingMs() const {
+    if (!rooms_.All().empty()) return nextTickMs_;
+    std::int64_t due = std::numeric_limits<std::int64_t>::max();
+    if (settings_.statsIntervalSeconds > 0) due = std::min(due, nextStatsMs_);
+    if (settings_.metricsPort != 0) due = std::min(due, nextPublishMs_);
+    return std::max(due, nextTickMs_);
 }
 
 void GameServer::Step() {
-    const std::uint32_t before = host_.CurrentTick();
     events_.clear();
     host_.Step(events_);
     for (engine::net::ServerEvent& e : events_) OnEvent(e);
-    if (host_.CurrentTick() != before) Tick();
 }
 
 void GameServer::Tick() {
@@ -134,7 +148,7 @@ void GameServer::Tick() {
         nextStatsMs_ = now + static_cast<std::int64_t>(settings_.statsIntervalSeconds * 1000.0);
         PrintStats();
     }
-    if (now >= nextPublishMs_) {
+    if (settings_.metricsPort != 0 && now >= nextPublishMs_) {
         nextPublishMs_ = now + 250;
         metrics_.Publish(RenderMetrics(Snapshot()));
     }

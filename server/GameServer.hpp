@@ -105,6 +105,7 @@ private:
     // Gadgets.cpp: placing and taking pick-ups.
     void RegisterGadgetCalls();
     void GadgetTick(Room& room, std::int64_t nowMs);
+    std::int64_t NextHousekeepingMs() const;
     void ShowGadgets(Room& room, PlayerId p);
     void CloseRoomObjects(Room& room);
 
@@ -128,6 +129,7 @@ private:
     std::int64_t startedUnixMs_ = 0;
     std::int64_t nextStatsMs_ = 0;
     std::int64_t nextPublishMs_ = 0;
+    std::int64_t nextTickMs_ = 0;  // next housekeeping (gadgets, stats, metrics)
     std::vector<engine::net::ServerEvent> events_;
     std::vector<PlayerId> pendingKicks_;
 };
