@@ -115,7 +115,9 @@ void GameServer::SpawnFighter(Player& p, Room& room, const Values& a) {
     std::string why;
     const std::optional<FighterRecord> record = ParseFighterRecord(a[0].AsString(), why);
     if (!record) return Refused(p, Offence::BadRequest, "fighter record: " + why);
-    const std::optional<std::string> upgrades = CanonicalUpgradeRecord(a[1].AsString(), why);
+    if (why = CheckFighterRecord(*record, rules_); !why.empty())
+        return Refused(p, Offence::BadRequest, "fighter record: " + why);
+    const std::optional<std::string> upgrades = CanonicalUpgradeRecord(a[1].AsString(), why, &rules_);
     if (!upgrades) return Refused(p, Offence::BadRequest, "upgrade record: " + why);
     const int rank = a[2].AsInt();
     const int badge = a[3].AsInt();
@@ -162,7 +164,7 @@ void GameServer::OnDeath(Player& victim, Room& room, int killerId) {
         room.Group(), room.View(), wire::kUpdateLogPVP,
         {Value(killer->who.name), Value(static_cast<std::int32_t>(killer->id)), Value(killer->who.colour),
          Value(victim.who.name), Value(victim.who.colour), Value(victimTeam), Value(killerTeam),
-         Value(killer->who.ranking), Value(victim.who.ranking)});
+         Value(killer->who.ranking), Value(victim.who.ranking), Value(static_cast<std::int32_t>(victim.id))});
     room.ScoreKill(victimTeam);
     host_.SendCall(victim.id, room.View(), wire::kSetRespawEnabled, {Value(0)});
     RemoveFighter(victim);

@@ -59,6 +59,12 @@ GameServer::~GameServer() {
 }
 
 bool GameServer::Start(std::string& error) {
+    const std::string dataFolder = settings_.gameData.empty() ? std::string(ARENA_SERVER_DATA_DIR) : settings_.gameData;
+    if (!LoadGameRules(dataFolder, rules_, error)) {
+        error = "game data: " + error;
+        return false;
+    }
+    creationLimits_.maps = rules_.maps;
     engine::net::ServerOptions o;
     o.bindAddress = settings_.bindAddress;
     o.port = settings_.port;
@@ -86,6 +92,9 @@ bool GameServer::Start(std::string& error) {
         .Num("metrics_port", settings_.metricsPort)
         .Word("password", settings_.password.empty() ? "none" : "set")
         .Text("tickets", verifier_->Describe())
+        .Text("game_data", dataFolder)
+        .Num("maps", static_cast<std::int64_t>(rules_.maps.size()))
+        .Num("characters", static_cast<std::int64_t>(rules_.characters.size()))
         .Num("state_phases", settings_.statePhases)
         .Num("rcvbuf", static_cast<std::int64_t>(host_.ReceiveBufferSize().granted));
     const engine::net::ReceiveBuffer& buffer = host_.ReceiveBufferSize();

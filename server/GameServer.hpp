@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EventLog.hpp"
+#include "GameRules.hpp"
 #include "Login.hpp"
 #include "Metrics.hpp"
 #include "Options.hpp"
@@ -115,6 +116,7 @@ private:
     engine::net::ServerHost host_;
     RoomDirectory rooms_;
     CreationLimits creationLimits_;
+    GameRules rules_;
     std::unordered_map<PlayerId, std::unique_ptr<Player>> players_;
     std::unordered_map<ViewId, ViewInfo> views_;
     SessionTable session_;

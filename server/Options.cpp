@@ -153,6 +153,10 @@ const std::vector<Option>& Options() {
                   100000, &Settings::batchChunk),
         IntOption("service-gap-us", "least time between two services of the socket when busy (default 500)", 0,
                   20000, &Settings::serviceGapUs),
+        TextOption("game-data", "DIR",
+                   "the game's data folder, whose maps, upgrades and characters the server enforces (default: "
+                   "the built-in one)",
+                   &Settings::gameData),
         IntOption("rcvbuf", "socket receive buffer in bytes, 0 for the system's (default 4194304)", 0,
                   1LL << 30, &Settings::receiveBufferBytes),
     };

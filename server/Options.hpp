@@ -29,6 +29,7 @@ struct Settings {
     int batchChunk = 64;                    ///< --batch-chunk: batches sent between two socket services
     long long receiveBufferBytes = 4 << 20;  ///< --rcvbuf: socket receive buffer (0: the system's)
     int serviceGapUs = 500;                 ///< --service-gap-us: least time between two socket services
+    std::string gameData;                   ///< --game-data: the game's data folder (maps, upgrades, characters)
 };
 
 /// What the command line asked for.

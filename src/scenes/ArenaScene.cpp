@@ -105,7 +105,8 @@ void BuildArenaScene(engine::Engine& e, const SceneContext& context) {
     BuildArenaChatView(&chatPanel->transform(), view);
     BuildKillBannerView(&parts->defeatEnemyController->transform(), view);
     BuildArenaNoticeView(&parts->defeatNotice->transform(), *parts->defeatNotice, {"Leave", "leave"}, {"Respawn", "respawn"}, view);
-    BuildArenaNoticeView(&parts->pauseNotice->transform(), *parts->pauseNotice, {"Resume", "resume"}, {"Leave", "leave"}, view);
+    BuildArenaNoticeView(&parts->pauseNotice->transform(), *parts->pauseNotice, {"Resume", "resume"}, {"Leave", "leave"}, view,
+                         SafeButton::Close);
 
     // Once the session has configured the match for the room's map, the death zoom follows the
     // map's view size.

@@ -134,8 +134,9 @@ TEST_F(Duel, AKillScoresForTheOtherTeamAndAllowsARespawn) {
     for (TestClient* c : {&a(), &b()}) {
         const auto line = c->WaitCall("UpdateLogPVP", 2000, c->RoomView());
         ASSERT_TRUE(line);
-        ASSERT_EQ(line->args.size(), 9u);
+        ASSERT_EQ(line->args.size(), 10u);
         EXPECT_EQ(static_cast<unsigned>(line->args[1].AsInt()), a().Id()) << "the owner id pays the killer";
+        EXPECT_EQ(static_cast<unsigned>(line->args[9].AsInt()), b().Id()) << "the victim's id";
         EXPECT_EQ(line->args[5].AsString(), "T2") << "target team";
         EXPECT_EQ(line->args[6].AsString(), "T1") << "owner team";
     }
@@ -250,6 +251,7 @@ TEST_F(ServerFixture, GadgetsAppearAndTheFirstPickUpWins) {
     ASSERT_TRUE(line);
     EXPECT_EQ(line->args[0].AsString(), "Guest" + std::to_string(a.Id()));
     EXPECT_EQ(line->args[3].AsInt(), data[0].AsInt());
+    EXPECT_EQ(static_cast<unsigned>(line->args[4].AsInt()), a.Id()) << "the winner's id, so only it applies the effect";
     PumpAll(150);
     EXPECT_EQ(a.CountCalls("UpdateLogGadget") + b.CountCalls("UpdateLogGadget"), 2)
         << "announced once to each";

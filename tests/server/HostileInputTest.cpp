@@ -295,6 +295,40 @@ TEST_F(UnderAttack, BrokenFighterRecordsSpawnNothing) {
     EXPECT_NE(odd.Respawn(), 0u) << "a proper record still works";
 }
 
+TEST_F(UnderAttack, RecordsBeyondWhatTheGameHasSpawnNothing) {
+    TestClient& greedy = LoggedIn("greedy");
+    JoinAndEnter(greedy, roomId);
+    const std::string plain = testclient::FighterRecordText("00", 0);
+    struct Case {
+        std::string fighter, upgrades;
+    };
+    // Kept under the strike limit: each refusal weighs 1.
+    const std::vector<Case> cases = {
+        {plain, R"([{"Type":0,"Value":1000000}])"},                  // a level no step list has
+        {plain, R"([{"Type":0,"Value":1},{"Type":0,"Value":1}])"},   // the same upgrade twice
+        {plain, R"([{"Type":2,"Value":6}])"},                        // one past the last step
+        {plain, R"([{"Type":0,"Value":1.5}])"},                      // half a step
+        {testclient::FighterRecordText("zz", 0), "[]"},              // a character the game lacks
+        {testclient::FighterRecordText("01", 2), "[]"},              // a form the character lacks
+        {testclient::FighterRecordText("00", 0, 3), "[]"},           // a skin the character lacks
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(greedy.Call(greedy.RoomView(), "RespawPlayer", {Value(c.fighter), Value(c.upgrades), Value(0), Value(0)}));
+    PumpAll(300);
+    EXPECT_EQ(greedy.Fighter(), 0u);
+    EXPECT_EQ(server_.CountLines({"event=spawn", "player=" + std::to_string(greedy.Id())}), 0);
+    EXPECT_TRUE(greedy.Connected());
+    // The most a player can own is accepted.
+    ASSERT_TRUE(greedy.Call(greedy.RoomView(), "RespawPlayer",
+                            {Value(testclient::FighterRecordText("01", 1, 1)),
+                             Value(R"([{"Type":0,"Value":7},{"Type":2,"Value":5.0}])"), Value(0), Value(0)}));
+    ASSERT_TRUE(WaitAll([&] { return greedy.Fighter() != 0 && bob->HasObject(greedy.Fighter()); }));
+    EXPECT_EQ(bob->Objects().count(greedy.Fighter()) ? bob->Objects().at(greedy.Fighter()).initialData[4].AsString()
+                                                      : std::string(),
+              R"([{"Type":0,"Value":7},{"Type":2,"Value":5.0}])");
+    ExpectPairStillPlays();
+}
+
 TEST_F(ServerFixture, StatsLinesAppearAtTheInterval) {
     StartServer({"--stats-interval", "0.2"});
     LoggedIn("a");

@@ -14,7 +14,10 @@ void PartBinding::Refresh(const SpriteDescriptor* s, const AnimatorController* c
     root = -1;
     if (!s || !c) return;
     controllerPart.reserve(s->parts.size());
-    for (const SpritePart& p : s->parts) controllerPart.push_back(p.name.empty() ? -1 : c->FindPart(p.name));
+    for (const SpritePart& p : s->parts) {
+        const std::string& posed = p.poseAs.empty() ? p.name : p.poseAs;
+        controllerPart.push_back(posed.empty() ? -1 : c->FindPart(posed));
+    }
     root = c->FindPart("*");
 }
 
