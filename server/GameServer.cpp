@@ -187,10 +187,17 @@ void GameServer::OnEvent(engine::net::ServerEvent& e) {
         OnCall(*call);
     else if (auto* drop = std::get_if<engine::net::PeerDrop>(&e))
         OnDrop(*drop);
+    else if (auto* refused = std::get_if<engine::net::LoginRefused>(&e))
+        log_.Warn("login-refused")
+            .Num("player", refused->player)
+            .Word("addr", refused->address)
+            .Num("code", static_cast<std::int64_t>(refused->code))
+            .Text("reason", refused->reason);
     // Players are removed only between events, so no handler outlives its player.
     for (PlayerId id : pendingKicks_) {
         RemovePlayer(id, "kicked");
         host_.Disconnect(id, DisconnectCode::Kicked);
+        closing_.insert(id);
     }
     pendingKicks_.clear();
 }
@@ -230,6 +237,7 @@ void GameServer::OnLogin(engine::net::LoginRequest& e) {
 }
 
 void GameServer::OnPeerLeft(const engine::net::PeerLeft& e) {
+    closing_.erase(e.player);
     if (!FindPlayer(e.player)) return;  // never logged in, or already removed
     RemovePlayer(e.player, e.byServer ? "closed" : "disconnected");
 }
@@ -245,7 +253,9 @@ void GameServer::RemovePlayer(PlayerId id, const char* why) {
 void GameServer::OnDrop(const engine::net::PeerDrop& e) {
     Player* p = FindPlayer(e.player);
     if (!p) {
-        // Input from a connection that is not logged in: anything refused ends it.
+        // Input from a connection that is not logged in: anything refused ends it. Input that was
+        // already on its way when the connection was closed adds neither a line nor a kick.
+        if (!closing_.insert(e.player).second) return;
         log_.Warn("refused")
             .Num("player", e.player)
             .Word("kind", engine::net::Describe(e.kind))

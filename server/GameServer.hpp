@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "EventLog.hpp"
@@ -134,6 +135,8 @@ private:
     std::int64_t nextTickMs_ = 0;  // next housekeeping (gadgets, stats, metrics)
     std::vector<engine::net::ServerEvent> events_;
     std::vector<PlayerId> pendingKicks_;
+    /// Connections the server is closing (kicked, or refused before login) until they are gone.
+    std::unordered_set<PlayerId> closing_;
 };
 
 }  // namespace arena::server

@@ -89,8 +89,17 @@ struct PeerDrop {
     std::string detail;   ///< short English description
 };
 
+/// The host refused a login by itself (wrong connection password, server full); the client has
+/// its Refuse and is being disconnected.
+struct LoginRefused {
+    PlayerId player = 0;  ///< the client
+    std::string address;  ///< "ip:port"
+    FailCode code{};      ///< the failure code sent
+    std::string reason;   ///< short English description
+};
+
 /// Any event of a server host.
-using ServerEvent = std::variant<LoginRequest, PeerLeft, PeerCall, PeerDrop>;
+using ServerEvent = std::variant<LoginRequest, PeerLeft, PeerCall, PeerDrop, LoginRefused>;
 
 /// Whole-server traffic counters.
 struct ServerCounters {
