@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "EventLog.hpp"
@@ -117,6 +118,7 @@ private:
     // Gadgets.cpp: placing and taking pick-ups.
     void RegisterGadgetCalls();
     void GadgetTick(Room& room, std::int64_t nowMs);
+    std::int64_t NextHousekeepingMs() const;
     void ShowGadgets(Room& room, PlayerId p);
     void CloseRoomObjects(Room& room);
 
@@ -142,8 +144,11 @@ private:
     std::int64_t startedUnixMs_ = 0;
     std::int64_t nextStatsMs_ = 0;
     std::int64_t nextPublishMs_ = 0;
+    std::int64_t nextTickMs_ = 0;  // next housekeeping (gadgets, stats, metrics)
     std::vector<engine::net::ServerEvent> events_;
     std::vector<PlayerId> pendingKicks_;
+    /// Connections the server is closing (kicked, or refused before login) until they are gone.
+    std::unordered_set<PlayerId> closing_;
 };
 
 }  // namespace arena::server

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         log.Error("start-failed").Text("reason", error);
         return 1;
     }
-    while (!engine::StopRequested()) server.RunOnce(50);
+    while (!engine::StopRequested()) server.RunOnce(200);
     log.Info("signal").Word("action", "shutdown");
     server.Shutdown();
     return 0;
