@@ -17,9 +17,11 @@ class Animator;
 /// x scale mirrors it). The colour multiplies every part; its alpha fades the whole sprite.
 class SpriteRenderer : public Renderer {
 public:
-    SpriteRenderer() = default;
+    SpriteRenderer() { sprite_.reserve(kNameRoom); }
     /// A renderer showing the sprite of that name.
-    explicit SpriteRenderer(std::string_view sprite) : sprite_(sprite) {}
+    explicit SpriteRenderer(std::string_view sprite) : sprite_(sprite) { sprite_.reserve(kNameRoom); }
+    /// Room kept for sprite names, so that pooled objects change looks without allocating.
+    static constexpr std::size_t kNameRoom = 64;
 
     /// Tint and transparency.
     Color color = Color::White();
