@@ -5,10 +5,12 @@
 #include "arena/ArenaConfig.hpp"
 #include "core/SceneRegistries.hpp"
 #include "fighter/CameraEffects.hpp"
+#include "fighter/HitFeedback.hpp"
 #include "fighter/PlayerCamera.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/ParticleField.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "techniques/EffectData.hpp"
 #include "techniques/TechniqueTemplates.hpp"
@@ -18,6 +20,10 @@ namespace {
 
 /// Drawing order of the arena background, behind everything.
 constexpr int kBackgroundOrder = -100;
+/// Drawing order of sparks and dust: over the fighters and techniques, under the name tags.
+constexpr int kParticleOrder = 12;
+/// Particles alive at once in an arena.
+constexpr size_t kParticleCapacity = 1536;
 /// How far the camera closes in on the player's death, as a part of the map's view.
 constexpr float kDeathZoom = 0.75f;
 
@@ -34,6 +40,11 @@ ArenaCameraParts BuildArenaCamera(engine::Engine& e, ArenaComponents& registry, 
     parts.follow->_camera = parts.camera;
     parts.follow->myself = parts.cameraObject;
     parts.zoom->cameraParam = parts.camera;
+    auto* feel = parts.cameraObject->AddComponent<HitFeedback>();
+    feel->camera = parts.camera;
+    engine::GameObject* sparks = e.CreateObject("Particles");
+    feel->particles = sparks->AddComponent<engine::ParticleField>(kParticleCapacity);
+    feel->particles->sortingOrder = kParticleOrder;
 
     engine::GameObject* background = e.CreateObject("Background");
     background->transform().SetParent(&parts.cameraObject->transform(), false);

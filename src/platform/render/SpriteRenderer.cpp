@@ -36,7 +36,7 @@ Affine2 SpriteRenderer::LocalToWorld() const {
     if (flipX) s.x = -s.x;
     if (flipY) s.y = -s.y;
     const Affine2 object = Affine2::TRS(t.position(), t.rotation(), t.lossyScale());
-    return object * Affine2::TRS(offset, 0.0f, s);
+    return object * Affine2::TRS(offset, tilt, s);
 }
 
 void SpriteRenderer::Draw(WorldDrawContext& ctx) {
@@ -50,7 +50,8 @@ void SpriteRenderer::Draw(WorldDrawContext& ctx) {
     if (anim && !anim->isActiveAndEnabled()) anim = nullptr;
     if (anim && !anim->controller() && !d->controller.empty()) anim->SetController(d->controller);
     if (anim) binding_.Refresh(d.get(), anim->controller().get());
-    DrawSprite(ctx.backend, *d, ctx.worldToScreen * LocalToWorld(), tint, anim, anim ? &binding_ : nullptr);
+    DrawSprite(ctx.backend, *d, ctx.worldToScreen * LocalToWorld(), tint, anim, anim ? &binding_ : nullptr,
+               flash);
 }
 
 bool SpriteRenderer::WorldBounds(RectF& out) const {

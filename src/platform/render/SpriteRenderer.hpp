@@ -32,6 +32,10 @@ public:
     float size = 1.0f;
     /// Where the sprite's origin sits in the object's own units (mirrored with it).
     Vector2 offset{};
+    /// Extra turn of the picture about its origin, degrees counter-clockwise (mirrored with it).
+    float tilt = 0.0f;
+    /// Brightens the picture towards white, 0..1 (a hit flash).
+    float flash = 0.0f;
 
     /// Shows the sprite of that name (empty shows nothing).
     void SetSprite(std::string_view name);
