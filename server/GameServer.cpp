@@ -67,6 +67,14 @@ bool GameServer::Start(std::string& error) {
         return false;
     }
     creationLimits_.maps = rules_.maps;
+    if (!settings_.receiptKeyFile.empty()) {
+        bool created = false;
+        if (!receipts_.Open(settings_.receiptKeyFile, created, error)) {
+            error = "receipt key: " + error;
+            return false;
+        }
+        if (created) log_.Warn("receipt-key-created").Text("file", settings_.receiptKeyFile).Word("public_key", receipts_.PublicHex());
+    }
     engine::net::ServerOptions o;
     o.bindAddress = settings_.bindAddress;
     o.port = settings_.port;
@@ -95,6 +103,7 @@ bool GameServer::Start(std::string& error) {
         .Word("password", settings_.password.empty() ? "none" : "set")
         .Text("tickets", verifier_->Describe())
         .Text("game_data", dataFolder)
+        .Word("receipt_key", receipts_.Enabled() ? receipts_.PublicHex() : std::string("none"))
         .Num("maps", static_cast<std::int64_t>(rules_.maps.size()))
         .Num("characters", static_cast<std::int64_t>(rules_.characters.size()))
         .Num("state_phases", settings_.statePhases)

@@ -6,6 +6,7 @@
 #include "EventLog.hpp"
 #include "GameServer.hpp"
 #include "Options.hpp"
+#include "ReceiptSigner.hpp"
 #include "TicketVerifier.hpp"
 #include "platform/process/StopSignals.hpp"
 
@@ -25,6 +26,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
+    if (cl.printReceiptKey) {
+        ReceiptSigner signer;
+        bool created = false;
+        if (cl.settings.receiptKeyFile.empty() || !signer.Open(cl.settings.receiptKeyFile, created, error)) {
+            std::fprintf(stderr, "arena-server: %s\n",
+                         cl.settings.receiptKeyFile.empty() ? "--print-receipt-key needs --receipt-key-file"
+                                                            : error.c_str());
+            return 2;
+        }
+        std::printf("%s\n", signer.PublicHex().c_str());
+        return 0;
+    }
     std::unique_ptr<TicketVerifier> verifier = MakeTicketVerifier(cl.settings.ticketKey, error);
     if (!verifier) {
         std::fprintf(stderr, "arena-server: %s\n", error.c_str());

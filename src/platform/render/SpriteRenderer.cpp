@@ -18,14 +18,14 @@ void SpriteRenderer::SetMaterial(std::string_view name) {
 
 std::shared_ptr<const SpriteDescriptor> SpriteRenderer::descriptor() const {
     auto art = ArtLibrary::Shared();
-    // A view of the name, not a copy: this runs for every sprite drawn or looked at each frame.
-    std::string_view name = sprite_;
+    // No copy of the name: renderers ask for their picture every frame.
+    const std::string* name = &sprite_;
     if (!material_.empty())
-        if (const Material* m = art->FindMaterial(material_); m && !m->sprite.empty()) name = m->sprite;
-    if (name.empty()) return nullptr;
-    if (resolvedFrom_ != art.get() || resolvedName_ != name) {
-        resolved_ = art->FindSprite(name);
-        resolvedName_.assign(name);
+        if (const Material* m = art->FindMaterial(material_); m && !m->sprite.empty()) name = &m->sprite;
+    if (name->empty()) return nullptr;
+    if (resolvedFrom_ != art.get() || resolvedName_ != *name) {
+        resolved_ = art->FindSprite(*name);
+        resolvedName_ = *name;
         resolvedFrom_ = art.get();
     }
     return resolved_;
