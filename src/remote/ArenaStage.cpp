@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "arena/ArenaBackdrop.hpp"
 #include "arena/ArenaConfig.hpp"
 #include "core/SceneRegistries.hpp"
 #include "fighter/CameraEffects.hpp"
@@ -24,6 +25,11 @@ constexpr int kBackgroundOrder = -100;
 constexpr int kParticleOrder = 12;
 /// Particles alive at once in an arena.
 constexpr size_t kParticleCapacity = 1536;
+/// Drawing order of the parallax layers (far to near) and of the ambient particles behind the
+/// level and in front of the fighters.
+constexpr int kLayerOrder = -99;
+constexpr int kAmbientBackOrder = -96;
+constexpr int kAmbientFrontOrder = 14;
 /// How far the camera closes in on the player's death, as a part of the map's view.
 constexpr float kDeathZoom = 0.75f;
 
@@ -51,6 +57,19 @@ ArenaCameraParts BuildArenaCamera(engine::Engine& e, ArenaComponents& registry, 
     parts.background = background->AddComponent<engine::SpriteRenderer>(backgroundSprite);
     parts.background->sortingOrder = kBackgroundOrder;
     config.rendererBackgroung = parts.background;
+    auto* backdrop = background->AddComponent<ArenaBackdrop>();
+    backdrop->background = parts.background;
+    backdrop->camera = parts.camera;
+    for (size_t i = 0; i < backdrop->layers.size(); ++i) {
+        engine::GameObject* layer = e.CreateObject("BackdropLayer");
+        layer->transform().SetParent(&background->transform(), false);
+        backdrop->layers[i] = layer->AddComponent<engine::SpriteRenderer>();
+        backdrop->layers[i]->sortingOrder = kLayerOrder + static_cast<int>(i);
+    }
+    backdrop->ambient = e.CreateObject("AmbientBack")->AddComponent<engine::ParticleField>(256);
+    backdrop->ambient->sortingOrder = kAmbientBackOrder;
+    backdrop->ambientFront = e.CreateObject("AmbientFront")->AddComponent<engine::ParticleField>(640);
+    backdrop->ambientFront->sortingOrder = kAmbientFrontOrder;
     registry.playerCamera = parts.follow;
     return parts;
 }

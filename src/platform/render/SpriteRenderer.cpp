@@ -18,13 +18,14 @@ void SpriteRenderer::SetMaterial(std::string_view name) {
 
 std::shared_ptr<const SpriteDescriptor> SpriteRenderer::descriptor() const {
     auto art = ArtLibrary::Shared();
-    std::string name = sprite_;
+    // No copy of the name: renderers ask for their picture every frame.
+    const std::string* name = &sprite_;
     if (!material_.empty())
-        if (const Material* m = art->FindMaterial(material_); m && !m->sprite.empty()) name = m->sprite;
-    if (name.empty()) return nullptr;
-    if (resolvedFrom_ != art.get() || resolvedName_ != name) {
-        resolved_ = art->FindSprite(name);
-        resolvedName_ = name;
+        if (const Material* m = art->FindMaterial(material_); m && !m->sprite.empty()) name = &m->sprite;
+    if (name->empty()) return nullptr;
+    if (resolvedFrom_ != art.get() || resolvedName_ != *name) {
+        resolved_ = art->FindSprite(*name);
+        resolvedName_ = *name;
         resolvedFrom_ = art.get();
     }
     return resolved_;
