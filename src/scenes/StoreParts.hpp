@@ -57,6 +57,10 @@ AdvertisingMenu* BuildCoinMenu(engine::GameObject& root, const StoreCanvases& c)
 AnimatedWindow* BuildOptionsMenu(engine::GameObject& root, const StoreCanvases& c, GlobalInventoryManager* inventory,
                                  AnimatedWindow* inventoryWindow, std::function<void()> changeName);
 
+/// The balances of every currency (icon and amount) in a row whose right end is at `rightEnd` from
+/// the top-right corner of `parent`, refreshed every frame by `hooks` (the main menu's display).
+void PlaceBalanceRow(engine::Transform* parent, float rightEnd, float top, FrameHook* hooks, const ToolkitTheme& theme);
+
 /// The game's own ads on screen: the banner strip, the interstitial and the rewarded video panels
 /// (a countdown and a close button; closing a video early grants nothing). Built once, with the
 /// registry, on a canvas above everything.

@@ -19,6 +19,7 @@
 #include "economy/CoinManager.hpp"
 #include "economy/GlobalPurchaseHandler.hpp"
 #include "economy/LojaHUD.hpp"
+#include "economy/Propaganda.hpp"
 #include "economy/RewardedVideo.hpp"
 #include "economy/StoreData.hpp"
 #include "economy/StoreWindows.hpp"
@@ -152,6 +153,24 @@ void PlaceBalance(engine::Transform* parent, const std::string& name, const std:
 
 }  // namespace
 
+void PlaceBalanceRow(engine::Transform* parent, float rightEnd, float top, FrameHook* hooks, const ToolkitTheme& theme) {
+    CoinManager* coins = CoinManager::Registered();
+    if (!coins) return;
+    const size_t n = coins->Data().size();
+    float x = rightEnd - 62.0f - 132.0f * static_cast<float>(n - 1);
+    for (const CoinData& coin : coins->Data()) {
+        engine::Text* label = nullptr;
+        PlaceBalance(parent, "Balance " + coin.Name(), coin.Property().icon, {1.0f, 1.0f}, {x, -top - 22.0f}, theme,
+                     label);
+        hooks->Add([label = engine::Handle<engine::Text>(label), type = coin.Type()] {
+            engine::Text* t = label.get();
+            CoinManager* c = CoinManager::Registered();
+            if (t && c) t->text = std::to_string(c->Get(type));
+        });
+        x += 132.0f;
+    }
+}
+
 void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
     const GameData& data = *context.data;
     StoreCanvases c;
@@ -173,6 +192,7 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
     auto* bindings = root->AddComponent<SceneBindings>();
     c.hooks = root->AddComponent<FrameHook>();
     root->AddComponent<PHPInterpreter>();
+    root->AddComponent<HideBanner>();
     auto* language = root->AddComponent<IdiomaConfig>();
     if (const SceneLocalisation* tables = data.localisation ? data.localisation->Scene(scenelist::kLoja) : nullptr)
         language->Configure(*tables);
