@@ -188,11 +188,11 @@ void CharacterStore::OnPurchaseFragment() {
     if (earned < needed) {
         unit.Commit();
         UpdateFragment();
-        Changed();
-        return;
+    } else {
+        if (auto success = IPurchase->onPurchaseSucess()) success();
+        unit.Commit();
     }
-    if (auto success = IPurchase->onPurchaseSucess()) success();
-    unit.Commit();
+    if (onFragmentEarned) onFragmentEarned();
     Changed();
 }
 

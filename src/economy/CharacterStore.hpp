@@ -87,6 +87,8 @@ public:
     /// Asks whether to watch a video for a fragment of the named character; the view calls
     /// WatchFragmentVideo on confirmation.
     std::function<void(const std::string& characterName)> askFragment;
+    /// Told when a video earned a fragment (the question closes).
+    std::function<void()> onFragmentEarned;
     /// Told after every change of the shown state.
     std::function<void()> onChanged;
 

@@ -373,15 +373,30 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
     inventory->onShortBalance = [inventoryWindow, coinMenu] {
         inventoryWindow->Close([coinMenu] { coinMenu->Open(); });
     };
-    store->askFragment = [notice = c.notice, store, T](const std::string& characterName) {
+    auto fragmentAsked = std::make_shared<bool>(false);
+    store->askFragment = [notice = c.notice, store, T, fragmentAsked](const std::string& characterName) {
         notice->ConfigureTittle(T("fragment"));
-        notice->Configure(T("fragmentAsk") + characterName + "?", [notice] { notice->Close({}); },
+        notice->Configure(T("fragmentAsk") + characterName + "?",
+                          [notice, fragmentAsked] {
+                              *fragmentAsked = false;
+                              notice->Close({});
+                          },
                           [notice, store] {
                               if (!store->WatchFragmentVideo()) notice->EnableConfirmButton(false);
                           });
+        *fragmentAsked = true;
         notice->EnableConfirmButton(RewardedVideo::IsRewardLoaded());
         notice->Open({});
     };
+    store->onFragmentEarned = [notice = c.notice, fragmentAsked] {
+        if (!*fragmentAsked) return;
+        *fragmentAsked = false;
+        notice->Close({});
+    };
+    // The question's button follows the video's readiness.
+    c.hooks->Add([notice = c.notice, fragmentAsked] {
+        if (*fragmentAsked && notice->IsOpen()) notice->EnableConfirmButton(RewardedVideo::IsRewardLoaded());
+    });
 
     // ---- the views follow the store ----
     struct Shown {
