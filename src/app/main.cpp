@@ -81,7 +81,8 @@ int RunPractice(arena::GameClient& client, const arena::ClientOptions& options, 
         arena::PracticeRunner& runner = arena::PracticeRunner::Install(e, *practice, std::move(script), trace);
         code = runner.RunHeadless(options.seconds, engine::StopRequested);
     } else {
-        arena::BuildPracticeHud(e, *practice);
+        // Leave in the pause dialog ends the practice window, as closing it does.
+        arena::BuildPracticeHud(e, *practice, [&e] { e.RequestQuit(0); });
         // A script or a trace hooks into the frame exactly as headless; otherwise the keyboard plays.
         if (!script.steps.empty() || trace) arena::PracticeRunner::Install(e, *practice, std::move(script), trace);
         arena::InstallStopWatch(e, engine::StopRequested, options.seconds);

@@ -16,6 +16,7 @@
 #include "arena/ArenaConfig.hpp"
 #include "arena/PlayerItem.hpp"
 #include "core/GameData.hpp"
+#include "practice/PracticePause.hpp"
 #include "core/IdiomaConfig.hpp"
 #include "core/LocalisationLoader.hpp"
 #include "core/SceneRegistries.hpp"
@@ -443,6 +444,30 @@ TEST_F(SceneFlowTest, LobbyChatLinesReachTheOtherPlayerWhileItsWindowIsOpen) {
     EXPECT_TRUE(kai->Run([field](GameClient& c) { return field(c)->isFocused() && field(c)->text().empty(); }));
 }
 
+// A new player can skip registration from over the nickname prompt; a short name is explained,
+// and Return confirms a good one.
+TEST_F(SceneFlowTest, RegistrationCanBeSkippedAndThePromptTakesReturn) {
+    StartServers(version_);
+    TempFolder folder;
+    auto kai = Client("kai", folder);
+    ASSERT_TRUE(kai->WaitForScene("Cadastro")) << kai->Scene();
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return NoticeShows(c, "Register"); }));
+    ASSERT_TRUE(kai->Press("Registration Skip/PlayOffline"));
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return NoticeShows(c, "Play offline"); }));
+    auto field = [](GameClient& c) { return Notice(c)->_ui.inputField; };
+    ASSERT_TRUE(kai->WaitFor([field](GameClient& c) { return field(c)->isFocused(); })) << "the prompt has the keyboard";
+    kai->TypeKeys("Jo");
+    kai->Tap(engine::KeyCode::Return);
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) { return Notice(c)->_ui.hintText->text == "At least 3 letters"; }))
+        << kai->Run([](GameClient& c) { return Notice(c)->_ui.hintText->text; });
+    EXPECT_EQ(kai->Scene(), "Cadastro");
+    kai->TypeKeys("e");
+    EXPECT_EQ(kai->Run([](GameClient& c) { return Notice(c)->_ui.hintText->text; }), "");
+    kai->Tap(engine::KeyCode::Return);
+    ASSERT_TRUE(kai->WaitForScene("Game")) << kai->Scene();
+    EXPECT_EQ(kai->Run([](GameClient&) { return StaticComponents::instance->socialManager->Name(); }), "Joe");
+}
+
 TEST_F(SceneFlowTest, TheStoreAndPracticeScreensLeadBackToTheMenu) {
     StartServers(version_);
     TempFolder folder;
@@ -462,6 +487,22 @@ TEST_F(SceneFlowTest, TheStoreAndPracticeScreensLeadBackToTheMenu) {
         return practice && practice->Fighter() && practice->Dummy();
     }));
     ASSERT_TRUE(kai->Press("Practice Overlay/Back"));
+    ASSERT_TRUE(kai->WaitForScene("Game"));
+    // Escape pauses practice as it pauses a match: Resume goes on, Leave goes back to the menu.
+    ASSERT_TRUE(kai->Press("Menu Screen/Practice"));
+    ASSERT_TRUE(kai->WaitForScene("Practice"));
+    auto paused = [](GameClient& c) {
+        PracticePause* p = c.engine().FindComponent<PracticePause>();
+        return p && p->IsOpen() && FindObject(c.engine(), "PracticeArena/Pause/View")->activeInHierarchy();
+    };
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return c.engine().FindComponent<PracticePause>() != nullptr; }));
+    kai->Tap(engine::KeyCode::Escape);
+    ASSERT_TRUE(kai->WaitFor(paused));
+    ASSERT_TRUE(kai->Press("PracticeArena/Pause/Close"));
+    EXPECT_TRUE(kai->WaitFor([paused](GameClient& c) { return !paused(c); }));
+    kai->Tap(engine::KeyCode::Escape);
+    ASSERT_TRUE(kai->WaitFor(paused));
+    ASSERT_TRUE(kai->Press("PracticeArena/Pause/Confirm"));
     ASSERT_TRUE(kai->WaitForScene("Game"));
 
     // The sound button switches the sound and the picture it shows.
