@@ -33,6 +33,8 @@ public:
     engine::Text* note = nullptr;
     engine::Text* closeLabel = nullptr;
     engine::Handle<engine::SimulatedAdNetwork> network_;
+    int lastLeft_ = -1;
+    engine::AdPanel lastPanel_ = engine::AdPanel::None;
 
     std::string T(const std::string& ref) const {
         if (texts)
@@ -43,14 +45,23 @@ public:
 
     void LateUpdate() override {
         engine::SimulatedAdNetwork* network = network_.get();
+        // Texts change only when what is shown changes (the arena's frames allocate nothing).
         const bool showBanner = network && network->IsBannerShown();
-        if (banner && banner->activeSelf() != showBanner) banner->SetActive(showBanner);
-        if (showBanner && bannerText) bannerText->text = T("banner");
+        if (banner && banner->activeSelf() != showBanner) {
+            banner->SetActive(showBanner);
+            if (showBanner && bannerText) bannerText->text = T("banner");
+        }
         const engine::AdPanel shown = network ? network->Panel() : engine::AdPanel::None;
         const bool open = shown != engine::AdPanel::None;
         if (panel && panel->activeSelf() != open) panel->SetActive(open);
-        if (!open) return;
+        if (!open) {
+            lastLeft_ = -1;
+            return;
+        }
         const int left = static_cast<int>(network->PanelSecondsLeft() + 0.999f);
+        if (left == lastLeft_ && shown == lastPanel_) return;
+        lastLeft_ = left;
+        lastPanel_ = shown;
         char line[160];
         const bool video = shown == engine::AdPanel::RewardedVideo;
         std::snprintf(line, sizeof line, T(video ? "videoEnds" : "interstitialEnds").c_str(), left);

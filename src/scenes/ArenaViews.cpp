@@ -221,10 +221,14 @@ void BuildGameHudView(engine::Transform* hud, engine::Transform* teamScores, con
         AddPanel(*badge, {0.05f, 0.06f, 0.12f, 0.9f}, 8.0f);
         engine::Text* count = AddLabel(*badge, "0", 16.0f, theme.text, TextAnchor::MiddleCenter, true);
         c.hooks->Add([image = engine::Handle<engine::Image>(b.background), count = engine::Handle<engine::Text>(count),
-                      items, i, id] {
+                      items, i, id, shown = -1]() mutable {
             if (engine::Image* img = image.get()) img->color.a = items->itemButton[i].image.a;
             PlayerItem* stored = StaticComponents::instance ? StaticComponents::instance->itemInfo : nullptr;
-            if (engine::Text* t = count.get()) t->text = std::to_string(stored ? stored->GetItemQuantity(id) : 0);
+            const int have = stored ? stored->GetItemQuantity(id) : 0;
+            if (engine::Text* t = count.get(); t && have != shown) {
+                shown = have;
+                t->text = std::to_string(have);
+            }
         });
     }
 
