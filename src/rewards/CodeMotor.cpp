@@ -101,9 +101,11 @@ void CodeMotor::OnReply(const std::string& text) {
         case RewardType::character: {
             if (!result || !IsString(*result, "value")) break;
             const std::string id = PHPSingleData::FromJson(data.result).value;
-            const Database* db = database;
-            if (!db && StaticComponents::instance) db = StaticComponents::instance->Database;
-            const Character* character = db ? db->GetCharacter(id) : nullptr;
+            const Character* character = nullptr;
+            if (findCharacter)
+                character = findCharacter(id);
+            else if (const Database* db = StaticComponents::instance ? StaticComponents::instance->Database : nullptr)
+                character = db->GetCharacter(id);
             if (!character) {
                 engine::Debug::LogWarning("redeem code " + code + ": character not found");
                 ShowError(Tr("Character not found"));

@@ -1,5 +1,6 @@
 #pragma once
 // Redeem codes: the player types a code, the web backend turns it into coins or a character.
+#include <functional>
 #include <string>
 
 #include "core/FeedbackText.hpp"
@@ -9,7 +10,7 @@
 
 namespace arena {
 
-class Database;
+class Character;
 class CoinManager;
 class NoticeMotor;
 class PHPInterpreter;
@@ -37,8 +38,9 @@ public:
     std::string code;
     /// A reply arrived and is being shown (the close button is refused meanwhile).
     bool onReward = false;
-    /// The characters and balances rewards go to; null means the registry's.
-    const Database* database = nullptr;
+    /// Finds a catalogue character by id; unset means the registry's character database.
+    std::function<const Character*(const std::string&)> findCharacter;
+    /// The balances coins go to; null means the registry's.
     CoinManager* coinManager = nullptr;
     /// The notice texts in the chosen language.
     TranslateText translate;

@@ -113,7 +113,7 @@ void RewardManager::OnReply(const std::string& text) {
     }
     // Granted and recorded before anything is shown.
     const BaseReward& reward = *pack->data.front();
-    reward.Reward();
+    reward.Reward({}, RewardServices{coinManager});
     engine::GuardedPrefs::SetInt(key, reply->id);
     engine::Debug::Log("daily reward " + pack->id + " (claim " + std::to_string(reply->id) + ") granted: " + reward.name);
     if (!_notice) return;

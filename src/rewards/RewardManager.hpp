@@ -8,6 +8,8 @@
 
 namespace arena {
 
+class CoinManager;
+
 class NoticeMotor;
 class PHPInterpreter;
 struct RewardData;
@@ -35,6 +37,8 @@ public:
     const RewardData* rewardData = nullptr;
     /// The notice texts in the chosen language.
     TranslateText translate;
+    /// The balances coin rewards go to; null means the registry's.
+    CoinManager* coinManager = nullptr;
 
     /// The daily reward button.
     void OpenReward();

@@ -99,7 +99,7 @@ void RouletteMotor::StartRoulette() {
     // The video was watched: the prize is the player's now, whatever happens to the window or the
     // program during the animation.
     reward = prizeData[static_cast<size_t>(target)].prize;
-    reward->Reward();
+    reward->Reward({}, RewardServices{coinManager});
     engine::Debug::Log("roulette \"" + roulletObject->name + "\" prize: " + reward->name);
     spinning = true;
     ui.rouletteButton.Set(false);

@@ -15,6 +15,8 @@
 
 namespace arena {
 
+class CoinManager;
+
 /// One slot of the wheel: its background (opacity 1 highlighted, 0.5 dimmed), the prize's icon and
 /// description. The scene binds the bindings to its controls.
 class RouletteSlot : public engine::Component {
@@ -79,6 +81,8 @@ public:
     const RouletteObject* roulletObject = nullptr;
     /// The messages in the chosen language.
     TranslateText translate;
+    /// The balances coin prizes go to; null means the registry's.
+    CoinManager* coinManager = nullptr;
 
     bool Spinning() const { return spinning; }
 

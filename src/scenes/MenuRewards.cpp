@@ -105,6 +105,7 @@ GlobalMissionMenu* BuildMissionMenu(GameObject& root, const MenuCanvases& c, Idi
     types.slotSize = {170.0f, 160.0f};
     types.title = "Mission Type";
     menu->_choiceMenu = BuildChoiceMenu(c.menus, theme, types);
+    menu->_choiceMenu->gameObject().SetName("Mission Types");
 
     SceneWindow w = BuildSceneWindow(c.menus, "Missions", "Missions", {940.0f, 560.0f}, theme);
     if (language) language->BindLabel("missions", LabelOf(w.title));
@@ -188,7 +189,7 @@ RoulleteMenu* BuildRoulette(GameObject& root, const MenuCanvases& c, const Scene
     if (language) language->BindLabel("roulette", LabelOf(w.title));
     engine::Transform* panel = &w.panel->transform();
     menu->window = w.window;
-    auto* motor = w.panel->AddComponent<RouletteMotor>();
+    auto* motor = w.window->gameObject().AddComponent<RouletteMotor>();
     motor->translate = SceneTranslator(language);
     menu->motor = motor;
 
@@ -210,7 +211,7 @@ RoulleteMenu* BuildRoulette(GameObject& root, const MenuCanvases& c, const Scene
         const float a = 3.14159265f * 0.5f - 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(kRouletteSlots);
         const Vector2 at{centre.x + rx * std::cos(a), centre.y + ry * std::sin(a)};
         GameObject* obj = UiPlaced(panel, "Slot " + std::to_string(i), {0.5f, 0.5f}, {150.0f, 112.0f}, at);
-        engine::Image* background = AddPanel(*obj, theme.title, theme.smallRadius, 1.5f, theme.fieldOutline);
+        engine::Image* background = AddPanel(*obj, theme.neutral, theme.smallRadius, 1.5f, theme.fieldOutline);
         background->raycastTarget = false;
         auto* slot = obj->AddComponent<RouletteSlot>();
         engine::Image* icon =
@@ -218,11 +219,8 @@ RoulleteMenu* BuildRoulette(GameObject& root, const MenuCanvases& c, const Scene
         icon->raycastTarget = false;
         engine::Text* text = PlaceLabel(&obj->transform(), "Description", "", {0.5f, 0.0f}, {140.0f, 44.0f}, {0.0f, 26.0f},
                                         15.0f, theme.text);
-        slot->onBackground = [handle = engine::Handle<engine::Image>(background), theme](float alpha) {
-            if (engine::Image* b = handle.get()) {
-                b->color = alpha >= 1.0f ? theme.title : theme.neutral;
-                b->color.a = alpha;
-            }
+        slot->onBackground = [handle = engine::Handle<engine::Image>(background)](float alpha) {
+            if (engine::Image* b = handle.get()) b->color = {0.26f, 0.46f, 0.92f, alpha};
         };
         slot->onIconAlpha = [handle = engine::Handle<engine::Image>(icon)](float alpha) {
             if (engine::Image* i = handle.get()) i->color.a = alpha;
