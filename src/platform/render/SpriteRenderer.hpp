@@ -17,9 +17,19 @@ class Animator;
 /// x scale mirrors it). The colour multiplies every part; its alpha fades the whole sprite.
 class SpriteRenderer : public Renderer {
 public:
-    SpriteRenderer() = default;
+    SpriteRenderer() { KeepRoom(); }
     /// A renderer showing the sprite of that name.
-    explicit SpriteRenderer(std::string_view sprite) : sprite_(sprite) {}
+    explicit SpriteRenderer(std::string_view sprite) : sprite_(sprite) { KeepRoom(); }
+    /// Room kept for sprite names, so that pooled objects change looks without allocating.
+    static constexpr std::size_t kNameRoom = 64;
+
+private:
+    void KeepRoom() {
+        sprite_.reserve(kNameRoom);
+        resolvedName_.reserve(kNameRoom);
+    }
+
+public:
 
     /// Tint and transparency.
     Color color = Color::White();
