@@ -78,7 +78,7 @@ TEST(AudioLibrary, EveryMapHasItsOwnMusicMixedUnderTheHits) {
     const Json maps = LoadJsonFile(std::string(ARENA_SOURCE_DIR) + "/data/maps.json");
     auto peak = [](const AudioClipPtr& c) {
         float p = 0.0f;
-        for (float v : c->samples) p = std::max(p, std::abs(v));
+        for (float v : c->Samples()) p = std::max(p, std::abs(v));
         return p;
     };
     // The sounds the arena's feedback plays by name, each its own.
@@ -87,14 +87,14 @@ TEST(AudioLibrary, EveryMapHasItsOwnMusicMixedUnderTheHits) {
         hits.push_back(lib.Clip(n));
         ASSERT_TRUE(hits.back()) << n;
     }
-    EXPECT_NE(hits[0]->samples, hits[1]->samples);
-    EXPECT_NE(hits[1]->samples, hits[2]->samples);
+    EXPECT_NE(hits[0]->Samples(), hits[1]->Samples());
+    EXPECT_NE(hits[1]->Samples(), hits[2]->Samples());
     float loudestMusic = peak(lib.Music("menu"));
     std::vector<AudioClipPtr> loops{lib.Music("menu")};
     for (size_t i = 0; i < maps.at("maps").size(); ++i) {
         auto m = lib.Music("battle:" + std::to_string(i));
         ASSERT_TRUE(m) << "map " << i;
-        for (const auto& other : loops) EXPECT_NE(m->samples, other->samples) << "map " << i;
+        for (const auto& other : loops) EXPECT_NE(m->Samples(), other->Samples()) << "map " << i;
         loops.push_back(m);
         loudestMusic = std::max(loudestMusic, peak(m));
     }
