@@ -33,6 +33,8 @@ struct ShownControl {
     /// How far its text ran past its own rectangle when last drawn, in pixels (0: it fits, or
     /// nothing was drawn yet).
     float overflow = 0.0f;
+    /// A label's colour as "#RRGGBB" (empty for controls).
+    std::string color;
 };
 
 /// The shown controls and labels, in drawing order. Labels inside a control count as the control's.
@@ -45,8 +47,8 @@ bool Matches(const ShownControl& control, const std::string& text);
 /// True when some shown label or input shows a text containing `needle`.
 bool ShowsText(const std::vector<ShownControl>& shown, const std::string& needle);
 
-/// One JSON object per shown control: path, kind, text, interactable, rect [x, y, w, h], and
-/// overflow (pixels) when its text ran past its rectangle.
+/// One JSON object per shown control: path, kind, text, interactable, rect [x, y, w, h], a
+/// label's color, and overflow (pixels) when its text ran past its rectangle.
 engine::Json ToJson(const std::vector<ShownControl>& shown);
 
 /// A short description for failure messages: "\"Play\" (button Menu Screen/Play)", one per control,

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <random>
+#include <sys/stat.h>
 
 #include "ServerFixture.hpp"
 #include "platform/net/Codec.hpp"
@@ -219,6 +221,58 @@ TEST_F(UnderAttack, GarbageFromAConnectionThatNeverLoggedInClosesIt) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(closeData, static_cast<std::uint32_t>(DisconnectCode::Kicked));
     ExpectPairStillPlays();
+}
+
+TEST_F(UnderAttack, AnOversizeMessageGetsItsSenderKickedOnceAndCountedOnce) {
+    TestClient& big = LoggedIn("big");
+    const std::string playerField = "player=" + std::to_string(big.Id());
+    // Over the 8192-byte limit: the transport would drop its pieces without acknowledging them.
+    const std::vector<std::uint8_t> oversize(9000, 0x90);
+    ASSERT_TRUE(big.Net().SendRaw(engine::net::kReliableChannel, oversize, true));
+    // Then a stream of junk that arrives after the kick.
+    for (int i = 0; i < 200; ++i) big.Net().SendRaw(engine::net::kStateChannel, {0xc1}, false);
+    EXPECT_TRUE(Kicked(big, 1200)) << "kicked at once, well before the 1.5 s time-out";
+    EXPECT_TRUE(server_.WaitForLine({"event=refused", playerField, "over the limit of 8192"}, 2000));
+    EXPECT_TRUE(WaitMetric("arena_kicked_total", 1));
+    PumpAll(300);
+    EXPECT_EQ(Metric(Metrics(), "arena_kicked_total"), 1) << "one client, one kick";
+    EXPECT_LE(server_.CountLines({"event=refused", playerField}), 10) << "refusal lines stop with the kick";
+    ExpectPairStillPlays();
+}
+
+TEST_F(UnderAttack, ASilentClientIsLostAfterTheWholePeerTimeout) {
+    TestClient& gone = LoggedIn("gone");
+    const std::string playerField = "player=" + std::to_string(gone.Id());
+    gone.Abandon();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitAll([&] { return server_.CountLines({"event=logout", playerField}) > 0; }, 4000));
+    const auto lost = std::chrono::steady_clock::now() - started;
+    // Lost once the oldest unanswered keep-alive is 1.5 s old (they go out every half second).
+    EXPECT_GE(lost, std::chrono::milliseconds(1400)) << "the time-out is 1.5 s, not half of it";
+    EXPECT_LE(lost, std::chrono::milliseconds(2600));
+    ExpectPairStillPlays();
+}
+
+TEST_F(ServerFixture, LoginsRefusedByTheHostAreLogged) {
+    const std::string passwordFile = ::testing::TempDir() + "arena-password-" + std::to_string(::getpid());
+    {
+        std::ofstream out(passwordFile);
+        out << "door\n";
+    }
+    ::chmod(passwordFile.c_str(), 0600);
+    StartServer({"--max-players", "1", "--password-file", passwordFile});
+    LoginData right;
+    right.password = "door";
+    LoggedIn("first", right);
+    TestClient& wrong = NewClient("wrong");
+    LoginData bad;
+    bad.password = "window";
+    EXPECT_FALSE(wrong.Login("127.0.0.1", server_.Port(), bad));
+    EXPECT_TRUE(server_.WaitForLine({"event=login-refused", "code=3", "wrong connection password"}, 2000));
+    TestClient& late = NewClient("late");
+    EXPECT_FALSE(late.Login("127.0.0.1", server_.Port(), right));
+    EXPECT_TRUE(server_.WaitForLine({"event=login-refused", "code=2", "the server is full"}, 2000));
+    std::remove(passwordFile.c_str());
 }
 
 TEST_F(UnderAttack, BrokenFighterRecordsSpawnNothing) {
