@@ -85,7 +85,7 @@ scene Loja
 wait 1
 screenshot walk/store.png
 dump
-click Panel/Back
+click Store Screen/Top/Back
 scene Game
 click Menu Screen/Practice
 scene Practice
