@@ -15,6 +15,8 @@ struct ArenaData;
 struct WebConfig;
 struct ArenaMatchData;
 struct EffectData;
+struct StoreData;
+struct RewardData;
 
 /// Settings of the registry (data/settings.json).
 struct RegistrySettings {
@@ -34,6 +36,8 @@ struct GameData {
     std::shared_ptr<const CatalogueData> catalogue;
     std::shared_ptr<const EconomyData> economy;
     std::shared_ptr<const MissionDatabase> missions;
+    /// The daily reward packs, the roulettes and the embedded backend's redeem codes.
+    std::shared_ptr<const RewardData> rewards;
     std::shared_ptr<const LocalisationData> localisation;
     /// Maps, rule assets and the game's configuration.
     std::shared_ptr<const ArenaData> arena;
@@ -42,6 +46,8 @@ struct GameData {
     std::shared_ptr<const WebConfig> web;
     /// Kill rewards, score badges, arena items and the advertising settings.
     std::shared_ptr<const ArenaMatchData> match;
+    /// The store scene's content: coin menu, item, colour and exchange prices.
+    std::shared_ptr<const StoreData> store;
     /// The visual effect designs.
     std::shared_ptr<const std::vector<EffectData>> effects;
 
