@@ -15,6 +15,7 @@ struct ArenaData;
 struct WebConfig;
 struct ArenaMatchData;
 struct EffectData;
+struct CustomizationCatalogue;
 
 /// Settings of the registry (data/settings.json).
 struct RegistrySettings {
@@ -44,6 +45,8 @@ struct GameData {
     std::shared_ptr<const ArenaMatchData> match;
     /// The visual effect designs.
     std::shared_ptr<const std::vector<EffectData>> effects;
+    /// The customisation catalogue: wearable items, colours and techniques of customised fighters.
+    std::shared_ptr<const CustomizationCatalogue> customisation;
 
     /// Loads every file of `dataDir`; throws engine::DataError naming the file, the JSON path and
     /// what was expected for the first fault found.
