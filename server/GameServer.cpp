@@ -1,5 +1,7 @@
 #include "GameServer.hpp"
 
+#include <fstream>
+
 #include <chrono>
 
 #include "protocol/GameWire.hpp"
@@ -54,11 +56,43 @@ GameServer::GameServer(Settings settings, EventLog& log, std::unique_ptr<TicketV
     RegisterGadgetCalls();
 }
 
+bool GameServer::LoadCustomisation(std::string& error) {
+    std::ifstream in(settings_.customisationFile, std::ios::binary);
+    std::string text;
+    if (in) {
+        constexpr std::size_t kMaxCatalogueBytes = 1 << 20;
+        text.resize(kMaxCatalogueBytes + 1);
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxCatalogueBytes) {
+            error = "customisation catalogue " + settings_.customisationFile + " is larger than 1 MiB";
+            return false;
+        }
+    } else {
+        error = "cannot read the customisation catalogue " + settings_.customisationFile + " (--customisation)";
+        return false;
+    }
+    std::string why;
+    std::optional<custom::CatalogueBounds> bounds = custom::ReadCatalogueBounds(text, why);
+    if (!bounds) {
+        error = "customisation catalogue " + settings_.customisationFile + ": " + why;
+        return false;
+    }
+    customBounds_ = std::move(*bounds);
+    log_.Info("customisation")
+        .Text("file", settings_.customisationFile)
+        .Word("room_game_type", customBounds_.roomGameType)
+        .Num("colours", customBounds_.colourCount)
+        .Num("techniques", customBounds_.techniqueCount);
+    return true;
+}
+
 GameServer::~GameServer() {
     Shutdown();
 }
 
 bool GameServer::Start(std::string& error) {
+    if (!LoadCustomisation(error)) return false;
     engine::net::ServerOptions o;
     o.bindAddress = settings_.bindAddress;
     o.port = settings_.port;

@@ -15,6 +15,7 @@
 #include "PlayerGuard.hpp"
 #include "RoomDirectory.hpp"
 #include "TicketVerifier.hpp"
+#include "customisation/CustomRecord.hpp"
 #include "platform/net/CallTable.hpp"
 #include "platform/net/ServerHost.hpp"
 
@@ -59,6 +60,8 @@ public:
     MetricsSnapshot Snapshot() const;
 
 private:
+    /// Reads the customisation catalogue named by the settings; false (with why) when it cannot.
+    bool LoadCustomisation(std::string& error);
     enum class ViewKind { Room, Fighter, Gadget };
     struct ViewInfo {
         ViewKind kind;
@@ -114,6 +117,8 @@ private:
     engine::net::ServerHost host_;
     RoomDirectory rooms_;
     CreationLimits creationLimits_;
+    /// What the compiled record of a fighter in a custom room may name (read at Start).
+    custom::CatalogueBounds customBounds_;
     std::unordered_map<PlayerId, std::unique_ptr<Player>> players_;
     std::unordered_map<ViewId, ViewInfo> views_;
     SessionTable session_;

@@ -153,6 +153,10 @@ const std::vector<Option>& Options() {
                   100000, &Settings::batchChunk),
         IntOption("service-gap-us", "least time between two services of the socket when busy (default 500)", 0,
                   20000, &Settings::serviceGapUs),
+        TextOption("customisation", "FILE",
+                   "customisation catalogue: the items, colours and techniques custom rooms accept "
+                   "(default: the build's data/customisation.json)",
+                   &Settings::customisationFile),
         IntOption("rcvbuf", "socket receive buffer in bytes, 0 for the system's (default 4194304)", 0,
                   1LL << 30, &Settings::receiveBufferBytes),
     };

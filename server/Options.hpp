@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#ifndef ARENA_SERVER_CUSTOMISATION
+#define ARENA_SERVER_CUSTOMISATION "data/customisation.json"
+#endif
+
 namespace arena::server {
 
 /// Everything the server can be told at start.
@@ -29,6 +33,7 @@ struct Settings {
     int batchChunk = 64;                    ///< --batch-chunk: batches sent between two socket services
     long long receiveBufferBytes = 4 << 20;  ///< --rcvbuf: socket receive buffer (0: the system's)
     int serviceGapUs = 500;                 ///< --service-gap-us: least time between two socket services
+    std::string customisationFile = ARENA_SERVER_CUSTOMISATION;  ///< --customisation: catalogue of custom rooms
 };
 
 /// What the command line asked for.

@@ -214,6 +214,12 @@ std::optional<CatalogueBounds> ReadCatalogueBounds(std::string_view json, std::s
     b.colourCount = static_cast<int>(colours->size());
     b.techniqueCount = static_cast<int>(techniques->size());
     b.maxTechniques = std::clamp(most->get<int>(), 0, static_cast<int>(kMaxTechniqueEntries));
+    auto code = j.find("roomGameType");
+    if (code == j.end() || !code->is_string() || code->get_ref<const std::string&>().empty()) {
+        why = "\"roomGameType\" (the game-type code of custom rooms) is needed";
+        return std::nullopt;
+    }
+    b.roomGameType = code->get<std::string>();
     return b;
 }
 

@@ -51,6 +51,8 @@ struct CatalogueBounds {
     int colourCount = 0;
     int techniqueCount = 0;
     int maxTechniques = 0;
+    /// Game-type code of the rooms where players enter as their customised fighters.
+    std::string roomGameType;
 
     /// True when the slot (type, layer) exists and lists item `id`.
     bool HasItem(int type, int layer, int id) const;

@@ -86,6 +86,7 @@ std::shared_ptr<const CustomizationCatalogue> LoadCustomizationCatalogue(const s
     for (const engine::JsonReader& e : colours) {
         ColorChoiceObject colour;
         colour.description = e.String("description");
+        colour.icon = e.String("icon", "");
         colour.color = ReadColor(e.At("color"));
         c->colorDatabase.push_back(std::move(colour));
     }
@@ -106,6 +107,7 @@ std::shared_ptr<const CustomizationCatalogue> LoadCustomizationCatalogue(const s
     c->bounds.colourCount = static_cast<int>(c->colorDatabase.size());
     c->bounds.techniqueCount = static_cast<int>(c->TechniqueDatabase.size());
     c->bounds.maxTechniques = most;
+    c->bounds.roomGameType = root.String("roomGameType");
 
     const engine::JsonReader defaults = root.At("defaults");
     c->defaultSlots = ReadSlotDefaults(defaults.At("slots"));
