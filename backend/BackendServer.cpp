@@ -1,8 +1,5 @@
 #include "BackendServer.hpp"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
 #include <chrono>
 #include <exception>
 #include <string_view>
@@ -19,13 +16,27 @@ namespace {
 constexpr const char* kErrorHeader = "X-Arena-Error";
 constexpr std::string_view kFormType = "application/x-www-form-urlencoded";
 
-thread_local std::chrono::steady_clock::time_point requestStart{};
-
-void Write(httplib::Response& res, const Reply& reply) {
+void Write(engine::HttpServerReply& res, const Reply& reply) {
     res.status = reply.status;
-    res.set_content(reply.body, reply.contentType.c_str());
-    res.set_header("Cache-Control", "no-store");
-    if (!reply.error.empty()) res.set_header(kErrorHeader, reply.error);
+    res.body = reply.body;
+    res.SetHeader("Content-Type", reply.contentType);
+    res.SetHeader("Cache-Control", "no-store");
+    if (!reply.error.empty()) res.SetHeader(kErrorHeader, reply.error);
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when a Content-Type names the form media type: the type and subtype compared without
+// regard to ASCII case, parameters (such as charset) ignored.
+bool IsFormType(std::string_view type) {
+    type = type.substr(0, type.find(';'));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+    while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
+    if (type.size() != kFormType.size()) return false;
+    for (std::size_t i = 0; i < type.size(); ++i) {
+        if (LowerAscii(type[i]) != kFormType[i]) return false;
+    }
+    return true;
 }
 
 ReplyKind KindFor(const std::string& path) {
@@ -42,9 +53,8 @@ bool HasRepeatedName(const signin::Form& form) {
     return false;
 }
 
-// Gives errors of the HTTP layer the shape of the address's replies.
-httplib::Server::HandlerResponse ShapeError(const httplib::Request& req, httplib::Response& res) {
-    if (res.has_header(kErrorHeader)) return httplib::Server::HandlerResponse::Unhandled;
+// Gives refusals of the HTTP server the shape of the address's replies.
+void ShapeError(const engine::HttpServerRequest& req, engine::HttpServerReply& res) {
     const ReplyKind kind = KindFor(req.path);
     Reply reply;
     switch (res.status) {
@@ -52,87 +62,66 @@ httplib::Server::HandlerResponse ShapeError(const httplib::Request& req, httplib
             reply = ErrorReply(kind, ErrorCode::kTooLarge, "request body too large");
             break;
         case 414:
-            reply = ErrorReplyWithStatus(kind, 414, ErrorCode::kTooLarge, "address too long");
+            reply = ErrorReplyWithStatus(kind, 414, ErrorCode::kTooLarge, "request line too long");
             break;
-        case 404:
-        case 405:
-            reply = ErrorReplyWithStatus(kind, res.status, ErrorCode::kNotFound, "unknown address");
+        case 431:
+            reply = ErrorReplyWithStatus(kind, 431, ErrorCode::kTooLarge, "request header too large");
+            break;
+        case 408:
+            reply = ErrorReplyWithStatus(kind, 408, ErrorCode::kInvalidRequest, "request not complete in time");
+            break;
+        case 429:
+            reply = ErrorReplyWithStatus(kind, 429, ErrorCode::kTooManyRequests,
+                                         "too many connections from this address");
+            break;
+        case 503:
+            reply = ErrorReplyWithStatus(kind, 503, ErrorCode::kUnavailable, "too many connections");
+            break;
+        case 501:
+            reply = ErrorReplyWithStatus(kind, 501, ErrorCode::kInvalidRequest, "transfer codings are not accepted");
+            break;
+        case 505:
+            reply = ErrorReplyWithStatus(kind, 505, ErrorCode::kInvalidRequest, "HTTP version not supported");
             break;
         case 500:
             reply = ErrorReplyWithStatus(kind, 500, ErrorCode::kUnavailable, "internal error");
             break;
         default:
-            reply = ErrorReplyWithStatus(kind, res.status, ErrorCode::kInvalidRequest, "bad request");
+            reply = ErrorReplyWithStatus(kind, res.status, ErrorCode::kInvalidRequest, "malformed request");
             break;
     }
     Write(res, reply);
-    return httplib::Server::HandlerResponse::Handled;
 }
 
 }  // namespace
 
 BackendServer::BackendServer(ServerSettings settings, Api& api, RequestLog& log)
-    : settings_(std::move(settings)),
-      api_(api),
-      log_(log),
-      limiter_(settings_.ratePerSecond, settings_.rateBurst),
-      server_(std::make_unique<httplib::Server>()) {
-    Install();
+    : settings_(std::move(settings)), api_(api), log_(log), limiter_(settings_.ratePerSecond, settings_.rateBurst) {
+    engine::HttpServerLimits limits;
+    limits.threads = settings_.threads < 1 ? 1 : settings_.threads;
+    limits.maxBodyBytes = settings_.maxBodyBytes;
+    limits.requestTimeout = std::chrono::seconds(settings_.readTimeoutSeconds);
+    limits.keepAlive = std::chrono::seconds(settings_.keepAliveSeconds);
+    limits.maxConnections = settings_.maxConnections;
+    limits.maxConnectionsPerAddress = settings_.maxConnectionsPerAddress;
+    server_ = std::make_unique<engine::HttpServer>(
+        limits, [this](const engine::HttpServerRequest& req, engine::HttpServerReply& res) {
+            Dispatch(req, res);
+        });
+    server_->SetErrorHandler(ShapeError);
+    server_->SetLogger([this](const engine::HttpServerRequest& req, const engine::HttpServerReply& res,
+                              std::chrono::microseconds elapsed) { LogRequest(req, res, elapsed); });
+    server_->SetNotice([this](const std::string& line) { log_.Line(LogTimestamp() + " " + line); });
 }
 
 BackendServer::~BackendServer() = default;
 
-void BackendServer::Install() {
-    httplib::Server& svr = *server_;
-    const int threads = settings_.threads < 1 ? 1 : settings_.threads;
-    svr.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    svr.set_payload_max_length(settings_.maxBodyBytes);
-    svr.set_read_timeout(settings_.readTimeoutSeconds, 0);
-    svr.set_write_timeout(settings_.readTimeoutSeconds, 0);
-    svr.set_keep_alive_timeout(settings_.keepAliveSeconds);
-    svr.set_keep_alive_max_count(1000);
-    svr.set_tcp_nodelay(true);  // replies go out whole; no waiting on delayed acknowledgements
-    // Plain SO_REUSEADDR (no SO_REUSEPORT): a second backend on a taken port fails loudly instead
-    // of silently sharing it. The socket is kept to raise the listen backlog after binding.
-    svr.set_socket_options([this](int sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listenSocket_ = sock;
-    });
-
-    svr.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        requestStart = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-
-    svr.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Dispatch(req, res); });
-    svr.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Dispatch(req, res); });
-    // Errors raised by the HTTP layer itself (oversize body, malformed request, unknown method)
-    // get the same shape and header as the operations' own errors.
-    svr.set_error_handler(httplib::Server::HandlerWithResponse(ShapeError));
-    svr.set_exception_handler([this](const httplib::Request& req, httplib::Response& res,
-                                     std::exception_ptr error) {
-        std::string what = "unknown exception";
-        try {
-            if (error) std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-        log_.Line(LogTimestamp() + " internal error: " + Printable(what, 300));
-        Write(res, ErrorReplyWithStatus(KindFor(req.path), 500, ErrorCode::kUnavailable, "internal error"));
-    });
-
-    svr.set_logger(
-        [this](const httplib::Request& req, const httplib::Response& res) { LogRequest(req, res); });
-}
-
-void BackendServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
+void BackendServer::Dispatch(const engine::HttpServerRequest& req, engine::HttpServerReply& res) {
     // Limited here rather than before routing: the body (bounded in size) has been read, so a
     // kept-alive connection stays in step after the refusal.
-    if (!limiter_.Allow(req.remote_addr)) {
+    if (!limiter_.Allow(req.remoteAddress)) {
         Write(res, ErrorReply(KindFor(req.path), ErrorCode::kTooManyRequests, "too many requests"));
-        res.set_header("Retry-After", "1");
+        res.SetHeader("Retry-After", "1");
         return;
     }
     const Route* route = FindRoute(req.path);
@@ -145,13 +134,13 @@ void BackendServer::Dispatch(const httplib::Request& req, httplib::Response& res
     if (route->method != method) {
         Write(res, ErrorReplyWithStatus(route->kind, 405, ErrorCode::kNotFound,
                                         "use " + std::string(route->method)));
-        res.set_header("Allow", std::string(route->method));
+        res.SetHeader("Allow", std::string(route->method));
         return;
     }
     signin::Form form;
     if (route->method == "POST") {
-        const std::string type = req.get_header_value("Content-Type");
-        if (!type.empty() && type.compare(0, kFormType.size(), kFormType) != 0) {
+        const std::string type = req.Header("Content-Type");
+        if (!type.empty() && !IsFormType(type)) {
             Write(res, ErrorReplyWithStatus(route->kind, 415, ErrorCode::kInvalidRequest,
                                             "body must be application/x-www-form-urlencoded"));
             return;
@@ -178,10 +167,11 @@ void BackendServer::Dispatch(const httplib::Request& req, httplib::Response& res
     }
 }
 
-void BackendServer::LogRequest(const httplib::Request& req, const httplib::Response& res) {
+void BackendServer::LogRequest(const engine::HttpServerRequest& req, const engine::HttpServerReply& res,
+                               std::chrono::microseconds elapsed) {
     std::string line = LogTimestamp();
     line += ' ';
-    line += req.remote_addr.empty() ? "-" : req.remote_addr;
+    line += req.remoteAddress.empty() ? "-" : req.remoteAddress;
     line += ' ';
     line += req.method.empty() ? "-" : Printable(req.method, 16);
     line += ' ';
@@ -191,45 +181,27 @@ void BackendServer::LogRequest(const httplib::Request& req, const httplib::Respo
     line += ' ';
     line += std::to_string(res.body.size());
     line += ' ';
-    if (requestStart.time_since_epoch().count() != 0) {
-        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                                std::chrono::steady_clock::now() - requestStart)
-                                .count();
-        line += std::to_string(micros / 1000) + "." + std::to_string(1000 + micros % 1000).substr(1) + "ms";
-        requestStart = {};
-    } else {
-        line += "-";
-    }
-    const std::string error = res.get_header_value(kErrorHeader);
+    const auto micros = elapsed.count();
+    line += std::to_string(micros / 1000) + "." + std::to_string(1000 + micros % 1000).substr(1) + "ms";
+    const std::string error = res.Header(kErrorHeader);
     if (!error.empty()) line += " error=\"" + Printable(error, 120) + "\"";
     log_.Line(line);
 }
 
 bool BackendServer::Bind() {
-    if (settings_.port == 0) {
-        port_ = server_->bind_to_any_port(settings_.bind.c_str());
-    } else if (server_->bind_to_port(settings_.bind.c_str(), settings_.port)) {
-        port_ = settings_.port;
-    } else {
-        port_ = -1;
-    }
-    if (port_ <= 0) {
+    std::string why;
+    if (!server_->Bind(settings_.bind, settings_.port, &why)) {
         log_.Line(LogTimestamp() + " cannot listen on " + settings_.bind + ":" +
-                  std::to_string(settings_.port));
+                  std::to_string(settings_.port) + ": " + why);
+        port_ = -1;
         return false;
     }
-    // The HTTP library listens with a backlog of 5, which overflows (and resets connections)
-    // as soon as a few dozen clients connect at once; listening again only raises the backlog.
-    if (listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
+    port_ = server_->Port();
     return true;
 }
 
-bool BackendServer::Serve() {
-    return server_->listen_after_bind();
-}
+bool BackendServer::Serve() { return server_->Serve(); }
 
-void BackendServer::Stop() {
-    server_->stop();
-}
+void BackendServer::Stop() { server_->Stop(); }
 
 }  // namespace arena::backend

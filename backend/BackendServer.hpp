@@ -1,16 +1,12 @@
 #pragma once
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
-
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
 
 #include "Api.hpp"
+#include "platform/http/HttpServer.hpp"
 #include "RateLimiter.hpp"
 #include "RequestLog.hpp"
 
@@ -20,17 +16,20 @@ namespace arena::backend {
 struct ServerSettings {
     std::string bind = "127.0.0.1";   ///< address to listen on
     int port = 8080;                  ///< port; 0 picks a free one
-    int threads = 8;                  ///< worker threads
+    int threads = 8;                  ///< event loops, which also run the operations
     std::size_t maxBodyBytes = 8192;  ///< largest request body
     std::size_t maxFormFields = 32;   ///< most fields in one form
     double ratePerSecond = 20;        ///< requests per second per client address; 0 = unlimited
     double rateBurst = 40;            ///< requests a client may make at once
-    int readTimeoutSeconds = 5;       ///< time-out for reading a request
+    int readTimeoutSeconds = 5;       ///< a request must arrive whole within this, from its first byte
     int keepAliveSeconds = 2;         ///< idle time before a kept-alive connection is closed
+    std::size_t maxConnections = 4096;           ///< open connections in total (more: 503)
+    std::size_t maxConnectionsPerAddress = 64;   ///< open connections of one address (more: 429); 0 = any
 };
 
-/// The HTTP server in front of the operations: routing, size and rate limits, the shape of
-/// error replies, and one log line per request (never bodies, so never signatures or keys).
+/// The HTTP side of the operations: routing, size and rate limits, the shape of error replies,
+/// and one log line per request (never bodies, so never signatures or keys). Reading and
+/// framing requests, time-outs and connection limits are the HTTP server's (HttpServer.hpp).
 class BackendServer {
 public:
     BackendServer(ServerSettings settings, Api& api, RequestLog& log);
@@ -46,20 +45,18 @@ public:
     void Stop();
 
 private:
-    /// Sets the library's limits and hooks.
-    void Install();
     /// Runs the operation at the request's address, after the rate limit and the form checks.
-    void Dispatch(const httplib::Request& req, httplib::Response& res);
+    void Dispatch(const engine::HttpServerRequest& req, engine::HttpServerReply& res);
     /// Writes the request's log line.
-    void LogRequest(const httplib::Request& req, const httplib::Response& res);
+    void LogRequest(const engine::HttpServerRequest& req, const engine::HttpServerReply& res,
+                    std::chrono::microseconds elapsed);
 
     ServerSettings settings_;
     Api& api_;
     RequestLog& log_;
     RateLimiter limiter_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<engine::HttpServer> server_;
     int port_ = 0;
-    int listenSocket_ = -1;
 };
 
 }  // namespace arena::backend

@@ -3,7 +3,9 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -25,8 +27,8 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-// The HTTP library gives each open connection a worker thread for as long as it is kept alive,
-// so there are several threads per core; most of them wait on sockets, not on the processor.
+// The event loops also run the operations, which may wait on the database; several loops per
+// core keep the processor busy while some of them wait.
 int DefaultThreads() {
     const unsigned threads = 4 * std::thread::hardware_concurrency();
     return static_cast<int>(threads < 16 ? 16 : threads > 256 ? 256 : threads);
@@ -38,9 +40,14 @@ CommandSpec ServeSpec() {
             {DatabaseOption(),
              {"port", "PORT", "TCP port to listen on (0 picks a free one; default 8080)"},
              {"bind", "ADDRESS", "address to listen on (default 127.0.0.1; 0.0.0.0 for all)"},
-             {"threads", "N", "worker threads, one per open connection (default: 4 per core, 16 to 256)"},
+             {"threads", "N", "event loops, which also run the operations (default: 4 per core, 16 to 256)"},
              {"db-connections", "N", "most PostgreSQL connections of this process (default 16)"},
              {"keep-alive", "SECONDS", "idle time before a kept-alive connection is closed (default 2)"},
+             {"request-timeout", "SECONDS",
+              "a request must arrive whole within this from its first byte (default 5; else 408)"},
+             {"max-connections", "N", "open connections in total (default 4096; more get 503)"},
+             {"connections-per-address", "N",
+              "open connections of one client address, 0 for no limit (default 64; more get 429)"},
              {"signing-key", "FILE",
               "ticket-signing key file, created (mode 0600) when absent (default: "
               "$ARENA_BACKEND_SIGNING_KEY, $ARENA_BACKEND_SIGNING_KEY_FILE, then "
@@ -54,6 +61,9 @@ CommandSpec ServeSpec() {
              {"ranking-size", "N", "rows in a ranking reply (default 50)"},
              {"ranking-cache-ms", "MS", "how long ranking replies are reused, 0 for never (default 1000)"},
              {"max-score", "N", "largest score of one upload (default 1000)"},
+             {"receipt-key", "HEX[,HEX...]",
+              "public keys of the game servers whose score receipts count (arena-server "
+              "--print-receipt-key; default $ARENA_BACKEND_RECEIPT_KEY; without one no score is accepted)"},
              {"log-file", "FILE", "append log lines to FILE instead of standard error"},
              {"ready-file", "FILE", "write the bound port to FILE once listening"},
              {"test-clock", "FILE", "read the current Unix time from FILE (for tests only)"}},
@@ -102,6 +112,26 @@ bool ReadNumber(const ParsedArgs& args, const char* name, std::int64_t min, std:
     return true;
 }
 
+/// Reads --receipt-key (or $ARENA_BACKEND_RECEIPT_KEY): comma-separated public keys.
+bool ReadReceiptKeys(const ParsedArgs& args, std::vector<engine::signin::PublicKey>* out) {
+    std::string text = args.Get("receipt-key").value_or("");
+    if (text.empty())
+        if (const char* env = std::getenv("ARENA_BACKEND_RECEIPT_KEY")) text = env;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string hex = text.substr(at, comma - at);
+        auto key = engine::signin::PublicKey::FromHex(hex);
+        if (!key) {
+            std::cerr << "arena-backend: --receipt-key wants public keys of 64 hexadecimal digits, separated by commas\n";
+            return false;
+        }
+        out->push_back(*key);
+        at = comma + 1;
+    }
+    return true;
+}
+
 /// Waits for SIGINT or SIGTERM on its own thread (the signals are blocked everywhere else) and
 /// stops the service; ends when told the service has stopped.
 class SignalWatcher {
@@ -147,6 +177,10 @@ int Serve(const ParsedArgs& args) {
                     ReadNumber(args, "threads", 1, 1024, &config.server.threads) &&
                     ReadNumber(args, "db-connections", 1, 1024, &config.databaseConnections) &&
                     ReadNumber(args, "keep-alive", 1, 300, &config.server.keepAliveSeconds) &&
+                    ReadNumber(args, "request-timeout", 1, 300, &config.server.readTimeoutSeconds) &&
+                    ReadNumber(args, "max-connections", 1, 1'000'000, &config.server.maxConnections) &&
+                    ReadNumber(args, "connections-per-address", 0, 1'000'000,
+                               &config.server.maxConnectionsPerAddress) &&
                     ReadNumber(args, "game-id", 0, INT32_MAX, &config.api.gameId) &&
                     ReadNumber(args, "max-body", 256, 1 << 24, &config.server.maxBodyBytes) &&
                     ReadNumber(args, "rate", 0, 1'000'000'000, &rate) &&
@@ -157,6 +191,7 @@ int Serve(const ParsedArgs& args) {
                     ReadNumber(args, "ranking-cache-ms", 0, 3'600'000, &config.rankingCacheMs) &&
                     ReadNumber(args, "max-score", 1, 1'000'000'000, &config.api.maxScorePerUpload);
     if (!ok) return kUsageError;
+    if (!ReadReceiptKeys(args, &config.api.receiptKeys)) return kUsageError;
     config.server.ratePerSecond = static_cast<double>(rate);
     config.server.rateBurst = static_cast<double>(burst);
 

@@ -94,6 +94,7 @@ void GameServer::LeaveRoom(Player& p, bool notifyPlayer) {
     const bool wasInArena = room->InGroup(p.id);
     room->RemoveMember(p.id);
     p.room = 0;
+    p.visit = Visit{};
     if (wasInArena)
         host_.SendCall(room->Group(), room->View(), wire::kUpdateLog,
                        {Value(p.who.name), Value(p.who.tag), Value(wire::kLogLeft), Value(p.who.colour)});
@@ -115,6 +116,8 @@ void GameServer::SpawnFighter(Player& p, Room& room, const Values& a) {
     std::string why;
     std::optional<FighterRecord> record = ParseFighterRecord(a[0].AsString(), why);
     if (!record) return Refused(p, Offence::BadRequest, "fighter record: " + why);
+    if (why = CheckFighterRecord(*record, rules_); !why.empty())
+        return Refused(p, Offence::BadRequest, "fighter record: " + why);
     // In a custom room a fighter is a compiled record the catalogue allows, passed on in canonical
     // form; anywhere else it is a character id.
     const bool customRoom = room.Settings().gameType == customBounds_.roomGameType;
@@ -130,7 +133,7 @@ void GameServer::SpawnFighter(Player& p, Room& room, const Values& a) {
         SendError(p, wire::kErrCustomFighter);
         return Refused(p, Offence::BadRequest, "custom fighter outside a custom room");
     }
-    const std::optional<std::string> upgrades = CanonicalUpgradeRecord(a[1].AsString(), why);
+    const std::optional<std::string> upgrades = CanonicalUpgradeRecord(a[1].AsString(), why, &rules_);
     if (!upgrades) return Refused(p, Offence::BadRequest, "upgrade record: " + why);
     const int rank = a[2].AsInt();
     const int badge = a[3].AsInt();
@@ -177,8 +180,14 @@ void GameServer::OnDeath(Player& victim, Room& room, int killerId) {
         room.Group(), room.View(), wire::kUpdateLogPVP,
         {Value(killer->who.name), Value(static_cast<std::int32_t>(killer->id)), Value(killer->who.colour),
          Value(victim.who.name), Value(victim.who.colour), Value(victimTeam), Value(killerTeam),
-         Value(killer->who.ranking), Value(victim.who.ranking)});
+         Value(killer->who.ranking), Value(victim.who.ranking), Value(static_cast<std::int32_t>(victim.id))});
     room.ScoreKill(victimTeam);
+    if (killer != &victim) {
+        ++killer->visit.kills;
+        SendReceipt(*killer);
+    }
+    ++victim.visit.deaths;
+    SendReceipt(victim);
     host_.SendCall(victim.id, room.View(), wire::kSetRespawEnabled, {Value(0)});
     RemoveFighter(victim);
     ++counters_.kills;
@@ -189,6 +198,19 @@ void GameServer::OnDeath(Player& victim, Room& room, int killerId) {
         .Word("victim_team", victimTeam)
         .Num("score1", room.Score1())
         .Num("score2", room.Score2());
+}
+
+void GameServer::SendReceipt(Player& p) {
+    // Guests have no account to credit; a server without a receipt key signs nothing.
+    if (!receipts_.Enabled() || p.who.accountId.empty() || p.visit.id.empty()) return;
+    engine::signin::ScoreReceipt r;
+    r.userId = p.who.accountId;
+    r.visit = p.visit.id;
+    r.kills = p.visit.kills;
+    r.deaths = p.visit.deaths;
+    r.start = p.visit.start;
+    r.time = std::max(UnixSeconds(), r.start);
+    host_.SendCall(p.id, engine::net::kSessionView, wire::kScoreReceipt, {Value(receipts_.Sign(r))});
 }
 
 void GameServer::RegisterRoomCalls() {

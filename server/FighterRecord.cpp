@@ -1,6 +1,8 @@
 #include "FighterRecord.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <nlohmann/json.hpp>
 
 namespace arena::server {
@@ -56,7 +58,16 @@ std::string FighterRecordJson(const FighterRecord& r) {
     return j.dump();
 }
 
-std::optional<std::string> CanonicalUpgradeRecord(std::string_view json, std::string& why) {
+std::string CheckFighterRecord(const FighterRecord& r, const GameRules& rules) {
+    if (!r.data.empty() && r.data.front() == '{') return {};  // a custom fighter
+    const GameRules::CharacterForms* c = rules.Character(r.data);
+    if (!c) return "unknown character";
+    if (r.form >= c->forms) return "form index beyond the character's forms";
+    if (r.skin >= std::max(c->skins, 1)) return "skin index beyond the character's skins";
+    return {};
+}
+
+std::optional<std::string> CanonicalUpgradeRecord(std::string_view json, std::string& why, const GameRules* rules) {
     const Json j = Json::parse(json, nullptr, false);
     if (j.is_discarded() || !j.is_array()) {
         why = "upgrade record is not a JSON array";
@@ -67,6 +78,7 @@ std::optional<std::string> CanonicalUpgradeRecord(std::string_view json, std::st
         return std::nullopt;
     }
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    std::set<int> seen;
     for (const Json& e : j) {
         if (!e.is_object()) {
             why = "upgrade entry is not an object";
@@ -78,6 +90,23 @@ std::optional<std::string> CanonicalUpgradeRecord(std::string_view json, std::st
         if (value == e.end() || !value->is_number()) {
             why = "\"Value\" missing or not a number";
             return std::nullopt;
+        }
+        if (rules) {
+            const int steps = rules->StepsOf(type);
+            if (steps < 0) {
+                why = "upgrade type " + std::to_string(type) + " is not sold";
+                return std::nullopt;
+            }
+            if (!seen.insert(type).second) {
+                why = "upgrade type " + std::to_string(type) + " appears twice";
+                return std::nullopt;
+            }
+            const double level = value->get<double>();
+            if (!std::isfinite(level) || level < 0 || level > steps || level != std::floor(level)) {
+                why = "upgrade type " + std::to_string(type) + " level beyond its " + std::to_string(steps) +
+                      " steps";
+                return std::nullopt;
+            }
         }
         nlohmann::ordered_json entry;
         entry["Type"] = type;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "GameRules.hpp"
+
 namespace arena::server {
 
 /// The fighter record (the client's selection).
@@ -27,8 +29,14 @@ inline constexpr std::size_t kMaxUpgradeEntries = 32;
 std::optional<FighterRecord> ParseFighterRecord(std::string_view json, std::string& why);
 /// The canonical JSON text of a fighter record (keys in declared order).
 std::string FighterRecordJson(const FighterRecord& record);
+/// Checks a parsed fighter record against the authored characters: a character id must be one the
+/// game has, with a form and a skin it has; a custom fighter (JSON data) keeps the fixed bounds.
+/// Empty when it fits, otherwise why not.
+std::string CheckFighterRecord(const FighterRecord& record, const GameRules& rules);
 /// Checks an upgrade record (array of {"Type": 0..7, "Value": finite number}) and returns its
-/// canonical JSON text; none (with why) when it is not one.
-std::optional<std::string> CanonicalUpgradeRecord(std::string_view json, std::string& why);
+/// canonical JSON text; none (with why) when it is not one. With rules, each type must be an
+/// authored upgrade, appear once, and carry a whole level from 0 to that upgrade's step count.
+std::optional<std::string> CanonicalUpgradeRecord(std::string_view json, std::string& why,
+                                                  const GameRules* rules = nullptr);
 
 }  // namespace arena::server

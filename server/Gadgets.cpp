@@ -61,7 +61,8 @@ void GameServer::RegisterGadgetCalls() {
                    int kind = 0;
                    if (!room.TakeGadget(v, kind)) return;  // somebody was faster
                    host_.SendCall(room.Group(), room.View(), wire::kUpdateLogGadget,
-                                  {Value(p.who.name), Value(p.who.tag), Value(p.who.colour), Value(kind)});
+                                  {Value(p.who.name), Value(p.who.tag), Value(p.who.colour), Value(kind),
+                                   Value(static_cast<std::int32_t>(p.id))});
                    host_.DestroyObject(v);
                    views_.erase(v);
                    ++counters_.gadgetsTaken;

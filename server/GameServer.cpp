@@ -1,8 +1,10 @@
 #include "GameServer.hpp"
 
+#include <algorithm>
 #include <fstream>
 
 #include <chrono>
+#include <limits>
 
 #include "protocol/GameWire.hpp"
 
@@ -56,8 +58,8 @@ GameServer::GameServer(Settings settings, EventLog& log, std::unique_ptr<TicketV
     RegisterGadgetCalls();
 }
 
-bool GameServer::LoadCustomisation(std::string& error) {
-    std::ifstream in(settings_.customisationFile, std::ios::binary);
+bool GameServer::LoadCustomisation(const std::string& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
     std::string text;
     if (in) {
         constexpr std::size_t kMaxCatalogueBytes = 1 << 20;
@@ -65,22 +67,22 @@ bool GameServer::LoadCustomisation(std::string& error) {
         in.read(text.data(), static_cast<std::streamsize>(text.size()));
         text.resize(static_cast<std::size_t>(in.gcount()));
         if (text.size() > kMaxCatalogueBytes) {
-            error = "customisation catalogue " + settings_.customisationFile + " is larger than 1 MiB";
+            error = "customisation catalogue " + file + " is larger than 1 MiB";
             return false;
         }
     } else {
-        error = "cannot read the customisation catalogue " + settings_.customisationFile + " (--customisation)";
+        error = "cannot read the customisation catalogue " + file + " (--game-data)";
         return false;
     }
     std::string why;
     std::optional<custom::CatalogueBounds> bounds = custom::ReadCatalogueBounds(text, why);
     if (!bounds) {
-        error = "customisation catalogue " + settings_.customisationFile + ": " + why;
+        error = "customisation catalogue " + file + ": " + why;
         return false;
     }
     customBounds_ = std::move(*bounds);
     log_.Info("customisation")
-        .Text("file", settings_.customisationFile)
+        .Text("file", file)
         .Word("room_game_type", customBounds_.roomGameType)
         .Num("colours", customBounds_.colourCount)
         .Num("techniques", customBounds_.techniqueCount);
@@ -92,7 +94,21 @@ GameServer::~GameServer() {
 }
 
 bool GameServer::Start(std::string& error) {
-    if (!LoadCustomisation(error)) return false;
+    const std::string dataFolder = settings_.gameData.empty() ? std::string(ARENA_SERVER_DATA_DIR) : settings_.gameData;
+    if (!LoadGameRules(dataFolder, rules_, error)) {
+        error = "game data: " + error;
+        return false;
+    }
+    creationLimits_.maps = rules_.maps;
+    if (!settings_.receiptKeyFile.empty()) {
+        bool created = false;
+        if (!receipts_.Open(settings_.receiptKeyFile, created, error)) {
+            error = "receipt key: " + error;
+            return false;
+        }
+        if (created) log_.Warn("receipt-key-created").Text("file", settings_.receiptKeyFile).Word("public_key", receipts_.PublicHex());
+    }
+    if (!LoadCustomisation(dataFolder + "/customisation.json", error)) return false;
     engine::net::ServerOptions o;
     o.bindAddress = settings_.bindAddress;
     o.port = settings_.port;
@@ -120,6 +136,10 @@ bool GameServer::Start(std::string& error) {
         .Num("metrics_port", settings_.metricsPort)
         .Word("password", settings_.password.empty() ? "none" : "set")
         .Text("tickets", verifier_->Describe())
+        .Text("game_data", dataFolder)
+        .Word("receipt_key", receipts_.Enabled() ? receipts_.PublicHex() : std::string("none"))
+        .Num("maps", static_cast<std::int64_t>(rules_.maps.size()))
+        .Num("characters", static_cast<std::int64_t>(rules_.characters.size()))
         .Num("state_phases", settings_.statePhases)
         .Num("rcvbuf", static_cast<std::int64_t>(host_.ReceiveBufferSize().granted));
     const engine::net::ReceiveBuffer& buffer = host_.ReceiveBufferSize();
@@ -142,7 +162,7 @@ void GameServer::Shutdown() {
 
 void GameServer::RunOnce(int maxWaitMs) {
     if (!host_.Running()) return;
-    const std::int64_t untilStep = host_.NextStepDueMs() - host_.NowMs();
+    const std::int64_t untilStep = std::min(host_.NextStepDueMs(), NextHousekeepingMs()) - host_.NowMs();
     const int wait = static_cast<int>(std::clamp<std::int64_t>(untilStep, 0, maxWaitMs));
     events_.clear();
     host_.Poll(wait, events_);
@@ -151,14 +171,26 @@ void GameServer::RunOnce(int maxWaitMs) {
     if (!events_.empty()) host_.Flush();
     // One chunk of batches at a time: the next call services the socket before the next chunk.
     if (host_.NowMs() >= host_.NextStepDueMs()) Step();
+    if (const std::int64_t now = host_.NowMs(); now >= nextTickMs_) {
+        nextTickMs_ = std::max(nextTickMs_ + engine::net::kTickMs, now);
+        Tick();
+    }
+}
+
+// Gadgets are placed on the tick's rhythm while rooms exist; an empty server only wakes for its
+// stats line and metrics.
+std::int64_t GameServer::NextHousekeepingMs() const {
+    if (!rooms_.All().empty()) return nextTickMs_;
+    std::int64_t due = std::numeric_limits<std::int64_t>::max();
+    if (settings_.statsIntervalSeconds > 0) due = std::min(due, nextStatsMs_);
+    if (settings_.metricsPort != 0) due = std::min(due, nextPublishMs_);
+    return std::max(due, nextTickMs_);
 }
 
 void GameServer::Step() {
-    const std::uint32_t before = host_.CurrentTick();
     events_.clear();
     host_.Step(events_);
     for (engine::net::ServerEvent& e : events_) OnEvent(e);
-    if (host_.CurrentTick() != before) Tick();
 }
 
 void GameServer::Tick() {
@@ -168,7 +200,7 @@ void GameServer::Tick() {
         nextStatsMs_ = now + static_cast<std::int64_t>(settings_.statsIntervalSeconds * 1000.0);
         PrintStats();
     }
-    if (now >= nextPublishMs_) {
+    if (settings_.metricsPort != 0 && now >= nextPublishMs_) {
         nextPublishMs_ = now + 250;
         metrics_.Publish(RenderMetrics(Snapshot()));
     }
@@ -198,10 +230,17 @@ void GameServer::OnEvent(engine::net::ServerEvent& e) {
         OnCall(*call);
     else if (auto* drop = std::get_if<engine::net::PeerDrop>(&e))
         OnDrop(*drop);
+    else if (auto* refused = std::get_if<engine::net::LoginRefused>(&e))
+        log_.Warn("login-refused")
+            .Num("player", refused->player)
+            .Word("addr", refused->address)
+            .Num("code", static_cast<std::int64_t>(refused->code))
+            .Text("reason", refused->reason);
     // Players are removed only between events, so no handler outlives its player.
     for (PlayerId id : pendingKicks_) {
         RemovePlayer(id, "kicked");
         host_.Disconnect(id, DisconnectCode::Kicked);
+        closing_.insert(id);
     }
     pendingKicks_.clear();
 }
@@ -241,6 +280,7 @@ void GameServer::OnLogin(engine::net::LoginRequest& e) {
 }
 
 void GameServer::OnPeerLeft(const engine::net::PeerLeft& e) {
+    closing_.erase(e.player);
     if (!FindPlayer(e.player)) return;  // never logged in, or already removed
     RemovePlayer(e.player, e.byServer ? "closed" : "disconnected");
 }
@@ -256,7 +296,9 @@ void GameServer::RemovePlayer(PlayerId id, const char* why) {
 void GameServer::OnDrop(const engine::net::PeerDrop& e) {
     Player* p = FindPlayer(e.player);
     if (!p) {
-        // Input from a connection that is not logged in: anything refused ends it.
+        // Input from a connection that is not logged in: anything refused ends it. Input that was
+        // already on its way when the connection was closed adds neither a line nor a kick.
+        if (!closing_.insert(e.player).second) return;
         log_.Warn("refused")
             .Num("player", e.player)
             .Word("kind", engine::net::Describe(e.kind))

@@ -6,13 +6,16 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "EventLog.hpp"
+#include "GameRules.hpp"
 #include "Login.hpp"
 #include "Metrics.hpp"
 #include "Options.hpp"
 #include "PlayerGuard.hpp"
+#include "ReceiptSigner.hpp"
 #include "RoomDirectory.hpp"
 #include "TicketVerifier.hpp"
 #include "customisation/CustomRecord.hpp"
@@ -22,6 +25,14 @@
 namespace arena::server {
 
 using engine::net::Values;
+
+/// One stay of a player in a room: what its score receipts count.
+struct Visit {
+    std::string id;          ///< visit id (empty: not in a room)
+    int kills = 0;           ///< other players defeated
+    int deaths = 0;          ///< defeats suffered
+    std::int64_t start = 0;  ///< Unix seconds when it began
+};
 
 /// A logged-in player.
 struct Player {
@@ -36,6 +47,7 @@ struct Player {
     int matchRank = 0;                     ///< in-match rank sent with the respawn
     std::string fighterJson;               ///< canonical fighter record of the live fighter
     std::string upgradeJson;               ///< canonical upgrade record of the live fighter
+    Visit visit;                           ///< the current room visit
     bool kicked = false;                   ///< being dropped; its input is ignored
     PlayerGuard guard;                     ///< rate limits and strikes
     std::uint64_t suppressedLogLines = 0;  ///< refusals not logged (log rate limit)
@@ -60,8 +72,9 @@ public:
     MetricsSnapshot Snapshot() const;
 
 private:
-    /// Reads the customisation catalogue named by the settings; false (with why) when it cannot.
-    bool LoadCustomisation(std::string& error);
+    /// Reads the customisation catalogue (the items, colours and techniques custom rooms accept);
+    /// false (with why) when it cannot.
+    bool LoadCustomisation(const std::string& file, std::string& error);
     enum class ViewKind { Room, Fighter, Gadget };
     struct ViewInfo {
         ViewKind kind;
@@ -100,6 +113,7 @@ private:
     Values FighterInitialData(const Player& p, const Room& room) const;
     void SpawnFighter(Player& p, Room& room, const Values& args);
     void OnDeath(Player& victim, Room& room, int killerId);
+    void SendReceipt(Player& p);
 
     // FighterCalls.cpp: relays of the fighter's calls.
     void RegisterFighterCalls();
@@ -108,6 +122,7 @@ private:
     // Gadgets.cpp: placing and taking pick-ups.
     void RegisterGadgetCalls();
     void GadgetTick(Room& room, std::int64_t nowMs);
+    std::int64_t NextHousekeepingMs() const;
     void ShowGadgets(Room& room, PlayerId p);
     void CloseRoomObjects(Room& room);
 
@@ -119,6 +134,8 @@ private:
     CreationLimits creationLimits_;
     /// What the compiled record of a fighter in a custom room may name (read at Start).
     custom::CatalogueBounds customBounds_;
+    GameRules rules_;
+    ReceiptSigner receipts_;
     std::unordered_map<PlayerId, std::unique_ptr<Player>> players_;
     std::unordered_map<ViewId, ViewInfo> views_;
     SessionTable session_;
@@ -133,8 +150,11 @@ private:
     std::int64_t startedUnixMs_ = 0;
     std::int64_t nextStatsMs_ = 0;
     std::int64_t nextPublishMs_ = 0;
+    std::int64_t nextTickMs_ = 0;  // next housekeeping (gadgets, stats, metrics)
     std::vector<engine::net::ServerEvent> events_;
     std::vector<PlayerId> pendingKicks_;
+    /// Connections the server is closing (kicked, or refused before login) until they are gone.
+    std::unordered_set<PlayerId> closing_;
 };
 
 }  // namespace arena::server

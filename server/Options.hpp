@@ -4,10 +4,6 @@
 #include <string>
 #include <vector>
 
-#ifndef ARENA_SERVER_CUSTOMISATION
-#define ARENA_SERVER_CUSTOMISATION "data/customisation.json"
-#endif
-
 namespace arena::server {
 
 /// Everything the server can be told at start.
@@ -33,7 +29,8 @@ struct Settings {
     int batchChunk = 64;                    ///< --batch-chunk: batches sent between two socket services
     long long receiveBufferBytes = 4 << 20;  ///< --rcvbuf: socket receive buffer (0: the system's)
     int serviceGapUs = 500;                 ///< --service-gap-us: least time between two socket services
-    std::string customisationFile = ARENA_SERVER_CUSTOMISATION;  ///< --customisation: catalogue of custom rooms
+    std::string receiptKeyFile;             ///< --receipt-key-file: key that signs score receipts (none: no receipts)
+    std::string gameData;                   ///< --game-data: the game's data folder (maps, upgrades, characters)
 };
 
 /// What the command line asked for.
@@ -41,6 +38,7 @@ struct CommandLine {
     Settings settings;     ///< when running
     bool help = false;     ///< --help
     bool version = false;  ///< --version
+    bool printReceiptKey = false;  ///< --print-receipt-key: print the receipt key's public half
     std::string error;     ///< set when the arguments cannot be used
 };
 

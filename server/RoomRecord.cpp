@@ -68,6 +68,7 @@ std::string ParseCreateRoom(const engine::net::Values& args, const CreationLimit
     if (s.name.empty() || HasControlCharacters(s.name)) return "room name empty or with control characters";
     if (HasControlCharacters(s.password)) return "room password with control characters";
     if (s.map < 0 || s.map > limits.maxMap) return "map index out of range";
+    if (!limits.maps.empty() && limits.maps.count(s.map) == 0) return "map index is not a map of the game";
     if (s.maxPlayers < 1 || s.maxPlayers > limits.maxRoomPlayers) return "player count out of range";
     if (!IsCode(s.gameMode, limits.maxCodeBytes)) return "bad game-mode code";
     if (s.match != wire::kFreeForAll && s.match != wire::kTeamMatch) return "match code is neither DM nor TM";

@@ -2,6 +2,7 @@
 // A room's settings: read from the thirteen "CreateRoom" values, written as the room record
 // (JSON with short keys) that room lists and joins carry.
 #include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,7 @@ struct CreationLimits {
     std::size_t maxPasswordBytes = 16;  ///< room password
     std::size_t maxCodeBytes = 8;       ///< each rule code
     int maxMap = 255;                   ///< highest map index
+    std::set<int> maps;                 ///< the authored map indexes (empty: any up to maxMap)
     int maxRoomPlayers = 16;            ///< highest capacity
     int maxBetValue = 1'000'000;        ///< highest bet
     int maxDiamondType = 1000;          ///< highest diamond type

@@ -51,9 +51,14 @@ void LoadSharedPresentation(const GameData& data) {
                     for (size_t skin = 0; skin < ch.Data[form].skinData.size(); ++skin) {
                         const std::string& animator = ch.Data[form].skinData[skin].animator;
                         auto slash = animator.find('/');
-                        if (slash != std::string::npos)
-                            engine::ArtLibrary::RegisterFighterLook(ch.id, static_cast<int>(form),
-                                                                    static_cast<int>(skin), animator.substr(slash + 1));
+                        if (slash == std::string::npos) continue;
+                        engine::ArtLibrary::RegisterFighterLook(ch.id, static_cast<int>(form),
+                                                                static_cast<int>(skin), animator.substr(slash + 1));
+                        // "anim:<family>/…": the family's build and outfit dress the arena fighter.
+                        constexpr std::string_view kAnim = "anim:";
+                        if (animator.rfind(kAnim, 0) == 0 && slash > kAnim.size())
+                            engine::ArtLibrary::RegisterFighterFamily(
+                                ch.id, animator.substr(kAnim.size(), slash - kAnim.size()));
                     }
     loaded = data.dataDir;
 }

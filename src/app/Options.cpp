@@ -55,6 +55,12 @@ Options:
   --frames N             frames to render before a screenshot
   --server HOST:PORT     play on this game server instead of the embedded one
   --seconds S            stop after S seconds of play
+  --ui-script FILE       play the UI script FILE against the game's screens and exit:
+                         0 when it ran to its end, 3 when a check or a click failed,
+                         2 when the script is malformed (see docs/UI-SCRIPTS.md); with
+                         --headless, frames run as fast as the machine allows
+  --size WIDTHxHEIGHT    the window's size, and the screenshots' (default 1280x720)
+  --language CODE        switch the game to this language first: en, pt or es
 )";
 }
 
@@ -72,7 +78,7 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
         {"--user-dir", &ClientOptions::userDir},   {"--data-dir", &ClientOptions::dataDir},
         {"--screenshot", &ClientOptions::screenshot}, {"--character", &ClientOptions::character},
         {"--script", &ClientOptions::script},      {"--server", &ClientOptions::server},
-        {"--scene", &ClientOptions::scene},
+        {"--scene", &ClientOptions::scene},        {"--ui-script", &ClientOptions::uiScript},
     };
     using Number = int ClientOptions::*;
     struct Range {
@@ -91,7 +97,8 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
             o.*(f->second) = true;
             continue;
         }
-        bool takesValue = texts.count(a) || numbers.count(a) || a == "--seconds";
+        bool takesValue =
+            texts.count(a) || numbers.count(a) || a == "--seconds" || a == "--size" || a == "--language";
         if (!takesValue) {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -113,6 +120,21 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
                         std::to_string(n->second.hi) + ", not '" + v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--size") {
+            const size_t x = v.find('x');
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width, 320, 8192) ||
+                !ParseInt(v.substr(x + 1), o.height, 240, 8192)) {
+                error = "option '--size' needs WIDTHxHEIGHT (320x240 to 8192x8192), not '" + v.substr(0, 40) + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--language") {
+            static const std::map<std::string, int> codes = {{"en", 0}, {"pt", 1}, {"es", 2}};
+            auto code = codes.find(v);
+            if (code == codes.end()) {
+                error = "option '--language' needs en, pt or es, not '" + v.substr(0, 40) + "'";
+                return std::nullopt;
+            }
+            o.language = code->second;
         } else if (!ParseDouble(v, o.seconds)) {
             error = "option '--seconds' needs a non-negative number, not '" + v + "'";
             return std::nullopt;
@@ -120,6 +142,14 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
     }
     if (!o.server.empty() && o.server.find(':') == std::string::npos) {
         error = "option '--server' needs HOST:PORT, not '" + o.server + "'";
+        return std::nullopt;
+    }
+    if (!o.uiScript.empty() && o.practice) {
+        error = "--ui-script plays the game's screens; it does not go with --practice";
+        return std::nullopt;
+    }
+    if (!o.uiScript.empty() && o.status) {
+        error = "--ui-script and --status do not go together (the script has a 'status' command)";
         return std::nullopt;
     }
     return o;

@@ -26,6 +26,10 @@ struct ClientOptions {
     std::string server;     ///< --server HOST:PORT
     std::string scene;      ///< --scene NAME
     double seconds = 0;     ///< --seconds S: stop after this much play (0: until closed)
+    std::string uiScript;   ///< --ui-script FILE: play this script against the menus
+    int width = 1280;       ///< --size WIDTHxHEIGHT: the window's (or the offscreen picture's) size
+    int height = 720;
+    int language = -1;      ///< --language en|pt|es: store this language first (-1: keep the stored one)
 };
 
 /// Parses argv; on a mistake returns nullopt and puts a one-line reason in `error`.

@@ -7,6 +7,7 @@
 #include "app/Options.hpp"
 #include "app/Status.hpp"
 #include "core/GameData.hpp"
+#include "core/IdiomaConfig.hpp"
 #include "core/StaticComponents.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/process/StopSignals.hpp"
@@ -16,6 +17,7 @@
 #include "practice/PracticeScript.hpp"
 #include "scenes/GamePlay.hpp"
 #include "scenes/PracticeHud.hpp"
+#include "uiscript/UiScriptRunner.hpp"
 
 #ifndef ARENA_VERSION
 #define ARENA_VERSION "0.0.0"
@@ -79,7 +81,8 @@ int RunPractice(arena::GameClient& client, const arena::ClientOptions& options, 
         arena::PracticeRunner& runner = arena::PracticeRunner::Install(e, *practice, std::move(script), trace);
         code = runner.RunHeadless(options.seconds, engine::StopRequested);
     } else {
-        arena::BuildPracticeHud(e, *practice);
+        // Leave in the pause dialog ends the practice window, as closing it does.
+        arena::BuildPracticeHud(e, *practice, [&e] { e.RequestQuit(0); });
         // A script or a trace hooks into the frame exactly as headless; otherwise the keyboard plays.
         if (!script.steps.empty() || trace) arena::PracticeRunner::Install(e, *practice, std::move(script), trace);
         arena::InstallStopWatch(e, engine::StopRequested, options.seconds);
@@ -95,7 +98,9 @@ std::unique_ptr<arena::IEmbeddedCompanion> MakePracticeCompanion(const arena::Ga
     return arena::bots::MakePracticeBots(data);
 }
 
-int RunGame(arena::GameClient& client, const arena::ClientOptions& options) {
+// A UI script (already read) plays the screens; its outcome is the exit code.
+int RunGame(arena::GameClient& client, const arena::ClientOptions& options, std::optional<uiscript::Script> script,
+            arena::StaticComponents& registry) {
     arena::PlayOptions play;
     play.server = options.server;
     play.scene = options.scene;
@@ -103,7 +108,26 @@ int RunGame(arena::GameClient& client, const arena::ClientOptions& options) {
     play.seconds = options.seconds;
     play.screenshot = options.screenshot;
     play.frames = options.frames;
-    return arena::PlayGame(client.engine(), client.data(), client.userDir(), play, engine::StopRequested, MakePracticeCompanion);
+    play.width = options.width;
+    play.height = options.height;
+    uiscript::UiScriptRunner* runner = nullptr;
+    if (script) {
+        play.drawHeadless = script->TakesScreenshots();
+        play.unpaced = true;
+        play.beforeFirstScene = [&](engine::Engine& e) {
+            uiscript::RunnerHooks hooks;
+            hooks.scriptName = options.uiScript;
+            hooks.status = [&registry] { return arena::CollectStatus(registry); };
+            runner = &uiscript::UiScriptRunner::Install(e, std::move(*script), std::move(hooks));
+        };
+    }
+    const int code =
+        arena::PlayGame(client.engine(), client.data(), client.userDir(), play, engine::StopRequested, MakePracticeCompanion);
+    if (!runner) return code;
+    if (runner->FailIfUnfinished("the game ended before the script did (exit code " + std::to_string(code) + ")"))
+        return uiscript::kScriptFailed;
+    return runner->state() == uiscript::UiScriptRunner::State::Passed ? uiscript::kScriptPassed
+                                                                       : uiscript::kScriptFailed;
 }
 // ---- end of the game section ----
 
@@ -126,6 +150,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->status) engine::LogSink::Current().SetEcho(false);  // stdout carries only the JSON
+    std::optional<uiscript::Script> uiScript;
+    if (!options->uiScript.empty()) {
+        uiScript = uiscript::ReadScriptFile(options->uiScript, error);
+        if (!uiScript) {
+            std::fprintf(stderr, "arena: %s\n", error.c_str());
+            return uiscript::kScriptMalformed;
+        }
+    }
     arena::PracticeScript script;
     if (options->practice) {
         if (!options->script.empty() && !ReadScript(options->script, script, error)) {
@@ -145,11 +177,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (auto quit = client->engine().quitRequested()) return *quit;
+    if (options->language >= 0) arena::IdiomaConfig::SaveLanguage(options->language);
     if (options->status) {
         std::cout << arena::CollectStatus(*registry).dump() << "\n";
         return 0;
     }
     if (options->practice) return RunPractice(*client, *options, std::move(script));
     engine::InstallStopSignals();
-    return RunGame(*client, *options);
+    return RunGame(*client, *options, std::move(uiScript), *registry);
 }

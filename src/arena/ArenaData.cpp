@@ -59,6 +59,11 @@ MapLevel ReadLevel(const JsonReader& r) {
     }
     for (const auto& p : r.Array("spawnPoints")) level.spawnPoints.push_back(ReadPoint(p));
     if (level.spawnPoints.empty()) r.At("spawnPoints").Fail("at least one spawn point");
+    // A fighter must not appear where its first steps drop it out of the arena.
+    const auto spawns = r.Array("spawnPoints");
+    for (size_t i = 0; i < spawns.size(); ++i)
+        if (auto problem = level.SpawnProblem(level.spawnPoints[i]); !problem.empty())
+            spawns[i].Fail("a spawn point with " + problem);
 
     // A fighter that falls out of the arena must die: the kill zones, together, have to span the
     // level's full width somewhere below its lowest surface.

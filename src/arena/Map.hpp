@@ -33,7 +33,17 @@ struct MapLevel {
     std::vector<engine::Vector2> spawnPoints;
     /// Y of the lowest top surface a fighter can stand on.
     float LowestSurface() const;
+    /// Why a fighter placed at `spawn` would be in danger (no ground under it, a drop within
+    /// kSpawnDropMargin, a wall closer than kSpawnWallMargin); empty when the spawn is safe.
+    std::string SpawnProblem(engine::Vector2 spawn) const;
 };
+
+/// A spawn point keeps at least this much ground between it and a drop on either side.
+inline constexpr float kSpawnDropMargin = 2.0f;
+/// ... and at least this much room to a wall.
+inline constexpr float kSpawnWallMargin = 1.0f;
+/// The ground under a spawn point lies at most this far below it.
+inline constexpr float kSpawnMaxHeight = 1.0f;
 
 /// An arena map.
 struct Map {

@@ -188,9 +188,9 @@ void LightBot::HandleCalls(double nowMs) {
             fighter_ = 0;
             respawnAt_ = nowMs + Uniform(1000.0, 2500.0);
             phaseDeadline_ = respawnAt_ + 15000.0;
-        } else if (m == "UpdateLogPVP" && c.args.size() >= 4) {
+        } else if (m == "UpdateLogPVP" && c.args.size() >= 10) {
             const bool mine = static_cast<engine::net::PlayerId>(c.args[1].AsInt()) == client_->Id();
-            if (mine && c.args[3].AsString() != myName_) ++tally_.kills;
+            if (mine && c.args[9].AsInt() != c.args[1].AsInt()) ++tally_.kills;
         } else if (m == "OnUpdateScore" && c.args.size() == 1) {
             const double sent = shared_.ProbeSentAt(c.viewId, c.args[0].AsInt());
             if (sent > 0 && measuring_) tally_.relayMs.push_back(SteadyMs() - sent);

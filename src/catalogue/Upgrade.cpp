@@ -1,5 +1,6 @@
 #include "catalogue/Upgrade.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.hpp"
@@ -46,6 +47,26 @@ std::optional<std::vector<UpgradeFactor>> ParseUpgradeRecord(std::string_view te
         record.emplace_back(static_cast<AttributeType>(t), static_cast<float>(v));
     }
     return record;
+}
+
+std::vector<UpgradeFactor> BoundUpgradeRecord(const std::vector<UpgradeFactor>& record,
+                                              const std::function<int(AttributeType)>& stepsOf, bool* changed) {
+    std::vector<UpgradeFactor> out;
+    out.reserve(record.size());
+    bool cut = false;
+    for (const UpgradeFactor& f : record) {
+        const bool seen = std::any_of(out.begin(), out.end(), [&](const UpgradeFactor& o) { return o.Type() == f.Type(); });
+        if (seen) {
+            cut = true;
+            continue;
+        }
+        const float steps = static_cast<float>(std::max(stepsOf ? stepsOf(f.Type()) : 0, 0));
+        const float level = std::clamp(std::floor(std::isfinite(f.Value()) ? f.Value() : 0.0f), 0.0f, steps);
+        if (level != f.Value()) cut = true;
+        out.emplace_back(f.Type(), level);
+    }
+    if (changed) *changed = cut;
+    return out;
 }
 
 }  // namespace arena

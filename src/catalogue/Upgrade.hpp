@@ -1,5 +1,6 @@
 #pragma once
 // The authored upgrade catalogue, the per-character levels and the upgrade record sent to the server.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,5 +105,10 @@ std::string UpgradeRecordToText(const std::vector<UpgradeFactor>& record);
 /// Reads a received record. Nullopt (with a log line) for anything that is not an array of at most
 /// kMaxUpgradeRecordElements objects with a defined "Type" and a finite, non-negative "Value".
 std::optional<std::vector<UpgradeFactor>> ParseUpgradeRecord(std::string_view text);
+/// Bounds a record of levels to what can be bought: one entry per attribute (the first kept), each
+/// level a whole number from 0 to `stepsOf(type)` (an attribute without an upgrade, −1, gets 0).
+/// `changed` tells whether anything had to be cut.
+std::vector<UpgradeFactor> BoundUpgradeRecord(const std::vector<UpgradeFactor>& record,
+                                              const std::function<int(AttributeType)>& stepsOf, bool* changed = nullptr);
 
 }  // namespace arena

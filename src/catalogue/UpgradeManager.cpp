@@ -1,5 +1,7 @@
 #include "catalogue/UpgradeManager.hpp"
 
+#include <algorithm>
+
 #include "catalogue/Character.hpp"
 #include "core/StaticComponents.hpp"
 #include "core/UserData.hpp"
@@ -90,7 +92,8 @@ std::vector<UpgradeFactor> UpgradeManager::GetUpgradeValue() const {
     std::vector<UpgradeFactor> record;
     for (const auto& e : upgradeData)
         for (const Upgrade* u : database)
-            if (u && u->Type == e.Type()) record.emplace_back(e.Type(), static_cast<float>(e.Value()));
+            if (u && u->Type == e.Type())
+                record.emplace_back(e.Type(), static_cast<float>(std::clamp(e.Value(), 0, u->Max())));
     return record;
 }
 

@@ -40,6 +40,12 @@ public:
     /// Raises the selected character's stored level of `type` by one and updates the cache.
     void OnPurchase(AttributeType type);
 
+    /// Purchasable steps of the upgrade of `type`; −1 when none is sold.
+    int StepsOf(AttributeType type) const {
+        const Upgrade* u = GetUpgrade(type);
+        return u ? u->Max() : -1;
+    }
+
     /// The character id whose levels are cached (empty before the first load).
     const std::string& LoadedCharacterId() const { return loadedId_; }
 

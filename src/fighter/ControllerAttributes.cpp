@@ -61,6 +61,14 @@ bool ControllerAttributes::ConfigureAdditionalAttributes(std::string_view text) 
 }
 
 bool ControllerAttributes::ConfigureAdditionalAttributes(std::vector<UpgradeFactor> record) {
+    // Levels come from another player's set-up: no more than the store sells, once per upgrade.
+    const UpgradeManager* upgrades = StaticComponents::instance ? StaticComponents::instance->upgradeManager : nullptr;
+    bool cut = false;
+    record = BoundUpgradeRecord(
+        record,
+        [upgrades](AttributeType type) { return upgrades ? upgrades->StepsOf(type) : -1; },
+        &cut);
+    if (cut) engine::Debug::LogWarning("upgrade record cut to the levels the store sells");
     if (record.size() < kMinUpgradeEntries) {
         engine::Debug::LogWarning("upgrade record refused: it has " + std::to_string(record.size()) +
                                   " entries, at least 3 are needed");

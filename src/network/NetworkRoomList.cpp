@@ -1,5 +1,7 @@
 #include "network/NetworkRoomList.hpp"
 
+#include "platform/core/Log.hpp"
+
 #include "arena/Map.hpp"
 #include "core/StaticComponents.hpp"
 #include "network/NetworkClient.hpp"
@@ -120,6 +122,14 @@ void NetworkRoomList::OpenPassword() {
 }
 
 void NetworkRoomList::Join(const std::string& password) {
+    if (!MapOf(roomProps)) {
+        engine::Debug::LogWarning("room " + std::to_string(roomProps.groupID) + " not joined: map " +
+                                  std::to_string(roomProps.roomMap) + " is not a map of this game");
+        ShowError("This room's map is not in your game.", [this] {
+            if (window) window->Open({});
+        });
+        return;
+    }
     if (!SelectedCharacterRefusal(roomProps.roomCharacterType, roomProps.roomGameMode).empty()) {
         ShowError("Your character is not compatible with the room.", [this] {
             if (window) window->Open({});

@@ -41,16 +41,16 @@ const CallTable<Room&>& RoomCalls() {
         t.On(std::string(wire::kUpdateLogSelf), Signature{{S}, {S}, {I}, {I}}, [](Room& r, const Values& a) {
             r.UpdateLogSelf(a[0].AsString(), a[1].AsString(), a[2].AsInt(), a[3].AsInt());
         });
-        t.On(std::string(wire::kUpdateLogPVP), Signature{{S}, {I}, {I}, {S}, {I}, {S}, {S}, {I}, {I}},
+        t.On(std::string(wire::kUpdateLogPVP), Signature{{S}, {I}, {I}, {S}, {I}, {S}, {S}, {I}, {I}, {I}},
              [](Room& r, const Values& a) {
                  r.UpdateLogPVP(a[0].AsString(), a[1].AsInt(), a[2].AsInt(), a[3].AsString(), a[4].AsInt(),
-                                a[5].AsString(), a[6].AsString(), a[7].AsInt(), a[8].AsInt());
+                                a[5].AsString(), a[6].AsString(), a[7].AsInt(), a[8].AsInt(), a[9].AsInt());
              });
         t.On(std::string(wire::kUpdateChat), Signature{{S}, {S}, {I}, {I}, {I}}, [](Room& r, const Values& a) {
             r.UpdateChat(a[0].AsString(), a[1].AsString(), a[2].AsInt(), a[3].AsInt(), a[4].AsInt());
         });
-        t.On(std::string(wire::kUpdateLogGadget), Signature{{S}, {S}, {I}, {I}}, [](Room& r, const Values& a) {
-            r.UpdateLogGadget(a[0].AsString(), a[1].AsString(), a[2].AsInt(), a[3].AsInt());
+        t.On(std::string(wire::kUpdateLogGadget), Signature{{S}, {S}, {I}, {I}, {I}}, [](Room& r, const Values& a) {
+            r.UpdateLogGadget(a[0].AsString(), a[1].AsString(), a[2].AsInt(), a[3].AsInt(), a[4].AsInt());
         });
         t.On(std::string(wire::kRoomInfo), Signature{{I}, {I}, {S}},
              [](Room& r, const Values& a) { r.RoomInfo(a[0].AsInt(), a[1].AsInt(), a[2].AsString()); });
@@ -150,11 +150,12 @@ void Room::UpdateLogSelf(const std::string& name, const std::string& tag, int co
 
 void Room::UpdateLogPVP(const std::string& ownerName, int ownerId, int ownerColour, const std::string& targetName,
                         int targetColour, const std::string& targetTeam, const std::string& ownerTeam, int ownerRanking,
-                        int targetRanking) {
+                        int targetRanking, int targetId) {
     INetworkSession* s = RPCS::defaultSession;
     IArenaMatch* arena = IArenaMatch::current;
-    // A fall is reported with the victim as its own killer: dying pays nothing.
-    const bool selfDefeat = ownerName == targetName;
+    // A fall is reported with the victim as its own killer: dying pays nothing. Names are not
+    // unique (two guests may share one); ids are.
+    const bool selfDefeat = ownerId == targetId;
     if (s && ownerId > 0 && static_cast<engine::net::PlayerId>(ownerId) == s->LocalPlayerId() && arena && !selfDefeat)
         arena->OnDefeatPlayer();
     Log(MatchLog::Kill(ownerName, ownerColour, ownerTeam, ownerRanking, targetName, targetColour, targetTeam,
@@ -167,8 +168,12 @@ void Room::UpdateChat(const std::string& name, const std::string& message, int c
     if (arena && arena->arenaChat) arena->arenaChat->UpdateChat(MatchLog::Chat(name, message, colour, ranking, privilege));
 }
 
-void Room::UpdateLogGadget(const std::string& name, const std::string& tag, int colour, int) {
+void Room::UpdateLogGadget(const std::string& name, const std::string& tag, int colour, int kind, int takerId) {
     Log(MatchLog::Gadget(name, tag, colour, purpleHex));
+    // The server decided whose pick-up counts: only the winner gets the effect.
+    INetworkSession* s = RPCS::defaultSession;
+    if (s && takerId > 0 && static_cast<engine::net::PlayerId>(takerId) == s->LocalPlayerId() && Others::instance)
+        Others::instance->SetGadget(kind);
 }
 
 void Room::RoomInfo(int playerCount, int roomId, const std::string& players) {

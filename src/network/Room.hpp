@@ -41,9 +41,10 @@ public:
     void UpdateLogSelf(const std::string& name, const std::string& tag, int colour, int ranking);
     void UpdateLogPVP(const std::string& ownerName, int ownerId, int ownerColour, const std::string& targetName,
                       int targetColour, const std::string& targetTeam, const std::string& ownerTeam, int ownerRanking,
-                      int targetRanking);
+                      int targetRanking, int targetId);
     void UpdateChat(const std::string& name, const std::string& message, int colour, int ranking, int privilege);
-    void UpdateLogGadget(const std::string& name, const std::string& tag, int colour, int messageId);
+    /// A pick-up was taken: told to everyone; the effect applies only on the taker's own client.
+    void UpdateLogGadget(const std::string& name, const std::string& tag, int colour, int kind, int takerId);
     void RoomInfo(int playerCount, int roomId, const std::string& players);
 
     void Awake() override;

@@ -47,7 +47,8 @@ void GadgetConfig::GetGadget() {
         session->SendCall(viewId_, "PegarGadget", {engine::net::Value(static_cast<std::int32_t>(0))});
     else
         engine::Debug::LogWarning("\"PegarGadget\" not sent: no connection or no view");
-    if (Others::instance) Others::instance->SetGadget(getID);
+    // The effect waits for the server's answer (Room::UpdateLogGadget): of two players touching one
+    // gadget, only the one the server names gets it.
     engine::Destroy(&gameObject());
 }
 

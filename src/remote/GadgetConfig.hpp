@@ -28,8 +28,9 @@ public:
     /// that a gadget appeared, the kind is read and shown, and the gadget is put at the level's spawn
     /// point named by the second value, when there is one.
     void OnNetworkInstantiate(NetworkView& view, const engine::net::Values& initialData) override;
-    /// Takes the gadget: layer 15, "PegarGadget" (0) to the server, the effect on the local fighter,
-    /// and the object is removed on this client. A second touch does nothing.
+    /// Takes the gadget: layer 15, "PegarGadget" (0) to the server, and the object is removed on this
+    /// client. The effect comes with the server's answer, to the one player it names. A second touch
+    /// does nothing.
     void GetGadget() override;
 
     /// True once taken.

@@ -59,9 +59,12 @@ struct ViewLabel {
     std::string text;
     std::string ref;
 };
+/// Which of a notice's two buttons is the safe one (drawn in the confirming colour).
+enum class SafeButton { Confirm, Close };
 /// A dialog over an arena notice: title, text and the close and confirm buttons, shown while the
-/// notice is open.
+/// notice is open. The safe button is green and the other red (the pause's Resume is its close
+/// button, the defeat's Respawn its confirm button).
 void BuildArenaNoticeView(engine::Transform* parent, ArenaNotice& notice, const ViewLabel& close,
-                          const ViewLabel& confirm, const ArenaViewContext& c);
+                          const ViewLabel& confirm, const ArenaViewContext& c, SafeButton safe = SafeButton::Confirm);
 
 }  // namespace arena

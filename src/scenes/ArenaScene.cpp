@@ -66,13 +66,7 @@ void BuildArenaScene(engine::Engine& e, const SceneContext& context) {
     registry->arenaChat = root->AddComponent<ArenaChat>();
     auto* php = root->AddComponent<PHPInterpreter>();
     auto* upload = root->AddComponent<GlobalRankingInsert>();
-    const WebRequestConfig& scoreUpload = web.Request("scoreUpload");
-    upload->_php = php;
-    upload->form = scoreUpload.form;
-    upload->url = web.Url(scoreUpload.path);
-    upload->signOperation = scoreUpload.operation;
-    upload->score = web.scoreStart;
-    upload->factor = web.scoreFactor;
+    upload->Configure(php, web);
     registry->rankingInsert = upload;
 
     // The match objects.
@@ -105,7 +99,8 @@ void BuildArenaScene(engine::Engine& e, const SceneContext& context) {
     BuildArenaChatView(&chatPanel->transform(), view);
     BuildKillBannerView(&parts->defeatEnemyController->transform(), view);
     BuildArenaNoticeView(&parts->defeatNotice->transform(), *parts->defeatNotice, {"Leave", "leave"}, {"Respawn", "respawn"}, view);
-    BuildArenaNoticeView(&parts->pauseNotice->transform(), *parts->pauseNotice, {"Resume", "resume"}, {"Leave", "leave"}, view);
+    BuildArenaNoticeView(&parts->pauseNotice->transform(), *parts->pauseNotice, {"Resume", "resume"}, {"Leave", "leave"}, view,
+                         SafeButton::Close);
 
     // Once the session has configured the match for the room's map, the death zoom follows the
     // map's view size.

@@ -18,6 +18,7 @@
 #include "network/NetworkClient.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/RichText.hpp"
+#include "platform/ui/RectMask.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/HoldButton.hpp"
@@ -250,25 +251,19 @@ void BuildArenaChatView(engine::Transform* parent, const ArenaViewContext& c) {
     const ToolkitTheme& theme = c.theme;
     ArenaChat* chat = c.registry->arenaChat;
     ArenaConfig* config = c.parts->arenaConfig;
-    // The match log: short lines under the fighter's panel.
+    // The match log: short lines under the fighter's panel, wrapped inside it.
     GameObject* log = UiPlaced(parent, "Log", {0.0f, 1.0f}, {520.0f, 3 * 26.0f}, {276.0f, -200.0f});
+    log->AddComponent<engine::RectMask>();
     chat->messageUIList.resize(ArenaChat::kMaxLogLines);
-    for (size_t i = 0; i < ArenaChat::kMaxLogLines; ++i) {
-        GameObject* line = UiTopBand(&log->transform(), "Line " + std::to_string(i), i * 26.0f, 26.0f, 0.0f);
-        engine::Text* label = AddLabel(*line, "", 18.0f, theme.text, TextAnchor::MiddleLeft);
-        label->wrap = false;
-        BindText(chat->messageUIList[i], label);
-    }
+    BindTextLines(chat->messageUIList, AddLabel(*UiStretched(&log->transform(), "Lines"), "", 18.0f, theme.text,
+                                                TextAnchor::LowerLeft));
 
     // The chat: its lines, and a panel with the input that a button opens and closes.
     GameObject* lines = UiPlaced(parent, "Chat", {0.0f, 0.5f}, {520.0f, 6 * 26.0f}, {276.0f, 20.0f});
+    lines->AddComponent<engine::RectMask>();
     chat->messageChatUIList.resize(ArenaChat::kMaxChatLines);
-    for (size_t i = 0; i < ArenaChat::kMaxChatLines; ++i) {
-        GameObject* line = UiTopBand(&lines->transform(), "Line " + std::to_string(i), i * 26.0f, 26.0f, 0.0f);
-        engine::Text* label = AddLabel(*line, "", 18.0f, theme.text, TextAnchor::MiddleLeft);
-        label->wrap = false;
-        BindText(chat->messageChatUIList[i], label);
-    }
+    BindTextLines(chat->messageChatUIList, AddLabel(*UiStretched(&lines->transform(), "Lines"), "", 18.0f,
+                                                    theme.text, TextAnchor::LowerLeft));
     GameObject* entry = UiPlaced(parent, "ChatEntry", {0.0f, 0.5f}, {520.0f, 56.0f}, {276.0f, -92.0f});
     AddPanel(*entry, {0.04f, 0.05f, 0.1f, 0.8f}, theme.smallRadius);
     ThemedInput input = MakeInputField(&entry->transform(), "Input", "Message...", theme);
@@ -276,20 +271,29 @@ void BuildArenaChatView(engine::Transform* parent, const ArenaViewContext& c) {
     input.input->characterLimit = 100;
     input.input->onValueChanged.AddListener([chat](const std::string& text) { chat->chat = text; });
     engine::InputField* field = input.input;
-    ThemedButton send = PlaceButton(&entry->transform(), "Send", "Send", {1.0f, 0.5f}, {110.0f, 44.0f}, {-62.0f, 0.0f},
-                                    theme.confirm, theme, [chat, field = engine::Handle<engine::InputField>(field)] {
-                                        chat->EnviarMensagem();
-                                        if (engine::InputField* f = field.get()) f->SetText("");
-                                    });
-    (void)send;
+    auto send = [chat, field = engine::Handle<engine::InputField>(field)] {
+        chat->EnviarMensagem();
+        if (engine::InputField* f = field.get()) f->SetText("");
+    };
+    PlaceButton(&entry->transform(), "Send", "Send", {1.0f, 0.5f}, {110.0f, 44.0f}, {-62.0f, 0.0f}, theme.confirm,
+                theme, send);
     entry->SetActive(false);
+    auto openChat = [config, entry = engine::Handle<GameObject>(entry),
+                     field = engine::Handle<engine::InputField>(field)](bool open) {
+        GameObject* g = entry.get();
+        if (!g || g->activeSelf() == open) return;
+        g->SetActive(open);
+        config->OpenCloseChat(open);
+        // An opened chat takes the keyboard at once.
+        if (engine::InputField* f = field.get(); f && open) f->ActivateInputField();
+    };
+    // Return sends and keeps the keyboard for the next line; Escape closes the chat.
+    field->keepFocusOnSubmit = true;
+    field->onSubmit.AddListener([send](const std::string&) { send(); });
+    field->onCancel.AddListener([openChat] { openChat(false); });
     ThemedButton toggle = PlaceButton(parent, "ChatToggle", "Chat", {0.0f, 0.5f}, {110.0f, 44.0f}, {71.0f, -150.0f},
-                                      theme.neutral, theme, [config, entry = engine::Handle<GameObject>(entry)] {
-                                          GameObject* g = entry.get();
-                                          if (!g) return;
-                                          const bool open = !g->activeSelf();
-                                          g->SetActive(open);
-                                          config->OpenCloseChat(open);
+                                      theme.neutral, theme, [openChat, entry = engine::Handle<GameObject>(entry)] {
+                                          if (GameObject* g = entry.get()) openChat(!g->activeSelf());
                                       });
     Translate(c, "chat", toggle.label);
     c.hooks->Add([chat, field = engine::Handle<engine::InputField>(field)] {
@@ -299,7 +303,7 @@ void BuildArenaChatView(engine::Transform* parent, const ArenaViewContext& c) {
 }
 
 void BuildArenaNoticeView(engine::Transform* parent, ArenaNotice& notice, const ViewLabel& closeLabel,
-                          const ViewLabel& confirmLabel, const ArenaViewContext& c) {
+                          const ViewLabel& confirmLabel, const ArenaViewContext& c, SafeButton safe) {
     const ToolkitTheme& theme = c.theme;
     GameObject* view = UiStretched(parent, "View");
     view->AddComponent<engine::Image>(theme.backdrop);
@@ -313,9 +317,11 @@ void BuildArenaNoticeView(engine::Transform* parent, ArenaNotice& notice, const 
     GameObject* buttons = UiBottomBand(p, "Buttons", 20.0f, 56.0f, 24.0f);
     ArenaNotice* n = &notice;
     ThemedButton close = PlaceButton(&buttons->transform(), "Close", closeLabel.text, {0.5f, 0.5f}, {200.0f, 52.0f},
-                                     {-112.0f, 0.0f}, theme.cancel, theme, [n] { n->PressClose(); });
+                                     {-112.0f, 0.0f}, safe == SafeButton::Close ? theme.confirm : theme.cancel, theme,
+                                     [n] { n->PressClose(); });
     ThemedButton confirm = PlaceButton(&buttons->transform(), "Confirm", confirmLabel.text, {0.5f, 0.5f},
-                                       {200.0f, 52.0f}, {112.0f, 0.0f}, theme.confirm, theme, [n] { n->PressConfirm(); });
+                                       {200.0f, 52.0f}, {112.0f, 0.0f}, safe == SafeButton::Close ? theme.cancel : theme.confirm,
+                                       theme, [n] { n->PressConfirm(); });
     Translate(c, closeLabel.ref, close.label);
     Translate(c, confirmLabel.ref, confirm.label);
     BindInteractable(notice.closeInteractable, close.button);

@@ -10,6 +10,7 @@
 #include "network/NetworkClient.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/json/Json.hpp"
+#include "platform/ui/UISystem.hpp"
 #include "platform/window/Window.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/SceneList.hpp"
@@ -39,11 +40,16 @@ private:
     Clock::time_point start_;
 };
 
-/// Frames at the display's pace without a window (the servers run in real time).
-int RunHeadless(engine::Engine& e) {
+/// Frames at the display's pace without a window (the servers run in real time), or back to back
+/// when `unpaced` (each still one 60th of a second of game time).
+int RunHeadless(engine::Engine& e, bool unpaced) {
     auto next = Clock::now();
     while (!e.quitRequested()) {
         e.Tick(kFrameSeconds);
+        if (unpaced) {
+            std::this_thread::yield();
+            continue;
+        }
         next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
         const auto now = Clock::now();
         if (next > now)
@@ -68,6 +74,10 @@ bool OpenGameWindow(engine::Engine& e, const GameWindow& window) {
     options.title = window.title;
     options.screenshot = window.screenshot;
     options.screenshotFrames = window.frames;
+    options.width = window.width;
+    options.height = window.height;
+    options.offscreen = window.offscreen;
+    if (window.offscreen) options.audio = false;
     if (engine::InstallWindow(e, options)) return true;
     std::fprintf(stderr, "arena: there is no display to open %s on (add --headless)\n", window.what.c_str());
     return false;
@@ -157,18 +167,27 @@ int PlayGame(engine::Engine& e, const GameData& data, const std::filesystem::pat
         return 1;
     }
     InstallStopWatch(e, stop, options.seconds);
+
+    // The window before the first scene, so that its drawing parts find the render world.
+    GameWindow window;
+    window.screenshot = options.screenshot;
+    window.frames = options.frames;
+    window.width = options.width;
+    window.height = options.height;
+    window.offscreen = options.headless;
+    if (!options.headless || options.drawHeadless) {
+        if (!OpenGameWindow(e, window)) return 2;
+    } else {
+        engine::UISystem::Of(e).SetScreenSize(options.width, options.height);
+    }
+    if (options.beforeFirstScene) options.beforeFirstScene(e);
     e.LoadSceneNow(firstScene);
 
     int code = 0;
-    if (options.headless) {
-        code = RunHeadless(e);
-    } else {
-        GameWindow window;
-        window.screenshot = options.screenshot;
-        window.frames = options.frames;
-        if (!OpenGameWindow(e, window)) return 2;
+    if (options.headless)
+        code = RunHeadless(e, options.unpaced);
+    else
         code = RunGameWindow(e, window);
-    }
 
     // Leave the game server politely before it stops.
     if (StaticComponents* registry = StaticComponents::instance; registry && registry->networkClient) {

@@ -30,6 +30,16 @@ struct PlayOptions {
     /// Save the frame drawn after `frames` frames here and stop (window mode, also offscreen).
     std::filesystem::path screenshot;
     int frames = 60;
+    /// The window's size (also the offscreen picture's, and the interface's when nothing is drawn).
+    int width = 1280;
+    int height = 720;
+    /// Headless, draw every frame offscreen all the same (a script that takes screenshots).
+    bool drawHeadless = false;
+    /// Headless, run frames back to back instead of at the display's pace (scripted runs).
+    bool unpaced = false;
+    /// Called once the scenes are registered and the window is open, before the first scene
+    /// loads (the UI script runner installs itself here).
+    std::function<void(engine::Engine&)> beforeFirstScene;
 };
 
 /// Makes what runs beside the embedded servers once the game server listens (the computer players
@@ -44,6 +54,10 @@ struct GameWindow {
     /// Save the frame drawn after `frames` frames here and stop (empty: no screenshot).
     std::filesystem::path screenshot;
     int frames = 60;
+    int width = 1280;
+    int height = 720;
+    /// Draw into memory only, even when a display exists.
+    bool offscreen = false;
 };
 
 /// Opens the window on `engine` (an offscreen target for a screenshot without a display); false,

@@ -8,6 +8,7 @@
 #include "economy/Propaganda.hpp"
 #include "network/Chat.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/ui/RectMask.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/InputField.hpp"
@@ -84,12 +85,10 @@ Chat* BuildLobbyChat(GameObject& root, const MenuCanvases& c) {
     SceneWindow w = BuildSceneWindow(c.menus, "Lobby Chat", "Chat", {680.0f, 560.0f}, theme);
     engine::Transform* panel = &w.panel->transform();
     chat->messageText.resize(kChatLines);
-    for (int i = 0; i < kChatLines; ++i) {
-        GameObject* line = UiTopBand(panel, "Line " + std::to_string(i), 74.0f + i * 40.0f, 38.0f, 30.0f);
-        engine::Text* label = AddLabel(*line, "", theme.fontSize - 2.0f, theme.text, TextAnchor::MiddleLeft);
-        label->wrap = false;
-        BindText(chat->messageText[static_cast<size_t>(i)], label);
-    }
+    GameObject* lines = UiTopBand(panel, "Lines", 74.0f, kChatLines * 40.0f, 30.0f);
+    lines->AddComponent<engine::RectMask>();
+    BindTextLines(chat->messageText, AddLabel(*UiStretched(&lines->transform(), "Text"), "", theme.fontSize - 2.0f,
+                                              theme.text, TextAnchor::LowerLeft));
     ThemedInput input = MakeInputField(panel, "Input", "Say something...", theme);
     input.object->GetComponent<engine::UIRect>()->Place({0.5f, 0.0f}, {600.0f, 50.0f}, {0.0f, 112.0f});
     input.input->characterLimit = 120;
@@ -110,6 +109,15 @@ Chat* BuildLobbyChat(GameObject& root, const MenuCanvases& c) {
                                         if (engine::InputField* f = input.get()) f->SetText("");
                                     });
     BindInteractable(chat->messageButton, send.button);
+    // Return sends (when the send button would) and keeps the keyboard for the next line.
+    field->keepFocusOnSubmit = true;
+    field->onSubmit.AddListener([chat, input = engine::Handle<engine::InputField>(field)](const std::string& text) {
+        chat->inputChat = text;
+        chat->OnFinishInput();
+        if (!chat->messageButton.Get()) return;
+        chat->SendMessage();
+        if (engine::InputField* f = input.get()) f->SetText("");
+    });
     PlaceButton(panel, "Close", "Close", {0.5f, 0.0f}, {200.0f, 52.0f}, {-110.0f, 46.0f}, theme.cancel, theme,
                 [chat] { chat->Close(); });
     chat->_animationMotor = w.window;

@@ -8,7 +8,9 @@
 #include "platform/render/RichText.hpp"
 #include "platform/ui/Text.hpp"
 #include "core/SceneRegistries.hpp"
+#include "arena/ArenaNotice.hpp"
 #include "practice/PracticeArena.hpp"
+#include "practice/PracticePause.hpp"
 #include "scenes/ArenaParts.hpp"
 #include "scenes/FrameHook.hpp"
 #include "scenes/PracticeHud.hpp"
@@ -29,7 +31,7 @@ struct PracticeState {
 
 }  // namespace
 
-engine::GameObject* BuildPracticeHud(engine::Engine& e, PracticeArena& arena) {
+engine::GameObject* BuildPracticeHud(engine::Engine& e, PracticeArena& arena, std::function<void()> leave) {
     engine::GameObject* canvas = BuildToolkitCanvas(e, "Practice HUD", kScreenCanvasOrder);
     // Under the arena's root, so the HUD goes when the arena does.
     canvas->transform().SetParent(&arena.transform(), false);
@@ -40,6 +42,18 @@ engine::GameObject* BuildPracticeHud(engine::Engine& e, PracticeArena& arena) {
     BuildFighterControlsView(&canvas->transform(), context);
     PlaceLabel(&canvas->transform(), "Keys", kKeys, {0.5f, 0.0f}, {1100.0f, 30.0f}, {0.0f, 24.0f}, 18.0f,
                context.theme.muted);
+    // The pause dialog, over everything else of the HUD.
+    engine::GameObject* pauseObject = UiStretched(&canvas->transform(), "Pause");
+    auto* notice = pauseObject->AddComponent<ArenaNotice>();
+    auto* pause = pauseObject->AddComponent<PracticePause>();
+    pause->notice = notice;
+    pause->leave = std::move(leave);
+    ArenaViewContext view;
+    view.registry = registry;
+    view.hooks = context.hooks;
+    view.theme = context.theme;
+    BuildArenaNoticeView(&pauseObject->transform(), *notice, {"Resume", "resume"}, {"Leave", "leave"}, view,
+                         SafeButton::Close);
     return canvas;
 }
 
@@ -50,16 +64,17 @@ void BuildPracticeScene(engine::Engine& e, const SceneContext& context) {
     engine::Transform* s = &overlay->transform();
     engine::Text* status = PlaceLabel(s, "Status", "Practice", {0.5f, 1.0f}, {600.0f, 40.0f}, {0.0f, -40.0f}, 24.0f,
                                       theme.title, engine::TextAnchor::MiddleCenter, true);
+    auto back = [ep = &e, state] {
+        // Taken down between frames, outside any walk of the scene's objects.
+        ep->Post([ep, state] {
+            if (PracticeArena* arena = state->arena.get()) ClosePracticeArena(*ep, arena);
+            ep->LoadScene(scenelist::kGame);
+        });
+    };
     PlaceButton(s, "Back", "Back to the menu", {1.0f, 1.0f}, {260.0f, 54.0f}, {-150.0f, -44.0f}, theme.cancel, theme,
-                [ep = &e, state] {
-                    // Taken down between frames, outside any walk of the scene's objects.
-                    ep->Post([ep, state] {
-                        if (PracticeArena* arena = state->arena.get()) ClosePracticeArena(*ep, arena);
-                        ep->LoadScene(scenelist::kGame);
-                    });
-                });
+                back);
     const GameData* data = context.data;
-    e.OnSceneLoaded(overlay, [ep = &e, data, state, label = engine::Handle<engine::Text>(status)](
+    e.OnSceneLoaded(overlay, [ep = &e, data, state, back, label = engine::Handle<engine::Text>(status)](
                                  const engine::SceneInfo& info) {
         if (info.name != scenelist::kPractice || state->arena) return;
         std::string error;
@@ -70,7 +85,7 @@ void BuildPracticeScene(engine::Engine& e, const SceneContext& context) {
             return;
         }
         state->arena = arena;
-        BuildPracticeHud(*ep, *arena);
+        BuildPracticeHud(*ep, *arena, back);
     });
 }
 

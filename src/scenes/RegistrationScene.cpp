@@ -59,7 +59,9 @@ void BuildRegistrationScene(engine::Engine& e, const SceneContext& context) {
     if (const SceneLocalisation* tables = data.localisation ? data.localisation->Scene("Cadastro") : nullptr)
         language->Configure(*tables);
 
-    ThemedButton offline = PlaceButton(s, "PlayOffline", "Play offline", {0.5f, 0.0f}, {300.0f, 60.0f}, {0.0f, 90.0f},
+    // "Play offline" stays in reach over the nickname prompt: registration can always be skipped.
+    engine::GameObject* skip = BuildToolkitCanvas(e, "Registration Skip", kNoticeCanvasOrder + 1);
+    ThemedButton offline = PlaceButton(&skip->transform(), "PlayOffline", "Play offline", {0.5f, 0.0f}, {300.0f, 60.0f}, {0.0f, 90.0f},
                                        theme.neutral, theme, [notice, manager, limits = web.nicknameLimits] {
                                            AskOfflineName(notice, manager, limits);
                                        });

@@ -1,5 +1,7 @@
 #include "scenes/SceneKit.hpp"
 
+#include <memory>
+
 #include "core/SoundManager.hpp"
 #include "core/StaticComponents.hpp"
 #include "platform/core/Engine.hpp"
@@ -74,6 +76,25 @@ void BindText(TextBinding& binding, engine::Text* label) {
     binding.Bind([handle = engine::Handle<engine::Text>(label)](const std::string& text) {
         if (engine::Text* t = handle.get()) t->text = text;
     });
+}
+
+void BindTextLines(std::vector<TextBinding>& lines, engine::Text* label) {
+    auto texts = std::make_shared<std::vector<std::string>>(lines.size());
+    label->wrap = true;
+    label->alignment = engine::TextAnchor::LowerLeft;
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i].Bind([texts, i, handle = engine::Handle<engine::Text>(label)](const std::string& text) {
+            (*texts)[i] = text;
+            engine::Text* t = handle.get();
+            if (!t) return;
+            std::string joined;
+            for (const std::string& line : *texts) {
+                if (line.empty()) continue;
+                if (!joined.empty()) joined += '\n';
+                joined += line;
+            }
+            t->text = std::move(joined);
+        });
 }
 
 void BindInteractable(FlagBinding& binding, engine::Selectable* control) {

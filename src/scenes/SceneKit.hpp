@@ -4,6 +4,7 @@
 // connections between the bindings of game components and the controls that show them.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.hpp"
 #include "platform/render/TextLayout.hpp"
@@ -55,6 +56,10 @@ void OnClick(engine::Button* button, std::function<void()> fn);
 
 /// Shows the binding's text on `label` (now and on every change, while the label exists).
 void BindText(TextBinding& binding, engine::Text* label);
+/// Shows the non-empty texts of `lines`, in order and one under the other, in one label: long
+/// lines wrap at the label's width and the newest stays at the bottom (the label's parent should
+/// clip what rises above it).
+void BindTextLines(std::vector<TextBinding>& lines, engine::Text* label);
 /// Makes `control` interactable exactly when the binding is set.
 void BindInteractable(FlagBinding& binding, engine::Selectable* control);
 /// Shows `object` exactly when the binding is set.

@@ -48,7 +48,11 @@ NoticeMotor* BuildNoticeWindow(engine::Transform* parent, const ToolkitTheme& th
         r->sizeDelta = {-80.0f, 50.0f};
     }
     ui.inputField = input.input;
+    input.input->keepFocusOnSubmit = true;  // a refused entry can be corrected at once
     input.object->SetActive(false);
+    GameObject* hint = UiTopBand(w, "Hint", 166.0f, 24.0f, 40.0f);
+    ui.hintText = AddLabel(*hint, "", theme.fontSize - 4.0f, engine::Color{1.0f, 0.6f, 0.5f, 1.0f}, TextAnchor::MiddleCenter);
+    hint->SetActive(false);
 
     const ButtonBar buttons = MakeButtonBar(w, "Close", "Confirm", 190.0f, theme);
     ui.closeButton = buttons.dismiss;

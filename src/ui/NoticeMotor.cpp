@@ -57,6 +57,10 @@ void NoticeMotor::UI::ConfigureSlot(const ISlot* data) {
 void NoticeMotor::UI::ShowInputField(bool on) {
     inputInitialized = on;
     if (inputField) inputField->gameObject().SetActive(on);
+    if (hintText) {
+        hintText->text.clear();
+        hintText->gameObject().SetActive(on);
+    }
     ConfigureRect(on);
 }
 
@@ -125,7 +129,14 @@ void NoticeMotor::ConfigureInput(const std::string& description, const CustomInp
 
 void NoticeMotor::Configure(const ISlot* data) { _ui.ConfigureSlot(data); }
 
-void NoticeMotor::Open(Action onOpen) { OpenWindow(_windowAnimation, windowParam, std::move(onOpen)); }
+void NoticeMotor::Open(Action onOpen) {
+    engine::Handle<NoticeMotor> self(this);
+    OpenWindow(_windowAnimation, windowParam, [self, onOpen = std::move(onOpen)] {
+        // A prompt takes the keyboard as soon as it is shown.
+        if (NoticeMotor* n = self.get(); n && n->onInput && n->_ui.Input()) n->_ui.Input()->ActivateInputField();
+        if (onOpen) onOpen();
+    });
+}
 
 void NoticeMotor::Close(Action onClosed) { CloseWindow(_windowAnimation, windowParam, std::move(onClosed)); }
 
@@ -146,10 +157,32 @@ void NoticeMotor::Close() {
     RunAction(close);
 }
 
+namespace {
+
+std::string LengthHint(int letters, const CustomInputSettings& limits, bool submitted) {
+    if (letters > limits.maxLetters) return "At most " + std::to_string(limits.maxLetters) + " letters";
+    if (letters < limits.minLetters && (letters > 0 || submitted))
+        return "At least " + std::to_string(limits.minLetters) + " letters";
+    return {};
+}
+
+}  // namespace
+
 void NoticeMotor::FinishInput() {
     if (!onInput || !_ui.Input()) return;
     const int letters = LetterCount(_ui.Input()->text());
     _ui.EnableConfirmButton(inputSettings.minLetters <= letters && letters <= inputSettings.maxLetters);
+    if (_ui.hintText) _ui.hintText->text = LengthHint(letters, inputSettings, false);
+}
+
+void NoticeMotor::SubmitInput() {
+    if (!onInput || !_ui.Input()) return;
+    const int letters = LetterCount(_ui.Input()->text());
+    if (inputSettings.minLetters <= letters && letters <= inputSettings.maxLetters) {
+        if (!_ui.confirmButton || _ui.confirmButton->IsInteractable()) Confirm();
+        return;
+    }
+    if (_ui.hintText) _ui.hintText->text = LengthHint(letters, inputSettings, true);
 }
 
 void NoticeMotor::EnableButtons(bool arg) {
@@ -176,10 +209,14 @@ void NoticeMotor::BindControls() {
     engine::Handle<NoticeMotor> self(this);
     ForwardClicks(_ui.confirmButton, this, [](NoticeMotor& owner) { owner.Confirm(); });
     ForwardClicks(_ui.closeButton, this, [](NoticeMotor& owner) { owner.Close(); });
-    if (_ui.inputField)
+    if (_ui.inputField) {
         _ui.inputField->onValueChanged.AddListener([self](const std::string&) {
             if (self) self->FinishInput();
         });
+        _ui.inputField->onSubmit.AddListener([self](const std::string&) {
+            if (self) self->SubmitInput();
+        });
+    }
 }
 
 }  // namespace arena

@@ -60,6 +60,8 @@ public:
         engine::Button* confirmButton = nullptr;
         /// The prompt's text input.
         engine::InputField* inputField = nullptr;
+        /// Under the prompt: why the entry cannot be confirmed yet (may be null).
+        engine::Text* hintText = nullptr;
         /// Background placement in message mode and in input mode.
         CustomRectData noticeRect, inputRect;
         /// The extra line is in use.
@@ -129,8 +131,11 @@ public:
     void Confirm();
     /// The close button: runs onClose when set.
     void Close();
-    /// The input changed: confirm is usable exactly while the length is within the limits.
+    /// The input changed: confirm is usable exactly while the length is within the limits; a
+    /// too short or too long entry says so under the field.
     void FinishInput();
+    /// Return in the field: confirms when the entry is within the limits, else says why not.
+    void SubmitInput();
     /// Both buttons usable or not.
     void EnableButtons(bool arg);
     /// The confirm button usable or not.

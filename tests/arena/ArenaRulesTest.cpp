@@ -117,6 +117,19 @@ TEST(ArenaData, BrokenFilesNameTheFault) {
         {[](engine::Json& j) { j["maps"][0]["level"]["blocks"][0]["w"] = -1.0; }, "$.maps[0].level.blocks[0]",
          "a block with a positive width and height"},
         {[](engine::Json& j) { j["maps"][0]["Max_x"] = -9.0; }, "$.maps[0].Max_x", "a number not below Min_x"},
+        // Spawn points: next to the pit, over it, on a narrow ledge, against a wall, high in the air.
+        {[](engine::Json& j) { j["maps"][0]["level"]["spawnPoints"][3] = {-1.8, 0.4}; },
+         "$.maps[0].level.spawnPoints[3]", "before the drop on its right"},
+        {[](engine::Json& j) { j["maps"][0]["level"]["spawnPoints"][0] = {0.0, 0.4}; },
+         "$.maps[0].level.spawnPoints[0]", "ground within"},
+        {[](engine::Json& j) { j["maps"][0]["level"]["spawnPoints"][1] = {-5.4, 2.1}; },
+         "$.maps[0].level.spawnPoints[1]", "before the drop on its left"},
+        {[](engine::Json& j) { j["maps"][0]["level"]["spawnPoints"][2] = {-9.5, 0.4}; },
+         "$.maps[0].level.spawnPoints[2]", "before the wall on its left"},
+        {[](engine::Json& j) { j["maps"][2]["level"]["spawnPoints"][4] = {-0.9, 0.4}; },
+         "$.maps[2].level.spawnPoints[4]", "before the wall on its right"},
+        {[](engine::Json& j) { j["maps"][1]["level"]["spawnPoints"][0] = {-6.5, 3.0}; },
+         "$.maps[1].level.spawnPoints[0]", "ground within"},
     };
     const test_support::ScratchFolder scratch("arena-maps");
     const std::filesystem::path& dir = scratch.path();
@@ -135,6 +148,27 @@ TEST(ArenaData, BrokenFilesNameTheFault) {
             EXPECT_NE(e.file().find("maps.json"), std::string::npos);
         }
     }
+}
+
+// Ground is one surface across abutting blocks of one height; a wall closes an end, a gap or a
+// step down does not.
+TEST(ArenaData, SpawnSafetyFollowsTheSurface) {
+    auto block = [](LevelBlock::Kind kind, float x0, float x1, float top, float h = 1.0f) {
+        LevelBlock b;
+        b.kind = kind;
+        b.center = {(x0 + x1) / 2, top - h / 2};
+        b.size = {x1 - x0, h};
+        return b;
+    };
+    using K = LevelBlock::Kind;
+    MapLevel level;
+    level.blocks = {block(K::Ground, -4, 0, 0), block(K::Ground, 0, 4, 0), block(K::Wall, -4.5, -4, 6, 8),
+                    block(K::Ground, 4, 9, -0.5)};
+    EXPECT_EQ(level.SpawnProblem({-0.5f, 0.4f}), "") << "the seam between two blocks is no drop";
+    EXPECT_EQ(level.SpawnProblem({-2.9f, 0.4f}), "") << "1.1 from a wall is room enough";
+    EXPECT_NE(level.SpawnProblem({3.0f, 0.4f}).find("drop on its right"), std::string::npos) << "a step down is a drop";
+    EXPECT_NE(level.SpawnProblem({-3.5f, 0.4f}).find("wall on its left"), std::string::npos);
+    EXPECT_EQ(level.SpawnProblem({6.5f, 0.0f}), "") << "the lower block is ground of its own";
 }
 
 }  // namespace

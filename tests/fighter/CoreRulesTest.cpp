@@ -148,6 +148,32 @@ TEST_F(AttributesTest, TheUpgradeRecordShowsSparksAndScalesTheAura) {
     }
 }
 
+TEST_F(AttributesTest, AnotherPlayersLevelsAreCutToWhatTheStoreSells) {
+    // Power sells 5 steps of 2, energy 10 steps; the form's own power is 10.
+    struct Case {
+        const char* what;
+        std::string upgrades;
+        float power, aura;
+    } cases[] = {
+        {"a million levels", R"([{"Type":0,"Value":1000000},{"Type":1,"Value":0},{"Type":2,"Value":1000000}])",
+         20.0f, 1.3f},
+        {"one upgrade twice", R"([{"Type":0,"Value":3},{"Type":0,"Value":3},{"Type":1,"Value":0},{"Type":2,"Value":0}])",
+         16.0f, 1.0f},
+        {"half a step", R"([{"Type":0,"Value":2.5},{"Type":1,"Value":0},{"Type":2,"Value":0}])", 14.0f, 1.0f},
+        {"an upgrade not sold", R"([{"Type":0,"Value":1},{"Type":1,"Value":0},{"Type":7,"Value":9}])", 12.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        for (bool mine : {true, false}) {
+            FighterSetup s;
+            s.upgrades = c.upgrades;
+            PlayerInstance* p = Spawn(mine, s);
+            ASSERT_NE(p, nullptr) << c.what;
+            EXPECT_FLOAT_EQ(p->Attributes()->AttributePower(), c.power) << c.what;
+            EXPECT_NEAR(p->Renderer()->AuraScale(), c.aura, 1e-6f) << c.what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace arena::test
 

@@ -46,7 +46,12 @@ FighterWorld::FighterWorld() {
     Upgrade defense;
     defense.Type = AttributeType::Defense;
     defense.factor = 0.5f;
-    upgradeList = {power, defense};
+    Upgrade energy;  // sold, with no gain, so that its level only scales the aura
+    energy.Type = AttributeType::EnergyRate;
+    power.Data.resize(5);
+    defense.Data.resize(5);
+    energy.Data.resize(10);
+    upgradeList = {power, defense, energy};
 
     // The registry, on an inactive object so that it starts no services of its own.
     engine::GameObject* reg = e.CreateObject("Static Components");

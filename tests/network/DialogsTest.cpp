@@ -211,6 +211,20 @@ TEST_F(DialogsTest, AnIncompatibleCharacterIsTurnedAway) {
     EXPECT_TRUE(net->Named("ConnectRoom").empty());
 }
 
+TEST_F(DialogsTest, ARoomOnAMapTheGameLacksIsNotJoined) {
+    LogIn(7777);
+    RoomProps room = MakeRoom(5);
+    room.roomMap = 40;
+    ShowRooms({room});
+    list->SelectSlot(0);
+    EXPECT_EQ(notice.title, "Error");
+    EXPECT_EQ(notice.text, "This room's map is not in your game.");
+    EXPECT_TRUE(net->Named("ConnectRoom").empty());
+    const int opens = listWindow.opens;
+    ASSERT_TRUE(notice.PressClose());
+    EXPECT_EQ(listWindow.opens, opens + 1) << "closing the message goes back to the list";
+}
+
 class CreateRoomTest : public DialogsTest {
 protected:
     CreateRoomTest() {

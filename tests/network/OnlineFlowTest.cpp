@@ -7,9 +7,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 #include "NetworkTestSupport.hpp"
 #include "ServerProcess.hpp"
@@ -114,9 +117,24 @@ struct Menu {
 class OnlineFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The server enforces the game's data: give it the test world's map, upgrades and hero.
+        gameData_ = std::filesystem::temp_directory_path() / ("arena_online_data_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(gameData_ / "catalogue");
+        std::ofstream(gameData_ / "maps.json") << R"({"maps":[{"id":0}]})";
+        std::ofstream(gameData_ / "upgrades.json")
+            << R"({"upgrades":[{"Type":0,"Data":[]},{"Type":1,"Data":[]},{"Type":2,"Data":[]}]})";
+        std::ofstream(gameData_ / "catalogue" / "hero.json")
+            << R"({"characters":[{"id":"hero","Data":[{"skinData":[{},{}]},{"skinData":[{},{}]}]}]})";
         server_ = std::make_unique<server::test::ServerProcess>();
-        ASSERT_TRUE(server_->Start({"--peer-timeout-ms", "1500"})) << "arena-server did not start";
+        ASSERT_TRUE(server_->Start({"--peer-timeout-ms", "1500", "--game-data", gameData_.string()}))
+            << "arena-server did not start";
     }
+    void TearDown() override {
+        server_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(gameData_, ec);
+    }
+    std::filesystem::path gameData_;
 
     /// Builds the menu dialogs on `c` (in its "Game" scene) and returns them.
     std::shared_ptr<Menu> MakeMenu(ClientThread& c) {

@@ -132,16 +132,19 @@ TEST_F(ReplicationTest, TheRoomObjectRespawnsReportsDeathsAndScoresKills) {
         bool mine;
         std::string point;
         std::string target = "tgt";
+        int targetId = 9;
     };
-    // The last case is a fall: the server names the victim (this player) as its own killer.
+    // A fall: the server names the victim (this player, 5) as its own killer. A victim who shares
+    // the killer's name is still another player.
     for (const Kill& k : std::vector<Kill>{{5, "T1", true, "point T1"},
                                            {6, "T2", false, "point T2"},
                                            {6, "NT", false, ""},
-                                           {5, "NT", false, "", "own"}}) {
+                                           {5, "NT", false, "", "own", 5},
+                                           {5, "T1", true, "point T1", "own", 9}}) {
         arena->events.clear();
         net->ServerCall(30, "UpdateLogPVP",
                         {Value("own"), Value(k.owner), Value(0), Value(k.target), Value(0), Value(k.targetTeam),
-                         Value("T2"), Value(0), Value(0)});
+                         Value("T2"), Value(0), Value(0), Value(k.targetId)});
         w->Frame();
         EXPECT_EQ(arena->Saw("kill"), k.mine) << k.owner;
         if (k.point.empty()) EXPECT_TRUE(arena->events.empty()) << "no team scores for a kill without teams";

@@ -83,6 +83,8 @@ TEST_F(GadgetTest, EachKindHasItsEffectAndEveryPickUpIsReportedAndRemoved) {
         g->GetGadget();  // a second touch in the same step
         EXPECT_EQ(g->gameObject().layer(), GadgetConfig::kTakenGadgetLayer) << c.what;
         Frame();
+        EXPECT_FLOAT_EQ(me->Health()->Life(), c.lifeBefore) << c.what << ": nothing before the server's answer";
+        GadgetLine(c.kind, static_cast<int>(transport->playerId));
 
         EXPECT_NEAR(me->Health()->Life(), c.lifeAfter, 1e-5f) << c.what;
         EXPECT_FLOAT_EQ(me->ChargeEnergy - energy, c.energyGain) << c.what;
@@ -113,6 +115,22 @@ TEST_F(GadgetTest, TheLocalFighterTakesAGadgetByTouchingItOnce) {
     g->transform().SetPosition(me->transform().position() + engine::Vector2(0.0f, 0.2f));
     Frames(5);
     EXPECT_EQ(Sent("PegarGadget").size(), 1u);
+    GadgetLine(0, static_cast<int>(transport->playerId));
+    EXPECT_NEAR(me->Health()->Life(), 0.8f, 1e-5f);
+}
+
+TEST_F(GadgetTest, OnlyThePlayerTheServerNamesGetsTheEffect) {
+    Arena();
+    PlayerInstance* me = LocalFighter();
+    ASSERT_NE(me, nullptr);
+    me->Health()->life = 0.5f;
+    CreateGadget(0, 0)->GetGadget();
+    Frame();
+    GadgetLine(0, static_cast<int>(transport->playerId) + 1);  // somebody else was faster
+    EXPECT_FLOAT_EQ(me->Health()->Life(), 0.5f);
+    ASSERT_FALSE(arenaChat->messageList.empty());
+    EXPECT_NE(arenaChat->messageList.back().find("Owned Gadget"), std::string::npos) << "the pick-up is still told";
+    GadgetLine(0, static_cast<int>(transport->playerId));
     EXPECT_NEAR(me->Health()->Life(), 0.8f, 1e-5f);
 }
 
@@ -121,6 +139,7 @@ TEST_F(GadgetTest, TheMoneyGadgetTriplesTheNextKill) {
     PlayerInstance* me = LocalFighter();
     ASSERT_NE(me, nullptr);
     CreateGadget(3, 0)->GetGadget();
+    GadgetLine(3, static_cast<int>(transport->playerId));
     KillLine(static_cast<int>(transport->playerId));
     EXPECT_EQ(Balance(CoinType::Yellow), 30);
 }

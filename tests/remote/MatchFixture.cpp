@@ -240,11 +240,16 @@ GadgetConfig* MatchWorld::CreateGadget(int kind, int spawn) {
     return v ? v->gameObject().GetComponent<GadgetConfig>() : nullptr;
 }
 
-void MatchWorld::KillLine(int ownerId, const std::string& targetTeam) {
+void MatchWorld::KillLine(int ownerId, const std::string& targetTeam, int victimId) {
     using engine::net::Value;
     ServerCall(kRoomObject, "UpdateLogPVP",
                {Value("killer"), Value(ownerId), Value(0), Value("victim"), Value(0), Value(targetTeam), Value("NT"),
-                Value(0), Value(0)});
+                Value(0), Value(0), Value(victimId)});
+}
+
+void MatchWorld::GadgetLine(int kind, int takerId) {
+    using engine::net::Value;
+    ServerCall(kRoomObject, "UpdateLogGadget", {Value("taker"), Value(""), Value(0), Value(kind), Value(takerId)});
 }
 
 RoomProps MatchWorld::RoomRecord(const std::string& matchCode, bool canFly) {

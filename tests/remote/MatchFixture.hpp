@@ -91,7 +91,9 @@ protected:
     /// The server creates a gadget of `kind` at spawn point `spawn`; returns its config, or null.
     GadgetConfig* CreateGadget(int kind, int spawn = 0);
     /// The server reports a kill made by player `ownerId` of a fighter of `targetTeam`.
-    void KillLine(int ownerId, const std::string& targetTeam = "NT");
+    void KillLine(int ownerId, const std::string& targetTeam = "NT", int victimId = 77);
+    /// The server's word that player takerId took a gadget of this kind.
+    void GadgetLine(int kind, int takerId);
     /// Calls sent by this client with that name.
     std::vector<ScriptedTransport::Sent> Sent(const std::string& method) const { return transport->Named(method); }
     /// A room record for the test map.

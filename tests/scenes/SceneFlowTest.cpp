@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sstream>
+#include <vector>
 
 #include "SceneTestSupport.hpp"
 #include "arena/ArenaConfig.hpp"
 #include "arena/PlayerItem.hpp"
 #include "core/GameData.hpp"
+#include "practice/PracticePause.hpp"
 #include "core/IdiomaConfig.hpp"
 #include "core/LocalisationLoader.hpp"
 #include "core/SceneRegistries.hpp"
@@ -402,19 +405,67 @@ TEST_F(SceneFlowTest, LobbyChatLinesReachTheOtherPlayerWhileItsWindowIsOpen) {
         ASSERT_TRUE(g.Type(field, line));
         ASSERT_TRUE(g.Press("Menu Windows/Lobby Chat/Send"));
     };
+    // The chat's lines, oldest first, as the window shows them.
+    auto lines = [](GameThread& g) {
+        std::vector<std::string> out;
+        std::istringstream text(g.TextAt("Menu Windows/Lobby Chat/Lines/Text"));
+        for (std::string line; std::getline(text, line);) out.push_back(line);
+        return out;
+    };
+    auto line = [lines](GameThread& g, size_t i) {
+        auto all = lines(g);
+        return i < all.size() ? all[i] : std::string();
+    };
     send(*kai, "hi <b>zed</b>");
     // The line arrives with the sender's name, and what the sender typed cannot format it.
     EXPECT_TRUE(zed->WaitFor([](GameClient& c) {
-        const std::string line = FindAt<engine::Text>(c.engine(), "Menu Windows/Lobby Chat/Line 0")->text;
+        const std::string line = FindAt<engine::Text>(c.engine(), "Menu Windows/Lobby Chat/Lines/Text")->text;
         return line.find("zed") != std::string::npos && line.find("Kai") != std::string::npos;
-    })) << zed->TextAt("Menu Windows/Lobby Chat/Line 0");
-    EXPECT_EQ(zed->TextAt("Menu Windows/Lobby Chat/Line 0").find("<b>"), std::string::npos);
+    })) << line(*zed, 0);
+    EXPECT_EQ(line(*zed, 0).find("<b>"), std::string::npos);
     // The same line again is not sent twice; the sender's own window shows what the server relays.
     send(*kai, "hi <b>zed</b>");
     send(*kai, "ready?");
     EXPECT_TRUE(zed->WaitFor([](GameClient& c) {
-        return FindAt<engine::Text>(c.engine(), "Menu Windows/Lobby Chat/Line 1")->text.find("ready?") != std::string::npos;
-    })) << zed->TextAt("Menu Windows/Lobby Chat/Line 1");
+        return FindAt<engine::Text>(c.engine(), "Menu Windows/Lobby Chat/Lines/Text")->text.find("ready?") !=
+               std::string::npos;
+    })) << line(*zed, 1);
+    EXPECT_NE(line(*zed, 1).find("ready?"), std::string::npos);
+    // Typed at the keyboard: the keys are the field's (a b is no request of the lobby's own), Return
+    // sends, and the field keeps the keyboard for the next line.
+    auto field = [](GameClient& c) { return FindAt<engine::InputField>(c.engine(), "Menu Windows/Lobby Chat/Input"); };
+    ASSERT_TRUE(kai->Type(field, ""));
+    kai->TypeKeys("bob bibs a bbb");
+    kai->Tap(engine::KeyCode::Return);
+    EXPECT_TRUE(zed->WaitFor([](GameClient& c) {
+        return FindAt<engine::Text>(c.engine(), "Menu Windows/Lobby Chat/Lines/Text")->text.find("bob bibs a bbb") !=
+               std::string::npos;
+    })) << lines(*zed).size() << " lines";
+    EXPECT_TRUE(kai->Run([field](GameClient& c) { return field(c)->isFocused() && field(c)->text().empty(); }));
+}
+
+// A new player can skip registration from over the nickname prompt; a short name is explained,
+// and Return confirms a good one.
+TEST_F(SceneFlowTest, RegistrationCanBeSkippedAndThePromptTakesReturn) {
+    StartServers(version_);
+    TempFolder folder;
+    auto kai = Client("kai", folder);
+    ASSERT_TRUE(kai->WaitForScene("Cadastro")) << kai->Scene();
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return NoticeShows(c, "Register"); }));
+    ASSERT_TRUE(kai->Press("Registration Skip/PlayOffline"));
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return NoticeShows(c, "Play offline"); }));
+    auto field = [](GameClient& c) { return Notice(c)->_ui.inputField; };
+    ASSERT_TRUE(kai->WaitFor([field](GameClient& c) { return field(c)->isFocused(); })) << "the prompt has the keyboard";
+    kai->TypeKeys("Jo");
+    kai->Tap(engine::KeyCode::Return);
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) { return Notice(c)->_ui.hintText->text == "At least 3 letters"; }))
+        << kai->Run([](GameClient& c) { return Notice(c)->_ui.hintText->text; });
+    EXPECT_EQ(kai->Scene(), "Cadastro");
+    kai->TypeKeys("e");
+    EXPECT_EQ(kai->Run([](GameClient& c) { return Notice(c)->_ui.hintText->text; }), "");
+    kai->Tap(engine::KeyCode::Return);
+    ASSERT_TRUE(kai->WaitForScene("Game")) << kai->Scene();
+    EXPECT_EQ(kai->Run([](GameClient&) { return StaticComponents::instance->socialManager->Name(); }), "Joe");
 }
 
 TEST_F(SceneFlowTest, TheStoreAndPracticeScreensLeadBackToTheMenu) {
@@ -436,6 +487,22 @@ TEST_F(SceneFlowTest, TheStoreAndPracticeScreensLeadBackToTheMenu) {
         return practice && practice->Fighter() && practice->Dummy();
     }));
     ASSERT_TRUE(kai->Press("Practice Overlay/Back"));
+    ASSERT_TRUE(kai->WaitForScene("Game"));
+    // Escape pauses practice as it pauses a match: Resume goes on, Leave goes back to the menu.
+    ASSERT_TRUE(kai->Press("Menu Screen/Practice"));
+    ASSERT_TRUE(kai->WaitForScene("Practice"));
+    auto paused = [](GameClient& c) {
+        PracticePause* p = c.engine().FindComponent<PracticePause>();
+        return p && p->IsOpen() && FindObject(c.engine(), "PracticeArena/Pause/View")->activeInHierarchy();
+    };
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return c.engine().FindComponent<PracticePause>() != nullptr; }));
+    kai->Tap(engine::KeyCode::Escape);
+    ASSERT_TRUE(kai->WaitFor(paused));
+    ASSERT_TRUE(kai->Press("PracticeArena/Pause/Close"));
+    EXPECT_TRUE(kai->WaitFor([paused](GameClient& c) { return !paused(c); }));
+    kai->Tap(engine::KeyCode::Escape);
+    ASSERT_TRUE(kai->WaitFor(paused));
+    ASSERT_TRUE(kai->Press("PracticeArena/Pause/Confirm"));
     ASSERT_TRUE(kai->WaitForScene("Game"));
 
     // The sound button switches the sound and the picture it shows.

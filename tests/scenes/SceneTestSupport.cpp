@@ -212,6 +212,37 @@ bool GameThread::Type(std::function<engine::InputField*(GameClient&)> find, cons
     });
 }
 
+bool GameThread::TypeKeys(const std::string& text) {
+    for (char ch : text) {
+        engine::KeyCode key = engine::KeyCode::None;
+        if (ch >= 'a' && ch <= 'z') key = engine::KeyFromName(std::string(1, ch));
+        if (ch >= 'A' && ch <= 'Z') key = engine::KeyFromName(std::string(1, ch));
+        if (ch >= '0' && ch <= '9') key = engine::KeyFromName(std::string("Alpha") + ch);
+        if (ch == ' ') key = engine::KeyCode::Space;
+        Run([key, ch](GameClient& c) {
+            if (key != engine::KeyCode::None) c.engine().input().PressKey(key);
+            c.engine().input().TypeText(std::string(1, ch));
+            return true;
+        });
+        Run([key](GameClient& c) {
+            if (key != engine::KeyCode::None) c.engine().input().ReleaseKey(key);
+            return true;
+        });
+    }
+    return true;
+}
+
+bool GameThread::Tap(engine::KeyCode key) {
+    Run([key](GameClient& c) {
+        c.engine().input().PressKey(key);
+        return true;
+    });
+    return Run([key](GameClient& c) {
+        c.engine().input().ReleaseKey(key);
+        return true;
+    });
+}
+
 bool GameThread::Screenshot(const fs::path& file) {
     return Run([file](GameClient& c) {
         engine::Window* window = c.engine().Get<engine::Window>();

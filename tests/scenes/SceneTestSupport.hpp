@@ -87,6 +87,11 @@ public:
     /// Focuses the input field found by `find` with a click and types `text` into it.
     bool Type(std::function<engine::InputField*(GameClient&)> find, const std::string& text,
               std::chrono::milliseconds timeout = 15000ms);
+    /// Types `text` as a keyboard does, one frame per character: the key goes down (letters,
+    /// digits and Space have keys) together with the typed character, and up on the next frame.
+    bool TypeKeys(const std::string& text);
+    /// Presses `key` for one frame.
+    bool Tap(engine::KeyCode key);
     /// The text of the label at `path`, or "<none>".
     std::string TextAt(const std::string& path);
     /// Saves the last frame drawn (offscreen clients only); false when it could not.

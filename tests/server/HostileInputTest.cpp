@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <random>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
@@ -223,6 +225,58 @@ TEST_F(UnderAttack, GarbageFromAConnectionThatNeverLoggedInClosesIt) {
     ExpectPairStillPlays();
 }
 
+TEST_F(UnderAttack, AnOversizeMessageGetsItsSenderKickedOnceAndCountedOnce) {
+    TestClient& big = LoggedIn("big");
+    const std::string playerField = "player=" + std::to_string(big.Id());
+    // Over the 8192-byte limit: the transport would drop its pieces without acknowledging them.
+    const std::vector<std::uint8_t> oversize(9000, 0x90);
+    ASSERT_TRUE(big.Net().SendRaw(engine::net::kReliableChannel, oversize, true));
+    // Then a stream of junk that arrives after the kick.
+    for (int i = 0; i < 200; ++i) big.Net().SendRaw(engine::net::kStateChannel, {0xc1}, false);
+    EXPECT_TRUE(Kicked(big, 1200)) << "kicked at once, well before the 1.5 s time-out";
+    EXPECT_TRUE(server_.WaitForLine({"event=refused", playerField, "over the limit of 8192"}, 2000));
+    EXPECT_TRUE(WaitMetric("arena_kicked_total", 1));
+    PumpAll(300);
+    EXPECT_EQ(Metric(Metrics(), "arena_kicked_total"), 1) << "one client, one kick";
+    EXPECT_LE(server_.CountLines({"event=refused", playerField}), 10) << "refusal lines stop with the kick";
+    ExpectPairStillPlays();
+}
+
+TEST_F(UnderAttack, ASilentClientIsLostAfterTheWholePeerTimeout) {
+    TestClient& gone = LoggedIn("gone");
+    const std::string playerField = "player=" + std::to_string(gone.Id());
+    gone.Abandon();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitAll([&] { return server_.CountLines({"event=logout", playerField}) > 0; }, 4000));
+    const auto lost = std::chrono::steady_clock::now() - started;
+    // Lost once the oldest unanswered keep-alive is 1.5 s old (they go out every half second).
+    EXPECT_GE(lost, std::chrono::milliseconds(1400)) << "the time-out is 1.5 s, not half of it";
+    EXPECT_LE(lost, std::chrono::milliseconds(2600));
+    ExpectPairStillPlays();
+}
+
+TEST_F(ServerFixture, LoginsRefusedByTheHostAreLogged) {
+    const std::string passwordFile = ::testing::TempDir() + "arena-password-" + std::to_string(::getpid());
+    {
+        std::ofstream out(passwordFile);
+        out << "door\n";
+    }
+    ::chmod(passwordFile.c_str(), 0600);
+    StartServer({"--max-players", "1", "--password-file", passwordFile});
+    LoginData right;
+    right.password = "door";
+    LoggedIn("first", right);
+    TestClient& wrong = NewClient("wrong");
+    LoginData bad;
+    bad.password = "window";
+    EXPECT_FALSE(wrong.Login("127.0.0.1", server_.Port(), bad));
+    EXPECT_TRUE(server_.WaitForLine({"event=login-refused", "code=3", "wrong connection password"}, 2000));
+    TestClient& late = NewClient("late");
+    EXPECT_FALSE(late.Login("127.0.0.1", server_.Port(), right));
+    EXPECT_TRUE(server_.WaitForLine({"event=login-refused", "code=2", "the server is full"}, 2000));
+    std::remove(passwordFile.c_str());
+}
+
 TEST_F(UnderAttack, BrokenFighterRecordsSpawnNothing) {
     TestClient& odd = LoggedIn("odd");
     JoinAndEnter(odd, roomId);
@@ -322,6 +376,40 @@ TEST_F(ServerFixture, CustomRoomsRefuseRecordsTheCatalogueDoesNotAllow) {
     EXPECT_TRUE(plain.WaitCall("Error", 2000, kSessionView));
     EXPECT_EQ(plain.Fighter(), 0u);
     EXPECT_NE(plain.Respawn(), 0u);
+}
+
+TEST_F(UnderAttack, RecordsBeyondWhatTheGameHasSpawnNothing) {
+    TestClient& greedy = LoggedIn("greedy");
+    JoinAndEnter(greedy, roomId);
+    const std::string plain = testclient::FighterRecordText("00", 0);
+    struct Case {
+        std::string fighter, upgrades;
+    };
+    // Kept under the strike limit: each refusal weighs 1.
+    const std::vector<Case> cases = {
+        {plain, R"([{"Type":0,"Value":1000000}])"},                  // a level no step list has
+        {plain, R"([{"Type":0,"Value":1},{"Type":0,"Value":1}])"},   // the same upgrade twice
+        {plain, R"([{"Type":2,"Value":6}])"},                        // one past the last step
+        {plain, R"([{"Type":0,"Value":1.5}])"},                      // half a step
+        {testclient::FighterRecordText("zz", 0), "[]"},              // a character the game lacks
+        {testclient::FighterRecordText("01", 2), "[]"},              // a form the character lacks
+        {testclient::FighterRecordText("00", 0, 3), "[]"},           // a skin the character lacks
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(greedy.Call(greedy.RoomView(), "RespawPlayer", {Value(c.fighter), Value(c.upgrades), Value(0), Value(0)}));
+    PumpAll(300);
+    EXPECT_EQ(greedy.Fighter(), 0u);
+    EXPECT_EQ(server_.CountLines({"event=spawn", "player=" + std::to_string(greedy.Id())}), 0);
+    EXPECT_TRUE(greedy.Connected());
+    // The most a player can own is accepted.
+    ASSERT_TRUE(greedy.Call(greedy.RoomView(), "RespawPlayer",
+                            {Value(testclient::FighterRecordText("01", 1, 1)),
+                             Value(R"([{"Type":0,"Value":7},{"Type":2,"Value":5.0}])"), Value(0), Value(0)}));
+    ASSERT_TRUE(WaitAll([&] { return greedy.Fighter() != 0 && bob->HasObject(greedy.Fighter()); }));
+    EXPECT_EQ(bob->Objects().count(greedy.Fighter()) ? bob->Objects().at(greedy.Fighter()).initialData[4].AsString()
+                                                      : std::string(),
+              R"([{"Type":0,"Value":7},{"Type":2,"Value":5.0}])");
+    ExpectPairStillPlays();
 }
 
 TEST_F(ServerFixture, StatsLinesAppearAtTheInterval) {

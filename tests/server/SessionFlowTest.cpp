@@ -217,6 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRoom{"TooManyPlayers", Tweak([](RoomRequest& r) { r.players = 13; })},
                       BadRoom{"NoPlayers", Tweak([](RoomRequest& r) { r.players = 0; })},
                       BadRoom{"NegativeMap", Tweak([](RoomRequest& r) { r.map = -1; })},
+                      BadRoom{"MapTheGameLacks", Tweak([](RoomRequest& r) { r.map = 3; })},
                       BadRoom{"NegativeBet", Tweak([](RoomRequest& r) { r.bet = -5; })},
                       BadRoom{"CodeWithSymbols", Tweak([](RoomRequest& r) { r.gameMode = "<b>"; })}),
     [](const ::testing::TestParamInfo<BadRoom>& info) { return info.param.name; });

@@ -30,6 +30,8 @@ public:
     bool Running() const { return port_ > 0; }
     /// The port it listens on.
     int Port() const { return port_; }
+    /// Its process id.
+    pid_t Pid() const { return pid_; }
     /// A client for it (keep-alive, short time-outs).
     std::unique_ptr<httplib::Client> Client() const;
     /// Sends a signal and waits for the exit; gives the exit status (or -signal).

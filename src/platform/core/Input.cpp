@@ -46,6 +46,7 @@ void InputState::BeginFrame() {
         }
     }
     queued_.clear();
+    capturedFrame_ = capture_;
     text_.swap(queuedText_);
     queuedText_.clear();
 }

@@ -44,6 +44,15 @@ public:
     const std::string& inputString() const { return text_; }
     /// Releases every held key (on focus loss or scene change).
     void ReleaseAll();
+    /// A focused text input takes the keyboard (true) or gives it back. While taken, and for the
+    /// rest of the frame in which it is given back, the game's key queries (Input) see no key
+    /// held or pressed; releases still pass, so nothing stays held down behind the text input.
+    void SetTextCapture(bool on) {
+        capture_ = on;
+        if (on) capturedFrame_ = true;
+    }
+    /// The keyboard belongs to a text input this frame.
+    bool textCaptured() const { return capturedFrame_; }
 
 private:
     static size_t Index(KeyCode k) { return static_cast<size_t>(k) < kCount ? static_cast<size_t>(k) : 0; }
@@ -55,13 +64,15 @@ private:
     std::array<bool, kCount> held_{}, down_{}, up_{};
     std::vector<Change> queued_;
     std::string queuedText_, text_;
+    bool capture_ = false, capturedFrame_ = false;
 };
 
-/// Static access to the current engine's input.
+/// Static access to the current engine's input, as the game reads it: keys typed into a focused
+/// text input are not seen here (the text input reads InputState itself).
 struct Input {
     static InputState& state();
-    static bool GetKey(KeyCode k) { return state().GetKey(k); }
-    static bool GetKeyDown(KeyCode k) { return state().GetKeyDown(k); }
+    static bool GetKey(KeyCode k) { return !state().textCaptured() && state().GetKey(k); }
+    static bool GetKeyDown(KeyCode k) { return !state().textCaptured() && state().GetKeyDown(k); }
     static bool GetKeyUp(KeyCode k) { return state().GetKeyUp(k); }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/net/ServerHost.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <chrono>
 #include <thread>
 
@@ -16,6 +17,18 @@ constexpr std::int64_t kMaxStampAgeMs = 1000;
 // way: it is ignored without counting against the client.
 constexpr std::int64_t kRemovalGraceMs = 2000;
 constexpr std::size_t kMaxRecentRemovals = 64;
+
+// Milliseconds from `earlier` to `now` on the transport's wrapping clock (never negative).
+enet_uint32 TransportTimeSince(enet_uint32 now, enet_uint32 earlier) {
+    const enet_uint32 d = now - earlier;
+    return d >= 86400000u ? 0u : d;
+}
+
+std::uint16_t Read16(const std::uint8_t* at) { return static_cast<std::uint16_t>((at[0] << 8) | at[1]); }
+std::uint32_t Read32(const std::uint8_t* at) {
+    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
+}
+
 }  // namespace
 
 std::string_view Describe(DropKind kind) {
@@ -92,7 +105,10 @@ void ServerHost::Impl::OnConnect(ENetPeer* p, std::uint32_t data) {
     peer->connectedMs = Now();
     peer->unreliable = TokenBucket(options.unreliableRate, options.unreliableBurst);
     p->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(peer->id));
-    enet_peer_timeout(p, 0, options.peerTimeoutMs / 2, options.peerTimeoutMs);
+    // The transport's own time-out only acts when a resend falls due, which can be anywhere
+    // between half and twice the setting; DropSilentPeers keeps the setting exactly, and the
+    // transport's limit stays behind it as a backstop.
+    enet_peer_timeout(p, 0, options.peerTimeoutMs, options.peerTimeoutMs * 2);
     ++counters.connections;
     Peer& ref = *peer;
     peers[peer->id] = std::move(peer);
@@ -123,10 +139,12 @@ void ServerHost::Impl::OnLogin(Peer& peer, LoginMessage& m) {
     ++pendingLogins;
     if (!options.password.empty() && !SameSecret(m.password, options.password)) {
         RefuseNow(peer, FailCode::InvalidPassword, "wrong connection password");
+        Emit(LoginRefused{peer.id, peer.address, FailCode::InvalidPassword, "wrong connection password"});
         return;
     }
     if (loggedInCount + pendingLogins > options.maxPlayers) {
         RefuseNow(peer, FailCode::ServerFull, "the server is full");
+        Emit(LoginRefused{peer.id, peer.address, FailCode::ServerFull, "the server is full"});
         return;
     }
     Emit(LoginRequest{peer.id, peer.address, std::move(m.loginValues)});
@@ -211,7 +229,12 @@ void ServerHost::Impl::OnReceive(ENetPeer* p, ENetPacket* packet, std::uint8_t c
     // Everything else is unreliable traffic under one rate limit.
     if (!peer->unreliable.Take(Now()))
         return Dropped(*peer, DropKind::Flood, "over the rate of state messages");
-    if (auto* m = std::get_if<StateMessage>(&message)) return OnState(*peer, *m);
+    if (auto* m = std::get_if<StateMessage>(&message)) {
+        if (m->ack && !peer->sender.Acknowledge(*m->ack))
+            Dropped(*peer, DropKind::BadAck, "ack of tick " + std::to_string(*m->ack) + " never sent");
+        if (peer->closing) return;
+        return OnState(*peer, *m);
+    }
     if (auto* m = std::get_if<PingMessage>(&message)) {
         SendBytes(*peer, Encode(ServerMessage(PongMessage{m->clientTimeMs, Now()})), kStateChannel,
                   false);
@@ -221,6 +244,95 @@ void ServerHost::Impl::OnReceive(ENetPeer* p, ENetPacket* packet, std::uint8_t c
         if (!peer->sender.Acknowledge(m->tick))
             Dropped(*peer, DropKind::BadAck, "ack of tick " + std::to_string(m->tick) + " never sent");
         return;
+    }
+}
+
+thread_local ServerHost::Impl* ServerHost::Impl::reading = nullptr;
+
+// Looks at every datagram before the transport does, for the first piece of a message over the
+// size limit. The transport itself would drop such pieces without a word and without
+// acknowledging them, so the sender would resend them until its connection timed out; noticing
+// them here lets the server refuse the message and drop the sender at once. Never consumes the
+// datagram (returns 0): the transport still handles it as usual.
+int ServerHost::Impl::WatchForOversize(ENetHost* host, ENetEvent*) {
+    Impl* d = reading;
+    if (!d || d->host != host) return 0;
+    const std::uint8_t* data = host->receivedData;
+    const std::size_t size = host->receivedDataLength;
+    if (size < 2) return 0;
+    const std::uint16_t word = Read16(data);
+    const std::uint16_t peerId =
+        word & static_cast<std::uint16_t>(~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
+    if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return 0;  // the transport refuses these itself
+    if (peerId >= host->peerCount) return 0;                     // a connection request, or junk
+    ENetPeer* peer = &host->peers[peerId];
+    if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->address.host != host->receivedAddress.host ||
+        peer->address.port != host->receivedAddress.port) {
+        return 0;  // not from that peer: nothing to blame it for
+    }
+    std::size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+    while (at + sizeof(ENetProtocolCommandHeader) <= size) {
+        const std::uint8_t command = data[at];
+        const std::uint8_t number = command & ENET_PROTOCOL_COMMAND_MASK;
+        if (number == ENET_PROTOCOL_COMMAND_NONE || number >= ENET_PROTOCOL_COMMAND_COUNT) break;
+        const std::size_t commandSize = enet_protocol_command_size(command);
+        if (commandSize == 0 || at + commandSize > size) break;
+        std::size_t payload = 0;
+        std::size_t announced = 0;
+        switch (number) {
+            case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+                payload = Read16(data + at + offsetof(ENetProtocolSendFragment, dataLength));
+                announced = Read32(data + at + offsetof(ENetProtocolSendFragment, totalLength));
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+                payload = announced = Read16(data + at + offsetof(ENetProtocolSendReliable, dataLength));
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+                payload = announced = Read16(data + at + offsetof(ENetProtocolSendUnreliable, dataLength));
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+                payload = announced = Read16(data + at + offsetof(ENetProtocolSendUnsequenced, dataLength));
+                break;
+            default:
+                break;
+        }
+        if (announced > host->maximumPacketSize) {
+            d->oversize.emplace_back(peer, announced);
+            return 0;
+        }
+        at += commandSize + payload;
+    }
+    return 0;
+}
+
+void ServerHost::Impl::DropSilentPeers() {
+    const std::int64_t now = Now();
+    if (now - lastSilenceCheckMs < 50) return;
+    lastSilenceCheckMs = now;
+    std::vector<ENetPeer*> silent;
+    for (const auto& [id, peer] : peers) {
+        ENetPeer* p = peer->enet;
+        if (!p || p->state == ENET_PEER_STATE_DISCONNECTED) continue;
+        if (TransportTimeSince(host->serviceTime, p->lastReceiveTime) >= options.peerTimeoutMs) {
+            silent.push_back(p);
+        }
+    }
+    for (ENetPeer* p : silent) {
+        OnDisconnect(p);  // as the transport reports a time-out: the client left, not kicked
+        enet_peer_reset(p);
+    }
+}
+
+void ServerHost::Impl::RefuseOversize() {
+    std::vector<std::pair<ENetPeer*, std::size_t>> found;
+    found.swap(oversize);
+    for (const auto& [enetPeer, bytes] : found) {
+        Peer* peer = FromEnet(enetPeer);
+        if (!peer || peer->closing) continue;
+        Dropped(*peer, DropKind::Malformed,
+                "message of " + std::to_string(bytes) + " bytes, over the limit of " +
+                    std::to_string(options.limits.maxMessageBytes));
     }
 }
 
@@ -270,6 +382,7 @@ bool ServerHost::Start(const ServerOptions& options, std::string& error) {
         return false;
     }
     d.host->maximumPacketSize = options.limits.maxMessageBytes;
+    d.host->intercept = Impl::WatchForOversize;
     d.host->maximumWaitingData = std::max<std::size_t>(options.limits.maxMessageBytes * 8, 65536);
     d.receiveBuffer = ReceiveBuffer{};
     if (options.receiveBufferBytes > 0) {
@@ -339,7 +452,10 @@ void ServerHost::Poll(int timeoutMs, std::vector<ServerEvent>& out) {
     ENetEvent ev;
     int handled = 0;
     while (handled < kMaxEventsPerPoll) {
+        Impl::reading = &d;
         const int r = enet_host_service(d.host, &ev, static_cast<enet_uint32>(wait));
+        Impl::reading = nullptr;
+        d.RefuseOversize();
         wait = 0;
         if (r <= 0) break;
         do {
@@ -351,6 +467,7 @@ void ServerHost::Poll(int timeoutMs, std::vector<ServerEvent>& out) {
         if (enet_socket_wait(d.host->socket, &ready, 0) != 0 || !(ready & ENET_SOCKET_WAIT_RECEIVE)) break;
     }
     d.lastService = std::chrono::steady_clock::now();
+    d.DropSilentPeers();
     enet_host_flush(d.host);
     d.out = nullptr;
 }

@@ -64,6 +64,9 @@ struct ServerHost::Impl {
     const std::vector<PlayerId> noObservers{};
     ReceiveBuffer receiveBuffer;
     std::chrono::steady_clock::time_point lastService{};
+    // Connections seen sending a message over the size limit, with its announced size.
+    std::vector<std::pair<ENetPeer*, std::size_t>> oversize;
+    std::int64_t lastSilenceCheckMs = 0;  // Now() of the last DropSilentPeers pass
 
     // State steps: the phase groups of logged-in clients, the step being sent, the objects with
     // a state offered since the last step, and buffers reused by every batch.
@@ -73,7 +76,7 @@ struct ServerHost::Impl {
     std::uint32_t stepTick = 0;
     std::uint32_t stepPhase = 0;
     std::uint32_t stepNumber = 0;
-    std::uint32_t lastSlowCheckTick = 0;
+    std::int64_t nextCheckMs = 0;  // next look for overdue logins and slow clients
     std::vector<PlayerId> stepQueue;
     std::size_t stepPos = 0;
     std::vector<ViewId> offered;
@@ -131,6 +134,15 @@ struct ServerHost::Impl {
     void OnState(Peer& peer, StateMessage& m);
     void OnReceive(ENetPeer* p, ENetPacket* packet, std::uint8_t channel);
     void Handle(ENetEvent& ev);
+    /// Ends the connections nothing has arrived from for the peer time-out.
+    void DropSilentPeers();
+    /// Refuses the messages found over the size limit while reading (see WatchForOversize).
+    void RefuseOversize();
+    /// The transport's receive hook: notes connections that send a message over the limit.
+    static int WatchForOversize(ENetHost* host, ENetEvent* event);
+    /// The host whose datagrams are being read (the hook has no argument of its own); set only
+    /// around enet_host_service, on the polling thread.
+    static thread_local Impl* reading;
 
     // Phase groups and state steps (ServerSteps.cpp).
     void StartSteps();
@@ -139,6 +151,8 @@ struct ServerHost::Impl {
     void LeaveGroup(Peer& peer);
     void BeginStep();
     void SendChunk();
+    bool SkipEmptyPhases();
+    bool AnyGroupMember() const;
     void SendBatch(Peer& peer);
     void CheckSlowAndLate();
 };

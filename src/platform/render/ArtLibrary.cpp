@@ -150,6 +150,61 @@ std::string ArtLibrary::RegisteredFighterLook(std::string_view character, int fo
     return it == l.words.end() ? std::string() : it->second;
 }
 
+namespace {
+struct FighterFamilies {
+    std::mutex mutex;
+    std::map<std::string, std::string, std::less<>> family;  // character id → family name
+};
+FighterFamilies& Families() {
+    static FighterFamilies families;
+    return families;
+}
+}  // namespace
+
+void ArtLibrary::RegisterFighterFamily(std::string_view character, std::string_view family) {
+    {
+        FighterFamilies& f = Families();
+        std::lock_guard lock(f.mutex);
+        if (family.empty())
+            f.family.erase(std::string(character));
+        else if (f.family.size() < 100000)
+            f.family[std::string(character)] = std::string(family);
+    }
+    ++Looks().generation;
+}
+
+std::string ArtLibrary::RegisteredFighterFamily(std::string_view character) {
+    FighterFamilies& f = Families();
+    std::lock_guard lock(f.mutex);
+    auto it = f.family.find(character);
+    return it == f.family.end() ? std::string() : it->second;
+}
+
+const CharacterLook* ArtLibrary::FindLook(std::string_view character) const {
+    if (auto it = looks_.find(character); it != looks_.end()) return &it->second;
+    const std::string family = RegisteredFighterFamily(character);
+    if (family.empty()) return nullptr;
+    auto it = looks_.find(family);
+    return it == looks_.end() ? nullptr : &it->second;
+}
+
+BodyPlan ArtLibrary::FighterPlan(std::string_view character, int form, int skin,
+                                 const std::vector<std::string>& words) const {
+    BodyPlan plan;
+    if (const CharacterLook* look = FindLook(character)) {
+        plan = look->body;
+        auto add = [&plan](const CharacterLook::Layer& layer) {
+            plan.pieces.insert(plan.pieces.end(), layer.pieces.begin(), layer.pieces.end());
+            plan.size *= layer.size;
+        };
+        add(look->base);
+        if (auto f = look->forms.find(form); f != look->forms.end()) add(f->second);
+        if (auto s = look->skins.find(skin); s != look->skins.end()) add(s->second);
+    }
+    plan.pieces.insert(plan.pieces.end(), words.begin(), words.end());
+    return plan;
+}
+
 std::shared_ptr<const SpriteDescriptor> ArtLibrary::FindSprite(std::string_view name) const {
     std::lock_guard lock(cacheMutex_);
     const uint64_t generation = Looks().generation.load();
@@ -193,17 +248,67 @@ std::shared_ptr<const SpriteDescriptor> ArtLibrary::Resolve(std::string_view nam
     return made;
 }
 
+namespace {
+
+// The rig's ground line: the soles of its boots at rest. A figure grown or shrunk by its build
+// keeps standing on it.
+constexpr float kRigGround = -0.59f;
+
+bool Wears(const std::vector<std::string>& worn, const std::vector<std::string>& names) {
+    for (const std::string& n : names)
+        if (std::find(worn.begin(), worn.end(), n) != worn.end()) return true;
+    return false;
+}
+
+std::shared_ptr<const Mesh> ScaledMesh(const std::shared_ptr<const Mesh>& m, Vector2 k) {
+    if (!m || (k.x == 1.0f && k.y == 1.0f)) return m;
+    auto out = std::make_shared<Mesh>(*m);
+    for (Vector2& p : out->points) p = {p.x * k.x, p.y * k.y};
+    out->radialCentre = {out->radialCentre.x * k.x, out->radialCentre.y * k.y};
+    out->radialRadii = {out->radialRadii.x * std::abs(k.x), out->radialRadii.y * std::abs(k.y)};
+    return out;
+}
+
+// The template's parts as a plan changes them: proportions, then the figure's size.
+std::vector<SpritePart> PlannedParts(const std::vector<SpritePart>& parts, const BodyPlan& plan) {
+    std::vector<SpritePart> out = parts;
+    for (SpritePart& p : out) {
+        auto a = plan.parts.find(p.name);
+        if (a != plan.parts.end()) {
+            p.position += a->second.offset;
+            p.rotation += a->second.rotation;
+            p.scale = Vector2::Scale(p.scale, a->second.scale);
+            p.mesh = ScaledMesh(p.mesh, a->second.mesh);
+            p.outline = ScaledMesh(p.outline, a->second.mesh);
+        }
+        if (auto c = plan.colors.find(p.name); c != plan.colors.end()) p.fill.key = p.fill2.key = c->second;
+        if (p.parent < 0 && plan.size != 1.0f) {
+            p.position = {p.position.x * plan.size, kRigGround + (p.position.y - kRigGround) * plan.size};
+            p.scale = p.scale * plan.size;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::shared_ptr<const SpriteDescriptor> ArtLibrary::Build(const SpriteTemplate& t, const Palette& palette,
                                                           const std::map<std::string, std::string>& choice,
-                                                          bool portraitOnly, std::string name) const {
+                                                          bool portraitOnly, std::string name,
+                                                          const BodyPlan* plan) const {
+    std::vector<SpritePart> planned;
+    if (plan) planned = PlannedParts(t.parts, *plan);
+    const std::vector<SpritePart>& parts = plan ? planned : t.parts;
+    static const std::vector<std::string> kNothingWorn;
+    const std::vector<std::string>& worn = plan ? plan->pieces : kNothingWorn;
     // The option of each variant group: the chosen one if it exists in the sprite, else the first.
     std::map<std::string, std::string> option;
-    for (const SpritePart& p : t.parts) {
+    for (const SpritePart& p : parts) {
         if (p.variantGroup.empty() || option.count(p.variantGroup)) continue;
         option[p.variantGroup] = p.variantOption;
     }
     for (const auto& [group, opt] : choice) {
-        bool exists = std::any_of(t.parts.begin(), t.parts.end(), [&](const SpritePart& p) {
+        bool exists = std::any_of(parts.begin(), parts.end(), [&](const SpritePart& p) {
             return p.variantGroup == group && p.variantOption == opt;
         });
         if (exists) option[group] = opt;
@@ -211,14 +316,15 @@ std::shared_ptr<const SpriteDescriptor> ArtLibrary::Build(const SpriteTemplate& 
     auto d = std::make_shared<SpriteDescriptor>();
     d->name = std::move(name);
     d->controller = t.controller;
-    std::vector<int> newIndex(t.parts.size(), -1);
-    std::vector<Affine2> rest(t.parts.size());
-    for (size_t i = 0; i < t.parts.size(); ++i) {
-        const SpritePart& src = t.parts[i];
+    std::vector<int> newIndex(parts.size(), -1);
+    std::vector<Affine2> rest(parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const SpritePart& src = parts[i];
         Affine2 local = Affine2::TRS(src.position, src.rotation, src.scale);
         rest[i] = src.parent >= 0 ? rest[src.parent] * local : local;
         bool keep = (src.variantGroup.empty() || option[src.variantGroup] == src.variantOption) &&
-                    (!portraitOnly || src.portrait);
+                    (!portraitOnly || src.portrait) && (src.pieces.empty() || Wears(worn, src.pieces)) &&
+                    !Wears(worn, src.unless);
         if (!keep) continue;
         SpritePart part = src;
         // A part whose parent was left out keeps its place: fold the missing ancestors in.
@@ -226,7 +332,7 @@ std::shared_ptr<const SpriteDescriptor> ArtLibrary::Build(const SpriteTemplate& 
         Affine2 folded = local;
         bool foldedAny = false;
         while (parent >= 0 && newIndex[parent] < 0) {
-            const SpritePart& up = t.parts[parent];
+            const SpritePart& up = parts[parent];
             folded = Affine2::TRS(up.position, up.rotation, up.scale) * folded;
             parent = up.parent;
             foldedAny = true;
@@ -247,9 +353,9 @@ std::shared_ptr<const SpriteDescriptor> ArtLibrary::Build(const SpriteTemplate& 
     if (d->parts.empty()) return nullptr;
     // Bounds at rest, outlines included.
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (size_t i = 0; i < t.parts.size(); ++i) {
+    for (size_t i = 0; i < parts.size(); ++i) {
         if (newIndex[i] < 0) continue;
-        for (const Mesh* m : {t.parts[i].mesh.get(), t.parts[i].outline.get()}) {
+        for (const Mesh* m : {parts[i].mesh.get(), parts[i].outline.get()}) {
             if (!m) continue;
             for (Vector2 p : m->points) {
                 Vector2 w = rest[i].Apply(p);
@@ -315,24 +421,22 @@ Palette ArtLibrary::FighterPalette(std::string_view character, int form, int ski
     p["boots"] = HueColor(hue + 200.0f, 0.45f, 0.3f + 0.1f * static_cast<float>((h >> 22) % 3));
     p["wrist"] = p["belt"];
     // Authored looks win over the generated colours.
-    auto look = looks_.find(character);
-    if (look != looks_.end()) {
+    if (const CharacterLook* look = FindLook(character)) {
         auto overlay = [&p](const Palette& over) {
             for (const auto& [k, v] : over) p[k] = v;
         };
-        overlay(look->second.base.palette);
-        if (auto f = look->second.forms.find(form); f != look->second.forms.end()) overlay(f->second.palette);
-        if (auto s = look->second.skins.find(skin); s != look->second.skins.end()) overlay(s->second.palette);
+        overlay(look->base.palette);
+        if (auto f = look->forms.find(form); f != look->forms.end()) overlay(f->second.palette);
+        if (auto s = look->skins.find(skin); s != look->skins.end()) overlay(s->second.palette);
     }
     return p;
 }
 
 std::string ArtLibrary::FighterHair(std::string_view character, int form) const {
-    auto look = looks_.find(character);
-    if (look != looks_.end()) {
-        if (auto f = look->second.forms.find(form); f != look->second.forms.end() && !f->second.hair.empty())
+    if (const CharacterLook* look = FindLook(character)) {
+        if (auto f = look->forms.find(form); f != look->forms.end() && !f->second.hair.empty())
             return f->second.hair;
-        if (form < 2 && !look->second.base.hair.empty()) return look->second.base.hair;
+        if (form < 2 && !look->base.hair.empty()) return look->base.hair;
     }
     if (form >= 2) return "big";
     return kHairStyles[(NameHash(character) >> 14) % 5];
@@ -353,12 +457,13 @@ std::shared_ptr<const SpriteDescriptor> ArtLibrary::Compose(std::string_view nam
     auto rig = templates_.find(kFighterRig);
     if (rig == templates_.end()) return nullptr;
     const std::string words = RegisteredFighterLook(character, form, skin);
-    if (!words.empty()) return ComposeDescribed(character, words, portrait, std::string(name));
+    if (!words.empty()) return ComposeDescribed(character, words, portrait, std::string(name), form);
     Palette palette;
     if (const Palette* base = FindPalette(rig->second.palette)) palette = *base;
     for (const auto& [k, v] : FighterPalette(character, form, skin)) palette[k] = v;
     std::map<std::string, std::string> choice{{"hair", FighterHair(character, form)}};
-    return Build(rig->second, palette, choice, portrait, std::string(name));
+    const BodyPlan plan = FighterPlan(character, form, skin);
+    return Build(rig->second, palette, choice, portrait, std::string(name), &plan);
 }
 
 // ---------------------------------------------------------------- the shared library

@@ -23,22 +23,45 @@ struct SpriteTemplate {
     std::vector<SpritePart> parts;
 };
 
-/// An authored look of one character: hair style and palette overrides for the base, per form and
-/// per skin (all optional).
+/// How a figure changes one part of the rig: its origin moves, its transform (children included)
+/// scales, and its own shape scales without moving its children.
+struct PartAdjust {
+    Vector2 offset;
+    float rotation = 0.0f;
+    Vector2 scale{1.0f, 1.0f};
+    Vector2 mesh{1.0f, 1.0f};
+};
+
+/// The build of a figure drawn from the rig: part proportions, the outfit pieces it always wears
+/// and its overall size (standing on the rig's ground line).
+struct BodyPlan {
+    float size = 1.0f;
+    std::map<std::string, PartAdjust, std::less<>> parts;
+    std::vector<std::string> pieces;
+    std::map<std::string, std::string, std::less<>> colors;  ///< part name → palette key it is filled with
+};
+
+/// An authored look of one character (or of a family of characters): hair style, palette
+/// overrides and outfit pieces for the base, per form and per skin, and the figure's build (all
+/// optional). A form's size multiplies the build's.
 struct CharacterLook {
     struct Layer {
         std::string hair;
         Palette palette;
+        std::vector<std::string> pieces;
+        float size = 1.0f;
     };
     Layer base;
     std::map<int, Layer> forms;
     std::map<int, Layer> skins;
+    BodyPlan body;
 };
 
 /// Colours and hair style read from descriptive words ("spiky-black-hair-orange-gi-red-headband").
 struct DescribedLook {
     Palette palette;
     std::string hair;
+    std::vector<std::string> words;  ///< every word, for the outfit pieces they name
 };
 
 /// Reads a look from hyphenated words: a colour word names the colour of the part word after it
@@ -114,6 +137,17 @@ public:
     static void RegisterFighterLook(std::string_view character, int form, int skin, std::string_view words);
     /// The registered words, or empty.
     static std::string RegisteredFighterLook(std::string_view character, int form, int skin);
+    /// Names the family whose authored look (build, pieces, colours) a character id uses when it
+    /// has no look of its own ("00" → "kairo"). Empty removes it.
+    static void RegisterFighterFamily(std::string_view character, std::string_view family);
+    /// The registered family, or empty.
+    static std::string RegisteredFighterFamily(std::string_view character);
+    /// The authored look of a character id or family name (its own, else its family's), or null.
+    const CharacterLook* FindLook(std::string_view character) const;
+    /// The plan a composed fighter is built with: the look's build with the pieces of the base,
+    /// the form and the skin, the form's size, and `words` (each may name a piece).
+    BodyPlan FighterPlan(std::string_view character, int form, int skin,
+                         const std::vector<std::string>& words = {}) const;
 
     /// The library every engine draws with. On first use it loads DefaultFolder(); a broken file
     /// there is logged and an empty library is used (call LoadShared at start to fail loudly).
@@ -131,11 +165,12 @@ private:
     };
     std::shared_ptr<const SpriteDescriptor> Build(const SpriteTemplate& t, const Palette& palette,
                                                   const std::map<std::string, std::string>& choice,
-                                                  bool portraitOnly, std::string name) const;
+                                                  bool portraitOnly, std::string name,
+                                                  const BodyPlan* plan = nullptr) const;
     std::shared_ptr<const SpriteDescriptor> Compose(std::string_view name, bool portrait) const;
     std::shared_ptr<const SpriteDescriptor> ComposeDescribed(std::string_view character,
                                                              std::string_view words, bool portrait,
-                                                             std::string name) const;
+                                                             std::string name, int form = 0) const;
     std::shared_ptr<const SpriteDescriptor> ComposePattern(std::string_view name) const;
     std::shared_ptr<const SpriteDescriptor> Resolve(std::string_view name, int depth) const;
     friend class ArtLoader;

@@ -35,6 +35,31 @@ Vector2 Vec2Or(const JsonReader& r, const std::string& key, Vector2 def) {
     return r.Has(key) ? Vec2(r.At(key)) : def;
 }
 
+// A name or an array of names ("pieces": "cape" or ["cape", "cloak"]).
+std::vector<std::string> Names(const JsonReader& r, const std::string& key) {
+    std::vector<std::string> out;
+    if (!r.Has(key)) return out;
+    JsonReader v = r.At(key);
+    if (v.node().is_string()) {
+        out.push_back(Name(v));
+        return out;
+    }
+    auto a = v.AsArray();
+    if (a.size() > 64) v.Fail("a name or an array of up to 64 names");
+    for (auto& n : a) out.push_back(Name(n));
+    return out;
+}
+
+// A scale written as one number or as [x, y].
+Vector2 ScaleOr(const JsonReader& r, const std::string& key, Vector2 def) {
+    if (!r.Has(key)) return def;
+    JsonReader v = r.At(key);
+    Vector2 s = v.node().is_number() ? Vector2{v.AsFloat(), v.AsFloat()} : Vec2(v);
+    if (!(std::fabs(s.x) > 0.01f && std::fabs(s.x) < 20.0f && std::fabs(s.y) > 0.01f && std::fabs(s.y) < 20.0f))
+        v.Fail("a scale between 0.01 and 20");
+    return s;
+}
+
 float Positive(const JsonReader& r, const std::string& key) {
     float v = r.Float(key);
     if (!(v > 0.0f) || v > kMaxExtent) r.At(key).Fail("a positive number up to 1000");
@@ -392,6 +417,9 @@ private:
             part.variantOption = v.substr(colon + 1);
         }
         part.portrait = p.Bool("portrait", false);
+        part.pieces = Names(p, "pieces");
+        part.unless = Names(p, "unless");
+        part.poseAs = p.String("pose", "");
         // Colour keys are checked against the sprite's palette once every file is read.
         for (auto [ref, key] : {std::pair{&part.fill, "color"}, std::pair{&part.fill2, "color2"},
                                 std::pair{&part.outlineColor, "outline"}}) {
@@ -432,6 +460,7 @@ private:
                     (std::string_view(section) == "forms" ? look.forms : look.skins)[i] = Layer(lr);
                 }
             }
+            if (l.Has("build")) look.body = Build(l.At("build"));
             lib_.looks_[character] = std::move(look);
         });
     }
@@ -441,7 +470,41 @@ private:
         CharacterLook::Layer layer;
         layer.hair = l.String("hair", "");
         if (l.Has("palette")) layer.palette = PaletteBody(l.At("palette"));
+        layer.pieces = Names(l, "pieces");
+        layer.size = l.Float("size", 1.0f);
+        if (!(layer.size >= 0.25f && layer.size <= 4.0f)) l.At("size").Fail("a size from 0.25 to 4");
         return layer;
+    }
+
+    BodyPlan Build(const JsonReader& b) {
+        b.RequireObject();
+        BodyPlan plan;
+        plan.size = b.Float("size", 1.0f);
+        if (!(plan.size >= 0.25f && plan.size <= 4.0f)) b.At("size").Fail("a size from 0.25 to 4");
+        if (b.Has("parts")) {
+            JsonReader parts = b.At("parts");
+            parts.RequireObject();
+            for (const auto& [name, body] : parts.node().items()) {
+                JsonReader a = parts.At(name);
+                a.RequireObject();
+                PartAdjust adjust;
+                adjust.offset = Vec2Or(a, "at", {});
+                adjust.rotation = a.Float("rotation", 0.0f);
+                adjust.scale = ScaleOr(a, "scale", {1.0f, 1.0f});
+                adjust.mesh = ScaleOr(a, "mesh", {1.0f, 1.0f});
+                plan.parts[name] = adjust;
+            }
+        }
+        if (b.Has("colors")) {
+            JsonReader colors = b.At("colors");
+            colors.RequireObject();
+            for (const auto& [part, key] : colors.node().items()) {
+                plan.colors[part] = Name(colors.At(part));
+                lib_.references_.push_back({file_, colors.At(part).path(),
+                                            "colour:" + std::string(ArtLibrary::kFighterRig), plan.colors[part]});
+            }
+        }
+        return plan;
     }
 
 public:

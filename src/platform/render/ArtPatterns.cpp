@@ -79,6 +79,7 @@ std::vector<std::string_view> Split(std::string_view s) {
 DescribedLook DescribeLook(std::string_view words) {
     DescribedLook look;
     std::vector<std::string_view> t = Split(words);
+    for (std::string_view w : t) look.words.emplace_back(w);
     bool shaved = false;
     bool formHair = false;
     std::optional<Color> formHairColour;
@@ -151,7 +152,7 @@ DescribedLook DescribeLook(std::string_view words) {
 
 std::shared_ptr<const SpriteDescriptor> ArtLibrary::ComposeDescribed(std::string_view character,
                                                                      std::string_view words, bool portrait,
-                                                                     std::string name) const {
+                                                                     std::string name, int form) const {
     auto rig = templates_.find(kFighterRig);
     if (rig == templates_.end() || character.empty()) return nullptr;
     Palette palette;
@@ -159,8 +160,13 @@ std::shared_ptr<const SpriteDescriptor> ArtLibrary::ComposeDescribed(std::string
     for (const auto& [k, v] : FighterPalette(character, 0, 0)) palette[k] = v;
     DescribedLook look = DescribeLook(words);
     for (const auto& [k, v] : look.palette) palette[k] = v;
+    // The form's own authored colours (glowing eyes, hair) win over the skin's words.
+    if (const CharacterLook* authored = FindLook(character); authored && form > 0)
+        if (auto f = authored->forms.find(form); f != authored->forms.end())
+            for (const auto& [k, v] : f->second.palette) palette[k] = v;
     std::string hair = look.hair.empty() ? FighterHair(character, 0) : look.hair;
-    return Build(rig->second, palette, {{"hair", hair}}, portrait, std::move(name));
+    const BodyPlan plan = FighterPlan(character, form, 0, look.words);
+    return Build(rig->second, palette, {{"hair", hair}}, portrait, std::move(name), &plan);
 }
 
 std::shared_ptr<const SpriteDescriptor> ArtLibrary::ComposePattern(std::string_view name) const {

@@ -36,6 +36,9 @@ struct SpritePart {
     ColorRef fill, fill2, outlineColor;   ///< fill2 colours slot 1 of the mesh (gradients)
     BlendMode blend = BlendMode::Alpha;
     std::string variantGroup, variantOption;  ///< drawn only when the sprite picks this option
+    std::vector<std::string> pieces;  ///< drawn only when the figure wears one of these (empty: always)
+    std::vector<std::string> unless;  ///< left out when the figure wears one of these
+    std::string poseAs;               ///< moves with the poses of this part instead of its own name's
     bool portrait = false;                    ///< part of the head-and-shoulders picture
 };
 

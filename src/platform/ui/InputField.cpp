@@ -96,7 +96,12 @@ void InputField::AppendTyped(std::string_view typed) {
         joined.append(head);
         SetText(joined);
     }
-    if (nl != std::string_view::npos) DeactivateInputField();
+    if (nl != std::string_view::npos) Submit();
+}
+
+void InputField::Submit() {
+    onSubmit.Invoke(text_);
+    if (!keepFocusOnSubmit) DeactivateInputField();
 }
 
 void InputField::Backspace() {
@@ -146,7 +151,12 @@ void InputField::Update() {
     if (!in.inputString().empty()) AppendTyped(in.inputString());
     if (!focused_) return;
     if (in.GetKeyDown(KeyCode::Backspace)) Backspace();
-    if (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::Escape)) DeactivateInputField();
+    if (in.GetKeyDown(KeyCode::Return)) {
+        Submit();
+    } else if (in.GetKeyDown(KeyCode::Escape)) {
+        DeactivateInputField();
+        onCancel.Invoke();
+    }
 }
 
 void InputField::LateUpdate() {
@@ -159,11 +169,18 @@ void InputField::OnDisable() {
     Selectable::OnDisable();
 }
 
+void InputField::OnDestroy() {
+    // The keyboard must not stay taken by a field that is gone.
+    DeactivateInputField();
+}
+
 void InputField::Refresh() {
     if (Graphic* p = placeholder_.Get(placeholder)) p->SetEnabled(text_.empty());
     Text* label = label_.Get(textComponent);
     if (!label) return;
     label->richText = false;  // what the player typed is shown exactly as typed
+    label->wrap = false;
+    label->showEnd = true;    // a long entry scrolls: its end stays in view
     std::string shown =
         contentType == InputContentType::Password ? std::string(CountCodePoints(text_), '*') : text_;
     if (focused_) {

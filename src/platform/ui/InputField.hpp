@@ -35,8 +35,14 @@ public:
 
     /// Raised with the new text whenever it changes.
     UIEvent<const std::string&> onValueChanged;
-    /// Raised with the text when an edit ends (Return, focus moving away, or DeactivateInputField).
+    /// Raised with the text when an edit ends (Return, Escape, focus moving away, or DeactivateInputField).
     UIEvent<const std::string&> onEndEdit;
+    /// Raised with the text when Return is pressed in the field (before the edit ends, if it does).
+    UIEvent<const std::string&> onSubmit;
+    /// Raised when Escape is pressed in the field (after the edit ended).
+    UIEvent<> onCancel;
+    /// Return keeps the keyboard in the field (a chat line), instead of ending the edit.
+    bool keepFocusOnSubmit = false;
 
     /// The built-in limit when characterLimit is 0.
     static constexpr int kMaxCharacters = 4096;
@@ -60,12 +66,15 @@ public:
     void AppendTyped(std::string_view typed);
     /// Deletes the last character, as Backspace does.
     void Backspace();
+    /// Return: raises onSubmit, then ends the edit unless keepFocusOnSubmit.
+    void Submit();
 
     void OnPointerClick(PointerEvent& e) override;
     void Awake() override;
     void Update() override;
     void LateUpdate() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     friend class UISystem;

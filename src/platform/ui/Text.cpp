@@ -40,7 +40,28 @@ void Text::DrawGraphic(UIDrawContext& ctx) {
     }
     const Color* shadow = shadowColor.a > 0 ? &shadowColor : nullptr;
     Vector2 offset{shadowOffset.x * ctx.pixelsPerUnit, -shadowOffset.y * ctx.pixelsPerUnit};
-    DrawLaidOutText(ctx.backend, layout_, {px, bold}, ctx.screenRect, alignment, alpha, shadow, offset);
+    const RectF& box = ctx.screenRect;
+    const float wider = layout_.size.x - box.w, taller = layout_.size.y - box.h;
+    if (showEnd && wider > 0.5f) {
+        // The end of the line stays in view; what is left of the box is cut off.
+        RectI cut{static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),
+                  static_cast<int>(std::ceil(box.w)), static_cast<int>(std::ceil(box.h))};
+        if (ctx.clip) {
+            const int x0 = std::max(cut.x, ctx.clip->x), y0 = std::max(cut.y, ctx.clip->y);
+            const int x1 = std::min(cut.x + cut.w, ctx.clip->x + ctx.clip->w);
+            const int y1 = std::min(cut.y + cut.h, ctx.clip->y + ctx.clip->h);
+            cut = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        }
+        ctx.backend.SetClip(cut);
+        const RectF shifted{box.x - wider, box.y, layout_.size.x, box.h};
+        DrawLaidOutText(ctx.backend, layout_, {px, bold}, shifted, TextAnchor::MiddleLeft, alpha, shadow, offset);
+        ctx.backend.SetClip(ctx.clip);
+        overflow_ = std::max(0.0f, taller);
+        return;
+    }
+    // Wrapped text may run below its box; a whole line may run past its sides.
+    overflow_ = std::max({0.0f, wider, taller});
+    DrawLaidOutText(ctx.backend, layout_, {px, bold}, box, alignment, alpha, shadow, offset);
 }
 
 }  // namespace engine

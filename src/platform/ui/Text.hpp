@@ -29,8 +29,15 @@ public:
     Color shadowColor = Color::Clear();
     Vector2 shadowOffset{1.5f, -1.5f};
 
+    /// A line wider than the rectangle shows its end (and is clipped at the rectangle), as a
+    /// text input shows the end of a long entry.
+    bool showEnd = false;
+
     /// The visible characters (tags removed when richText is on).
     std::string PlainText() const;
+    /// How far the last drawn text ran past its rectangle, in pixels (0 when it fits; nothing
+    /// drawn yet reads 0). A line clipped on purpose (showEnd) does not count.
+    float overflow() const { return overflow_; }
 
     void DrawGraphic(UIDrawContext& ctx) override;
 
@@ -42,6 +49,7 @@ private:
     float laidOutSpacing_ = 1.0f;
     Color laidOutColor_;
     TextLayoutResult layout_;
+    float overflow_ = 0.0f;
 };
 
 }  // namespace engine

@@ -215,6 +215,29 @@ std::optional<RectF> UISystem::ScreenRectOf(const GameObject& obj) {
     return found;
 }
 
+std::vector<ShownObject> UISystem::ShownObjects() {
+    UpdateLayout();
+    std::vector<ShownObject> out;
+    const RectF screenRect{0.0f, 0.0f, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)};
+    for (Canvas* canvas : SortedCanvases()) {
+        Walk(*canvas, [&](const Node& n) {
+            if (n.alpha <= 0.01f) return;
+            RectF part = n.clipped ? n.visual.Intersect(n.clip) : n.visual;
+            if (part.w <= 0.0f || part.h <= 0.0f) return;
+            RectF onScreen = canvas->CanvasToScreen(part).Intersect(screenRect);
+            if (onScreen.w < 1.0f || onScreen.h < 1.0f) return;
+            out.push_back({n.object, onScreen, n.alpha, false});
+        });
+    }
+    for (ShownObject& s : out) {
+        Component* own = FindHandler(s.object, kPress);
+        if (!own || &own->gameObject() != s.object) continue;
+        GameObject* hit = Raycast(s.screen.center());
+        s.reachable = hit && FindHandler(hit, kPress) == own;
+    }
+    return out;
+}
+
 Component* UISystem::FindHandler(GameObject* from, int kind) const {
     for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent()) {
         for (const auto& comp : t->gameObject().components())
@@ -393,6 +416,7 @@ void UISystem::SetFocus(InputField* field) {
     InputField* old = focused_.get();
     if (old == field) return;
     focused_ = Handle<InputField>(field);
+    engine_.input().SetTextCapture(field != nullptr);
     if (old) old->OnFocusChanged(false);
     if (field && focused_.get() == field) field->OnFocusChanged(true);
 }

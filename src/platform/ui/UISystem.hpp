@@ -23,6 +23,18 @@ class RenderBackend;
 /// Id of the pointer that Click(control) uses, so tests never disturb the mouse's state.
 constexpr int kScriptedPointer = -2;
 
+/// One object the interface shows now (see UISystem::ShownObjects).
+struct ShownObject {
+    GameObject* object = nullptr;
+    /// The part of its rectangle on the screen, in pixels from the top-left, after masks.
+    RectF screen;
+    /// The alpha its canvas groups leave it.
+    float alpha = 1.0f;
+    /// True when a press at the centre of `screen` reaches the control on this object (false for
+    /// objects without one, and for controls covered by something else).
+    bool reachable = false;
+};
+
 /// Every canvas of one engine, and the pointer routing. The pointer hits the topmost graphic that
 /// is a raycast target (later canvases, later siblings and children are on top), skipping branches
 /// whose canvas group does not block raycasts and points outside a RectMask. The press goes to the
@@ -54,6 +66,10 @@ public:
     bool IsPointerOverUI(Vector2 screen) { return Raycast(screen) != nullptr; }
     /// The screen rectangle (pixels) of an object under a canvas, or nullopt when it is not shown.
     std::optional<RectF> ScreenRectOf(const GameObject& obj);
+
+    /// Every active object under an enabled canvas that shows some area on the screen, inside its
+    /// masks and not faded out by its canvas groups, in drawing order (tools and scripted tests).
+    std::vector<ShownObject> ShownObjects();
 
     /// A pointer went down at a screen point; true when it hit the interface.
     bool PointerDown(Vector2 screen, int pointerId = kMousePointer);

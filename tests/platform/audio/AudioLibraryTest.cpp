@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "platform/audio/AudioLibrary.hpp"
 #include "platform/json/Json.hpp"
@@ -32,6 +34,20 @@ TEST(AudioLibrary, TheAuthoredSoundsLoad) {
     // Eight bars of four beats at 100 and 140 beats per minute.
     EXPECT_NEAR(lib.Music("menu")->length(), 8 * 4 * 60.0 / 100.0, 1e-3);
     EXPECT_NEAR(lib.Music("battle")->length(), 8 * 4 * 60.0 / 140.0, 1e-3);
+}
+
+TEST(AudioLibrary, ClipsAreSynthesisedOnFirstUseOnceForEveryThread) {
+    AudioLibrary lib;
+    lib.LoadFile(std::string(ARENA_SOURCE_DIR) + "/data/audio.json");
+    for (const AudioClipPtr& c : lib.AllClips()) EXPECT_TRUE(c->samples.empty()) << c->name << " made at load";
+    const AudioClipPtr battle = lib.Music("battle");
+    std::vector<const std::vector<float>*> seen(4);
+    std::vector<std::thread> players;
+    for (auto& s : seen) players.emplace_back([&s, &battle] { s = &battle->Samples(); });
+    for (auto& t : players) t.join();
+    for (const auto* s : seen) EXPECT_EQ(s, seen[0]);
+    EXPECT_FALSE(seen[0]->empty());
+    EXPECT_TRUE(lib.Music("menu")->samples.empty()) << "only the clip asked for is made";
 }
 
 TEST(AudioLibrary, SoundsNamedByTheGameDataAllResolve) {

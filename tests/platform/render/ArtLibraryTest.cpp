@@ -389,3 +389,97 @@ TEST_F(StarterArt, RegisteredSkinWordsColourTheArenaFighter) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A rig with a worn piece, a part a piece hides, and a family look with a build.
+constexpr const char* kBuildArt = R"({
+  "palettes": {"fighter-default": {"skin": "#000000", "hair": "#000000", "gi": "#000000", "trim": "#ff0000"}},
+  "sprites": {"fighter": {"palette": "fighter-default", "parts": [
+    {"name": "legFront", "shape": "rect", "at": [0, -0.3], "size": [0.1, 0.58], "color": "gi"},
+    {"name": "torso", "shape": "rect", "at": [0, 0.1], "size": [0.3, 0.3], "color": "gi"},
+    {"name": "hair_short", "parent": "torso", "shape": "circle", "at": [0, 0.3], "radius": 0.1, "color": "hair",
+     "variant": "hair:short", "unless": "helmet"},
+    {"name": "helmet", "parent": "torso", "shape": "circle", "at": [0, 0.3], "radius": 0.12, "color": "gi",
+     "pieces": "helmet"},
+    {"name": "cape", "shape": "rect", "at": [-0.1, 0.0], "size": [0.1, 0.4], "color": "gi", "pose": "torso",
+     "pieces": ["cloak", "cape"]}]}},
+  "looks": {"ogre": {"pieces": "helmet", "palette": {"trim": "#ff0000"}, "build": {"size": 1.5, "parts": {"torso": {"mesh": [2, 1]}},
+                                                   "colors": {"torso": "trim"}},
+                     "forms": {"1": {"size": 2}}}}
+})";
+
+std::set<std::string> PartNames(const SpriteDescriptor& d) {
+    std::set<std::string> out;
+    for (const SpritePart& p : d.parts) out.insert(p.name);
+    return out;
+}
+
+TEST(ArtLibraryBuilds, PiecesBuildsAndFamiliesShapeTheFigure) {
+    ArtLibrary lib;
+    lib.LoadText(kBuildArt, "build.json");
+    lib.Validate();
+
+    // No look: no pieces, the hair shows.
+    auto plain = lib.FindSprite("sprite:nobody/0/0");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(PartNames(*plain), (std::set<std::string>{"legFront", "torso", "hair_short"}));
+    // Words wear the pieces they name.
+    auto caped = lib.FindSprite("sprite:nobody/red-cloak");
+    ASSERT_TRUE(caped);
+    EXPECT_TRUE(PartNames(*caped).count("cape"));
+
+    // The family's look: its helmet hides the hair, its build widens the torso, recolours it and
+    // grows the figure while it keeps standing on the rig's ground line.
+    auto ogre = lib.FindSprite("sprite:ogre/0/0");
+    ASSERT_TRUE(ogre);
+    EXPECT_EQ(PartNames(*ogre), (std::set<std::string>{"legFront", "torso", "helmet"}));
+    EXPECT_NEAR(ogre->bounds.y, plain->bounds.y, 0.02f);
+    EXPECT_GT(ogre->bounds.h, plain->bounds.h * 1.4f);
+    for (size_t i = 0; i < ogre->parts.size(); ++i)
+        if (ogre->parts[i].name == "legFront") EXPECT_FLOAT_EQ(ogre->parts[i].scale.y, 1.5f);
+    for (size_t i = 0; i < ogre->parts.size(); ++i)
+        if (ogre->parts[i].name == "torso") {
+            EXPECT_EQ(ogre->fill[i], Color::FromBytes(255, 0, 0));
+            EXPECT_NEAR(ogre->parts[i].mesh->points[0].x, plain->parts[1].mesh->points[0].x * 2, 1e-4f);
+        }
+    // A higher form with a size of its own is bigger still.
+    auto ogre1 = lib.FindSprite("sprite:ogre/1/0");
+    ASSERT_TRUE(ogre1);
+    EXPECT_NEAR(ogre1->bounds.h, ogre->bounds.h * 2.0f, 0.05f);
+    EXPECT_NEAR(ogre1->bounds.y, plain->bounds.y, 0.02f);
+
+    // A character id takes its family's look once the family is registered, also with skin words.
+    EXPECT_FALSE(PartNames(*lib.FindSprite("sprite:07/0/0")).count("helmet"));
+    ArtLibrary::RegisterFighterFamily("07", "ogre");
+    ArtLibrary::RegisterFighterLook("07", 0, 1, "green-cloak");
+    EXPECT_TRUE(PartNames(*lib.FindSprite("sprite:07/0/0")).count("helmet"));
+    auto described = lib.FindSprite("sprite:07/0/1");
+    ASSERT_TRUE(described);
+    EXPECT_TRUE(PartNames(*described).count("helmet"));
+    EXPECT_TRUE(PartNames(*described).count("cape"));
+    ArtLibrary::RegisterFighterLook("07", 0, 1, "");
+    ArtLibrary::RegisterFighterFamily("07", "");
+    EXPECT_FALSE(PartNames(*lib.FindSprite("sprite:07/0/0")).count("helmet"));
+}
+
+TEST(ArtLibraryBuilds, BrokenBuildsNameTheirPlace) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"looks": {"a": {"build": {"size": 0}}}})", "$.looks.a.build.size"},
+        {R"({"looks": {"a": {"build": {"parts": {"torso": {"mesh": [0, 1]}}}}}})", "$.looks.a.build.parts.torso.mesh"},
+        {R"({"looks": {"a": {"pieces": [3]}}})", "$.looks.a.pieces[0]"},
+    };
+    for (const auto& [json, path] : cases) {
+        ArtLibrary lib;
+        try {
+            lib.LoadText(json, "b.json");
+            ADD_FAILURE() << json << ": no error";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.path(), path) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine

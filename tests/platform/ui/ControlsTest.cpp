@@ -59,8 +59,11 @@ protected:
     // The engine (in the base fixture) outlives these members: a focused field losing its focus
     // as the engine tears down must not report into them.
     void TearDown() override {
+        if (!field) return;
         field->onValueChanged.RemoveAllListeners();
         field->onEndEdit.RemoveAllListeners();
+        field->onSubmit.RemoveAllListeners();
+        field->onCancel.RemoveAllListeners();
     }
     // One frame with this typed text and keys, as the window would deliver them.
     void Type(const std::string& text, std::initializer_list<KeyCode> keys = {}) {
@@ -117,6 +120,54 @@ TEST_F(InputFieldTest, BackspaceReturnAndFocusLossEndTheEdit) {
     EXPECT_EQ(ends, (std::vector<std::string>{"nam", "name"}));
     Type("x");
     EXPECT_EQ(field->text(), "name");
+}
+
+// While a field has the keyboard the game's key queries see nothing, including the Escape that
+// ends the edit; a key held from before still reports its release.
+TEST_F(InputFieldTest, AFocusedFieldTakesTheKeys) {
+    std::vector<std::string> submitted;
+    int cancels = 0;
+    field->onSubmit.AddListener([&](const std::string& s) { submitted.push_back(s); });
+    field->onCancel.AddListener([&] { ++cancels; });
+    e.input().PressKey(KeyCode::D);
+    e.Tick(1.0 / 60);
+    ASSERT_TRUE(Input::GetKey(KeyCode::D));
+    ui.Click(*field);
+    e.Tick(1.0 / 60);
+    EXPECT_FALSE(Input::GetKey(KeyCode::D)) << "held keys are hidden while typing";
+    e.input().ReleaseKey(KeyCode::D);
+    e.input().PressKey(KeyCode::Space);
+    e.input().TypeText("d ");
+    e.Tick(1.0 / 60);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::D)) << "a release still passes";
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_EQ(field->text(), "d ");
+    e.input().ReleaseKey(KeyCode::Space);
+    // Return submits; with keepFocusOnSubmit the field keeps the keyboard.
+    field->keepFocusOnSubmit = true;
+    Type("", {KeyCode::Return});
+    EXPECT_EQ(submitted, (std::vector<std::string>{"d "}));
+    EXPECT_TRUE(field->isFocused());
+    EXPECT_TRUE(ends.empty());
+    // Escape ends the edit, and the frame it does so the game does not see it either.
+    e.input().PressKey(KeyCode::Escape);
+    e.Tick(1.0 / 60);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+    e.input().ReleaseKey(KeyCode::Escape);
+    e.Tick(1.0 / 60);
+    e.input().PressKey(KeyCode::Escape);
+    e.Tick(1.0 / 60);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape)) << "the keyboard is the game's again";
+    // A focused field that is destroyed gives the keyboard back.
+    ui.Click(*field);
+    e.Destroy(&field->gameObject());
+    e.Tick(1.0 / 60);
+    e.input().PressKey(KeyCode::A);
+    e.Tick(1.0 / 60);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::A));
+    field = nullptr;
 }
 
 TEST_F(InputFieldTest, ControlCharactersAndBrokenUtf8AreNeverStored) {

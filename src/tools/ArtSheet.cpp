@@ -1,0 +1,147 @@
+// The art sheet: pictures of the art library side by side, posed, for reviewing looks.
+//   arena-art-sheet [--pose TRIGGER] [--time S] [--columns N] [--screenshot FILE] [--size WxH] NAME...
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.hpp"
+#include "platform/json/Json.hpp"
+#include "platform/render/Animator.hpp"
+#include "platform/render/ArtLibrary.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/render/WorldText.hpp"
+#include "platform/window/Window.hpp"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: arena-art-sheet [--pose TRIGGER] [--time S] [--columns N] [--screenshot FILE [--frames N]]\n"
+    "                       [--size WxH] [--offscreen] NAME...\n"
+    "Draws each named picture of data/art (\"sprite:kairo/base-spiky-black-hair\", \"tech:orb\", ...)\n"
+    "in a grid, every one posed by the animator trigger TRIGGER (default I) and advanced S seconds.\n"
+    "A name written NAME@TRIGGER poses that picture on its own.\n";
+
+// Holds an animator TIME seconds into its pose, whatever the frame count.
+class PoseHold : public engine::Component {
+public:
+    std::string trigger;
+    float time = 0.0f;
+    void Update() override {
+        auto* a = gameObject().GetComponent<engine::Animator>();
+        if (!a) return;
+        if (!started_) {
+            a->SetTrigger(trigger);
+            a->Advance(1.0f);  // past the blend in
+            a->SetTrigger(trigger);
+            a->Advance(time);
+            started_ = true;
+        }
+        a->speed = 0.0f;
+    }
+
+private:
+    bool started_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args)
+        if (a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    engine::WindowOptions options;
+    options.title = "arena — art sheet";
+    std::string error;
+    if (!engine::ParseWindowArguments(args, options, &error)) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    std::string pose = "I";
+    float time = 0.0f;
+    int columns = 0;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "%s needs a value\n%s", a.c_str(), kUsage);
+                std::exit(2);
+            }
+            return args[++i];
+        };
+        try {
+            if (a == "--pose")
+                pose = value();
+            else if (a == "--time")
+                time = std::stof(value());
+            else if (a == "--columns")
+                columns = std::stoi(value());
+            else if (a.rfind("--", 0) == 0) {
+                std::fprintf(stderr, "unknown option %s\n%s", a.c_str(), kUsage);
+                return 2;
+            } else
+                names.push_back(a);
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "%s: not a number\n%s", a.c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (names.empty() || names.size() > 64) {
+        std::fprintf(stderr, "name 1 to 64 pictures\n%s", kUsage);
+        return 2;
+    }
+    try {
+        engine::ArtLibrary::LoadShared(engine::ArtLibrary::DefaultFolder());
+    } catch (const engine::DataError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    engine::Engine e;
+    e.time().targetFrameRate = 60;
+    if (!engine::InstallWindow(e, options)) {
+        std::fprintf(stderr, "nothing to draw into\n");
+        return 1;
+    }
+    const int n = static_cast<int>(names.size());
+    const int cols = columns > 0 ? columns : std::min(n, 9);
+    const int rows = (n + cols - 1) / cols;
+    const float cellW = 1.1f, cellH = 1.6f;
+    engine::GameObject* cam = e.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->orthographicSize = std::max(rows * cellH * 0.5f + 0.2f, cols * cellW * 0.5f * 9.0f / 16.0f + 0.2f);
+    camera->backgroundColor = engine::Color::FromBytes(58, 64, 84);
+    cam->transform().SetPosition({0.0f, 0.0f});
+    for (int i = 0; i < n; ++i) {
+        std::string name = names[static_cast<size_t>(i)];
+        std::string trigger = pose;
+        if (auto at = name.find('@'); at != std::string::npos) {
+            trigger = name.substr(at + 1);
+            name = name.substr(0, at);
+        }
+        const int c = i % cols, r = i / cols;
+        const float x = (static_cast<float>(c) - (cols - 1) * 0.5f) * cellW;
+        const float y = ((rows - 1) * 0.5f - static_cast<float>(r)) * cellH;
+        engine::GameObject* g = e.CreateObject(name);
+        g->transform().SetPosition({x, y});
+        auto* sprite = g->AddComponent<engine::SpriteRenderer>(name);
+        sprite->size = 1.0f;
+        auto* anim = g->AddComponent<engine::Animator>();
+        if (auto d = sprite->descriptor(); d && !d->controller.empty()) anim->SetController(d->controller);
+        auto* hold = g->AddComponent<PoseHold>();
+        hold->trigger = trigger;
+        hold->time = time;
+        engine::GameObject* label = e.CreateObject("Label");
+        label->transform().SetPosition({x, y - 0.72f});
+        auto* text = label->AddComponent<engine::WorldText>();
+        std::string shown = name.substr(name.find(':') + 1);
+        shown = shown.substr(0, shown.find('/'));
+        text->text = shown;
+        text->sortingOrder = 5;
+    }
+    return engine::RunFrameLoop(e);
+}

@@ -1,0 +1,95 @@
+// Reading UI scripts: every command with its argument, comments and quotes, and the mistakes that
+// make a script malformed, each named by its line.
+#include <gtest/gtest.h>
+
+#include "uiscript/UiScript.hpp"
+
+namespace uiscript {
+namespace {
+
+TEST(UiScriptRead, ReadsEveryCommandWithItsArgument) {
+    std::string error;
+    auto script = ParseScript(
+        "# a comment\n"
+        "\n"
+        "  wait 0.5\r\n"
+        "timeout 3\n"
+        "click \"Change name\"\n"
+        "type Kai Lee\n"
+        "type \"\"\n"
+        "key return\n"
+        "press LeftArrow\n"
+        "release leftarrow\n"
+        "expect Coins: 120\n"
+        "expect-not Buy\n"
+        "scene Loja\n"
+        "screenshot out/store.png\n"
+        "dump\n"
+        "status\n",
+        error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->steps.size(), 14u);
+    const auto& s = script->steps;
+    EXPECT_EQ(s[0].command, Command::Wait);
+    EXPECT_DOUBLE_EQ(s[0].seconds, 0.5);
+    EXPECT_EQ(s[0].line, 3);
+    EXPECT_DOUBLE_EQ(s[1].seconds, 3.0);
+    EXPECT_EQ(s[2].text, "Change name");
+    EXPECT_EQ(s[3].text, "Kai Lee");
+    EXPECT_EQ(s[4].command, Command::Type);
+    EXPECT_EQ(s[4].text, "");
+    EXPECT_EQ(s[5].key, engine::KeyCode::Return);
+    EXPECT_EQ(s[6].key, engine::KeyCode::LeftArrow);
+    EXPECT_EQ(s[7].command, Command::Release);
+    EXPECT_EQ(s[8].text, "Coins: 120");
+    EXPECT_EQ(s[9].command, Command::ExpectNot);
+    EXPECT_EQ(s[10].command, Command::Scene);
+    EXPECT_EQ(s[11].text, "out/store.png");
+    EXPECT_EQ(s[12].command, Command::Dump);
+    EXPECT_EQ(s[13].command, Command::Status);
+    EXPECT_TRUE(script->TakesScreenshots());
+}
+
+TEST(UiScriptRead, RefusesMalformedLinesNamingTheLine) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"wait 1\nfly away\n", "line 2: unknown command 'fly'"},
+        {"wait\n", "line 1: wait needs a number"},
+        {"wait -1\n", "line 1: wait needs a number"},
+        {"wait 1e9\n", "line 1: wait needs a number"},
+        {"wait nan\n", "line 1: wait needs a number"},
+        {"wait 2s\n", "line 1: wait needs a number"},
+        {"key Hyper\n", "line 1: key needs a key name"},
+        {"press\n", "line 1: press needs a key name"},
+        {"click\n", "line 1: click needs an argument"},
+        {"expect   \n", "line 1: expect needs an argument"},
+        {"type\n", "line 1: type needs the text"},
+        {"dump all\n", "line 1: dump takes no argument"},
+        {"click a\x01z\n", "line 1: a control character"},
+        {"Click Play\n", "line 1: unknown command 'Click'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseScript(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.text << " gave: " << error;
+    }
+    std::string error;
+    EXPECT_FALSE(ParseScript("click " + std::string(5000, 'x'), error));
+    EXPECT_NE(error.find("longer than"), std::string::npos) << error;
+}
+
+TEST(UiScriptRead, AnEmptyScriptIsFineAndAMissingFileIsNot) {
+    std::string error;
+    auto empty = ParseScript("# nothing to do\n\n", error);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->steps.empty());
+    EXPECT_FALSE(empty->TakesScreenshots());
+    EXPECT_FALSE(ReadScriptFile("/nonexistent/folder/script.txt", error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace uiscript
