@@ -120,7 +120,8 @@ void GameServer::SpawnFighter(Player& p, Room& room, const Values& a) {
         return Refused(p, Offence::BadRequest, "fighter record: " + why);
     // In a custom room a fighter is a compiled record the catalogue allows, passed on in canonical
     // form; anywhere else it is a character id.
-    const bool customRoom = room.Settings().gameType == customBounds_.roomGameType;
+    const bool customRoom =
+        !customBounds_.roomGameType.empty() && room.Settings().gameType == customBounds_.roomGameType;
     if (customRoom) {
         std::optional<custom::CompiledRecord> compiled = custom::ReadCompiledRecord(record->data, why);
         if (compiled) why = custom::CheckRecord(*compiled, customBounds_);

@@ -1,7 +1,9 @@
 #include "GameServer.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <chrono>
 #include <limits>
@@ -59,19 +61,22 @@ GameServer::GameServer(Settings settings, EventLog& log, std::unique_ptr<TicketV
 }
 
 bool GameServer::LoadCustomisation(const std::string& file, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        // A data folder without the catalogue: no room takes customised fighters.
+        log_.Warn("customisation-missing").Text("file", file).Text("effect", "every custom fighter is refused");
+        return true;
+    }
+    constexpr std::uintmax_t kMaxCatalogueBytes = 1 << 20;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxCatalogueBytes) {
+        error = "customisation catalogue " + file + (ec ? " cannot be read" : " is larger than 1 MiB");
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
-    std::string text;
-    if (in) {
-        constexpr std::size_t kMaxCatalogueBytes = 1 << 20;
-        text.resize(kMaxCatalogueBytes + 1);
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxCatalogueBytes) {
-            error = "customisation catalogue " + file + " is larger than 1 MiB";
-            return false;
-        }
-    } else {
-        error = "cannot read the customisation catalogue " + file + " (--game-data)";
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = "cannot read the customisation catalogue " + file;
         return false;
     }
     std::string why;
