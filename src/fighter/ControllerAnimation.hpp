@@ -23,8 +23,13 @@ public:
     std::vector<engine::Animator*> itemAnimators;
 
     /// Stores `animation` as the last state, then fires the trigger of that name on the body and on
-    /// every item slot that shows an item.
+    /// every item slot that shows an item; nothing once a state is held.
     void UpdateAnimation(std::string_view animation);
+    /// Fires `animation` and holds it: later states are ignored for this body's life (a dead
+    /// fighter stays on "D" whatever lands, is pressed or times out afterwards).
+    void Hold(std::string_view animation);
+    /// True once a state is held.
+    bool Held() const { return held_; }
     /// The last trigger fired (empty before the first).
     const std::string& LastAnimation() const { return lastAnimation; }
     /// Number of triggers fired so far (a re-fired name counts again).
@@ -33,6 +38,7 @@ public:
 private:
     std::string lastAnimation;
     unsigned triggerCount = 0;
+    bool held_ = false;
 };
 
 }  // namespace arena

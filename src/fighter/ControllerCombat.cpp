@@ -93,6 +93,16 @@ std::optional<RaycastData> ControllerCombat::GetHitInfo() const {
     return RaycastData(true, hit.point.x, hit.point.y);
 }
 
+void ControllerCombat::OnDeath() {
+    if (!_instance) return;
+    if (auto* list = _instance->ControllerUpdate()) list->RemoveUpdate(this);
+    _instance->OnCombat = false;
+    sequence = false;
+    comboIndex = 0;
+    comboTime = comboTimeMax;
+    if (auto* attributes = _instance->Attributes()) attributes->OnCombat(false);
+}
+
 void ControllerCombat::OnDestroy() {
     if (_instance && _instance->ControllerUpdate()) _instance->ControllerUpdate()->RemoveUpdate(this);
 }

@@ -14,6 +14,7 @@
 #include "platform/core/Time.hpp"
 #include "platform/render/Animator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "techniques/NamedSound.hpp"
 
 namespace arena {
 namespace {
@@ -122,6 +123,7 @@ void FighterFeedback::LateUpdate() {
     // The guard rises while blocking and falls when the block ends.
     if (guard) {
         const bool blocking = state == anim::kBlock;
+        if (blocking && guardAlpha_ == 0.0f) PlayNamedSound("sound:fighter/guard");
         guardAlpha_ = std::clamp(guardAlpha_ + (blocking ? dt : -dt) / kGuardFade, 0.0f, 1.0f);
         engine::GameObject& g = guard->gameObject();
         if ((guardAlpha_ > 0.0f) != g.activeSelf()) g.SetActive(guardAlpha_ > 0.0f);

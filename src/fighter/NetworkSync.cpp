@@ -82,8 +82,10 @@ void NetworkSync::LateUpdate() {
 void NetworkSync::ApplyAnimation(const std::string& animation) {
     // The replica controller reacts to the code (melee box, aura, death layer); the animation front
     // records and fires it.
-    if (_opponent) _opponent->OnChange(animation);
-    if (_instance && _instance->Animation()) _instance->Animation()->UpdateAnimation(animation);
+    if (_opponent)
+        _opponent->OnChange(animation);
+    else if (_instance && _instance->Animation())
+        _instance->Animation()->UpdateAnimation(animation);
 }
 
 void NetworkSync::OnNetworkState(const engine::net::Values& values, double senderTime) {

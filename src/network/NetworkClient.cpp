@@ -247,7 +247,7 @@ void NetworkClient::OnSceneLoaded(const std::string& sceneName) {
     if (sceneName != scenes::kMultiplayer) return;
     if (IArenaMatch* arena = IArenaMatch::current) arena->Configure(roomData);
     JoinPlayerGroup();
-    if (SoundManager* s = Sound()) s->SetBattleSound();
+    if (SoundManager* s = Sound()) s->SetBattleSound(roomData.roomMap);
 }
 
 void NetworkClient::ReturnToMenu() {

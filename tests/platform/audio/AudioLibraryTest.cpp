@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -68,6 +70,36 @@ TEST(AudioLibrary, SoundsNamedByTheGameDataAllResolve) {
     ASSERT_FALSE(names.empty());
     for (const auto& n : names) EXPECT_TRUE(lib.Clip(n)) << n;
     EXPECT_EQ(lib.Clip("sound:fighter/aura"), lib.Clip("aura"));  // an alias is the same clip
+}
+
+TEST(AudioLibrary, EveryMapHasItsOwnMusicMixedUnderTheHits) {
+    AudioLibrary lib;
+    lib.LoadFile(std::string(ARENA_SOURCE_DIR) + "/data/audio.json");
+    const Json maps = LoadJsonFile(std::string(ARENA_SOURCE_DIR) + "/data/maps.json");
+    auto peak = [](const AudioClipPtr& c) {
+        float p = 0.0f;
+        for (float v : c->Samples()) p = std::max(p, std::abs(v));
+        return p;
+    };
+    // The sounds the arena's feedback plays by name, each its own.
+    std::vector<AudioClipPtr> hits;
+    for (const char* n : {"sound:hit/melee", "sound:hit/ball", "sound:hit/beam", "sound:fighter/guard"}) {
+        hits.push_back(lib.Clip(n));
+        ASSERT_TRUE(hits.back()) << n;
+    }
+    EXPECT_NE(hits[0]->Samples(), hits[1]->Samples());
+    EXPECT_NE(hits[1]->Samples(), hits[2]->Samples());
+    float loudestMusic = peak(lib.Music("menu"));
+    std::vector<AudioClipPtr> loops{lib.Music("menu")};
+    for (size_t i = 0; i < maps.at("maps").size(); ++i) {
+        auto m = lib.Music("battle:" + std::to_string(i));
+        ASSERT_TRUE(m) << "map " << i;
+        for (const auto& other : loops) EXPECT_NE(m->Samples(), other->Samples()) << "map " << i;
+        loops.push_back(m);
+        loudestMusic = std::max(loudestMusic, peak(m));
+    }
+    // The blows stay audible over any loop.
+    for (size_t i = 0; i < 3; ++i) EXPECT_GT(peak(hits[i]), loudestMusic) << i;
 }
 
 TEST(AudioLibrary, AliasesMustNameASound) {
