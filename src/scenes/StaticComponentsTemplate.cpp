@@ -8,6 +8,7 @@
 #include "core/GameData.hpp"
 #include "core/SoundManager.hpp"
 #include "core/StaticComponents.hpp"
+#include "scenes/StoreParts.hpp"
 #include "core/UserData.hpp"
 #include "customisation/CustomizationDatabase.hpp"
 #include "customisation/CustomizationManager.hpp"
@@ -50,6 +51,7 @@ engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData
     customManager->techniqueData = data.customisation->defaultTechniques;
     NetworkClient* network = AttachNetworkClient(*root);
     MatchServices match = AttachMatchServices(*root, *data.match);
+    BuildAdOverlay(*root, data);
     network->loadItemInfo = [items = match.items] {
         if (items) items->LoadItemInfo();
     };
