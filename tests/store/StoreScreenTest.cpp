@@ -112,7 +112,7 @@ TEST(StoreScreens, ItemsAColourAndTheExchangeAndAShortBalanceOpensTheCoinMenu) {
     UiScriptResult arena = player.Play(
         "scene Game\nclick Create Room\nclick Input #1\ntype Shop test\nclick Apply\nexpect Room Config\n"
         "click Apply\nexpect-not Room Config\nclick Slot 0\nexpect-not Map\nclick Apply\nscene Multiplayer\n"
-        "click Respawn\nexpect-not Respawn\ndump\n");
+        "click Respawn\nexpect GameHud/Item 0\ndump\n");
     ASSERT_EQ(arena.exitCode, 0) << arena.Explain();
     const engine::Json hud = arena.LastDump();
     const engine::Json* item = Control(hud, "Match/Canvas/GameHud/Item 0");

@@ -75,7 +75,7 @@ struct Screen {
 
 TEST(UiScriptRunner, ClicksTheOneControlByLabelNameOrPath) {
     Screen s;
-    EXPECT_EQ(s.Play("click Play\nclick BuyA\nclick Screen/BuyB\nclick Buy #2\nexpect Lock\nexpect-not Hidden\nstatus\n"),
+    EXPECT_EQ(s.Play("click Play\nclick BuyA\nclick Screen/BuyB\nclick Buy #2\nexpect Lock\nexpect Screen/BuyA\nexpect-not Screen/Hidden\nexpect-not Hidden\nstatus\n"),
               0)
         << s.err.str();
     EXPECT_EQ(s.clicks, "Play;BuyA;BuyB;BuyB;");
