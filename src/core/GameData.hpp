@@ -15,6 +15,8 @@ struct ArenaData;
 struct WebConfig;
 struct ArenaMatchData;
 struct EffectData;
+struct CustomizationCatalogue;
+struct StoreData;
 struct RewardData;
 
 /// Settings of the registry (data/settings.json).
@@ -45,8 +47,12 @@ struct GameData {
     std::shared_ptr<const WebConfig> web;
     /// Kill rewards, score badges, arena items and the advertising settings.
     std::shared_ptr<const ArenaMatchData> match;
+    /// The store scene's content: coin menu, item, colour and exchange prices.
+    std::shared_ptr<const StoreData> store;
     /// The visual effect designs.
     std::shared_ptr<const std::vector<EffectData>> effects;
+    /// The customisation catalogue: wearable items, colours and techniques of customised fighters.
+    std::shared_ptr<const CustomizationCatalogue> customisation;
 
     /// Loads every file of `dataDir`; throws engine::DataError naming the file, the JSON path and
     /// what was expected for the first fault found.

@@ -30,6 +30,7 @@
 #include "scenes/SceneBuilders.hpp"
 #include "scenes/SceneKit.hpp"
 #include "scenes/SceneList.hpp"
+#include "scenes/StoreParts.hpp"
 #include "ui/NoticeMotor.hpp"
 #include "ui/ToolkitBuilders.hpp"
 #include "web/CharacterRanking.hpp"
@@ -133,6 +134,7 @@ void BuildMenuScene(engine::Engine& e, const SceneContext& context) {
         t->text = name.empty() ? std::string() : "Player: " + engine::EscapeRichText(name);
     });
     BuildSoundButton(s, registry, theme);
+    PlaceBalanceRow(s, -20.0f, 88.0f, hooks, theme);
 
     // The main column.
     struct Entry {
@@ -149,8 +151,9 @@ void BuildMenuScene(engine::Engine& e, const SceneContext& context) {
          [ep = &e] { ep->LoadScene(scenelist::kPractice); }},
         {"Rankings", "Rankings", nullptr, theme.neutral, [g = rankings.global] { g->Open(); }},
         {"Store", "Store", "store", theme.neutral, [ep = &e] { ep->LoadScene(scenelist::kLoja); }},
+        {"Customise", "Customise", "customise", theme.neutral, [ep = &e] { ep->LoadScene(scenelist::kCustomizacao); }},
     };
-    float y = 170.0f;
+    float y = 200.0f;
     for (const Entry& entry : main) {
         ThemedButton b = PlaceButton(s, entry.name, entry.label, {0.5f, 0.5f}, kMainButton, {0.0f, y}, entry.color, theme,
                                      entry.action);

@@ -8,7 +8,10 @@
 #include "core/GameData.hpp"
 #include "core/SoundManager.hpp"
 #include "core/StaticComponents.hpp"
+#include "scenes/StoreParts.hpp"
 #include "core/UserData.hpp"
+#include "customisation/CustomizationDatabase.hpp"
+#include "customisation/CustomizationManager.hpp"
 #include "economy/CoinManager.hpp"
 #include "economy/EconomyLoader.hpp"
 #include "missions/GlobalMissionManager.hpp"
@@ -40,8 +43,15 @@ engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData
     auto* others = root->AddComponent<Others>();
     auto* config = root->AddComponent<ConfiguracaoLua>();
     auto* social = root->AddComponent<SocialManager>();
+    auto* customDatabase = root->AddComponent<CustomizationDatabase>();
+    auto* customManager = root->AddComponent<CustomizationManager>();
+    customDatabase->data = data.customisation.get();
+    customManager->database = customDatabase;
+    customManager->data = data.customisation->defaultSlots;
+    customManager->techniqueData = data.customisation->defaultTechniques;
     NetworkClient* network = AttachNetworkClient(*root);
     MatchServices match = AttachMatchServices(*root, *data.match);
+    BuildAdOverlay(*root, data);
     network->loadItemInfo = [items = match.items] {
         if (items) items->LoadItemInfo();
     };
@@ -88,6 +98,8 @@ engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData
     registry->mapList = &data.arena->maps;
     registry->socialManager = social;
     registry->networkClient = network;
+    registry->CustomizationManager = customManager;
+    registry->CustomDatabase = customDatabase;
     return root;
 }
 
