@@ -106,7 +106,10 @@ void Room::Respaw(bool isCustomMode) {
         return;
     }
     UserNetworkData record = s->UserData->NetworkData();
-    if (s->ScoreManager && !s->ScoreManager->Initialized()) s->ScoreManager->Load(record.data);
+    // The fighter's kills and deaths count for the character it is: reload the record when the
+    // store (or an earlier fighter) left another one loaded.
+    if (s->ScoreManager && (!s->ScoreManager->Initialized() || s->ScoreManager->characterId.Get() != record.data))
+        s->ScoreManager->Load(record.data);
     if (isCustomMode) {
         std::optional<CustomNetworkData> custom = compileCustomFighter ? compileCustomFighter() : std::nullopt;
         if (custom) record.data = custom->ToJsonText();
