@@ -103,7 +103,10 @@ std::unique_ptr<GameClient> GameClient::Create(const GameClientConfig& config, s
     // The interface's own texts follow the stored language.
     if (auto tables = c->data_->localisation)
         c->engine_->AddSubsystem(std::make_unique<engine::TextLocaliser>(
-            [tables](const std::string& source) { return tables->Text(source, IdiomaConfig::StoredLanguage()); }));
+            [tables](const std::string& source, engine::TextKind kind) {
+                const int language = IdiomaConfig::StoredLanguage();
+                return kind == engine::TextKind::Message ? tables->Message(source, language) : tables->Text(source, language);
+            }));
     return c;
 }
 

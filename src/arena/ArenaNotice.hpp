@@ -37,7 +37,7 @@ public:
     bool onInput = false;
 
     // ---- INotice / IArenaNotice ----
-    /// The title, in the player's language when the localisation tables cover it.
+    /// The title, in the player's language when the game's own list of messages translates it.
     void ConfigureTittle(const std::string& title) override;
     void Configure(const std::string& description, Action onClose, Action onConfirm) override;
     void ConfigureInput(const std::string& description, const CustomInputSettings& settings, Action onClose,

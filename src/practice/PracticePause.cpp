@@ -20,7 +20,7 @@ void PracticePause::Open() {
     }
     open_ = true;
     engine::Handle<PracticePause> self(this);
-    notice->ConfigureTittle(engine::Localise(engine(), "Pause"));
+    notice->ConfigureTittle(engine::Localise(engine(), "Paused"));
     notice->Configure(
         engine::Localise(engine(), "Do you want to leave the practice?"),
         [self] {

@@ -29,8 +29,8 @@ int LetterCount(const std::string& s) {
 // ---------------------------------------------------------------- the controls
 
 void NoticeMotor::UI::ConfigureTittle(const std::string& text) {
-    // Titles and messages the localisation tables cover follow the player's language.
-    if (tittleText) tittleText->text = engine::Localise(tittleText->engine(), text);
+    // Titles and messages the game's own list translates follow the player's language.
+    if (tittleText) tittleText->text = engine::Localise(tittleText->engine(), text, engine::TextKind::Message);
 }
 
 void NoticeMotor::UI::Configure(const std::string& text) {
@@ -40,7 +40,7 @@ void NoticeMotor::UI::Configure(const std::string& text) {
         if (iconImage) iconImage->gameObject().SetActive(false);
     }
     if (inputInitialized) ShowInputField(false);
-    if (descriptionText) descriptionText->text = engine::Localise(descriptionText->engine(), text);
+    if (descriptionText) descriptionText->text = engine::Localise(descriptionText->engine(), text, engine::TextKind::Message);
 }
 
 void NoticeMotor::UI::ConfigureSlot(const ISlot* data) {

@@ -140,8 +140,13 @@ TEST(LanguageWalk, EveryScreenInEveryLanguageIsTranslatedAndFits) {
                     faults.insert(where + path + " \"" + text + "\" runs " + std::to_string(c["overflow"].get<int>()) +
                                   " px past its control");
                 if (language == 0) continue;
-                auto own = tables.texts.find(text);
-                if (own != tables.texts.end() && own->second[static_cast<size_t>(language)] != text)
+                // A dialog's title and message are translated only when the game's own list has them.
+                const bool message = (path.find("/Notice/") != std::string::npos ||
+                                      path.find("/View/Window/") != std::string::npos) &&
+                                     (path.ends_with("/Title") || path.ends_with("/Description"));
+                const auto& table = message ? tables.messages : tables.texts;
+                auto own = table.find(text);
+                if (own != table.end() && own->second[static_cast<size_t>(language)] != text)
                     faults.insert(where + path + " \"" + text + "\" is still English (\"" +
                                   own->second[static_cast<size_t>(language)] + "\")");
             }

@@ -5,9 +5,9 @@
 
 namespace engine {
 
-std::string Localise(Engine& engine, const std::string& source) {
+std::string Localise(Engine& engine, const std::string& source, TextKind kind) {
     const TextLocaliser* l = engine.Get<TextLocaliser>();
-    return l ? l->Localise(source) : source;
+    return l ? l->Localise(source, kind) : source;
 }
 
 void LocalisedLabel::Apply() {

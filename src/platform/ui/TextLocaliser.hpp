@@ -12,13 +12,19 @@ namespace engine {
 class Engine;
 class Text;
 
+/// What a text to translate is: a control's label (button, title, form row) or a message of a
+/// dialog (whose texts the game keeps in English unless its own list translates them).
+enum class TextKind { Label, Message };
+
 /// The engine's translation of fixed interface texts (installed by the game at start).
 class TextLocaliser : public Subsystem {
 public:
-    using Translate = std::function<std::string(const std::string& source)>;
+    using Translate = std::function<std::string(const std::string& source, TextKind kind)>;
     explicit TextLocaliser(Translate translate) : translate_(std::move(translate)) {}
     /// `source` in the language in use (itself when there is no translation).
-    std::string Localise(const std::string& source) const { return translate_ ? translate_(source) : source; }
+    std::string Localise(const std::string& source, TextKind kind = TextKind::Label) const {
+        return translate_ ? translate_(source, kind) : source;
+    }
 
 private:
     Translate translate_;
@@ -42,7 +48,7 @@ private:
 /// Makes `label` follow the language with its current text as its source (nothing for an empty text).
 void LocaliseLabel(Text* label);
 /// `source` in the language in use of `engine` (itself without a localiser).
-std::string Localise(Engine& engine, const std::string& source);
+std::string Localise(Engine& engine, const std::string& source, TextKind kind = TextKind::Label);
 /// Shows every localised label of `engine` again (after the language changed).
 void RelocaliseAll(Engine& engine);
 

@@ -181,7 +181,7 @@ TEST_F(IdiomaConfigTest, OwnTextsFollowTheSwitchAndLeaveWhatCodeWrote) {
     EXPECT_EQ(tables->Text("Close", 2), "Cerrar");
     EXPECT_EQ(tables->Text("Elsewhere", 1), "Elsewhere");
     engine_.AddSubsystem(std::make_unique<engine::TextLocaliser>(
-        [tables](const std::string& s) { return tables->Text(s, IdiomaConfig::StoredLanguage()); }));
+        [tables](const std::string& s, engine::TextKind) { return tables->Text(s, IdiomaConfig::StoredLanguage()); }));
     auto label = [this](const std::string& text) {
         auto* t = engine_.CreateObject(text)->AddComponent<engine::Text>(text);
         engine::LocaliseLabel(t);
