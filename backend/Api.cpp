@@ -4,6 +4,7 @@
 
 #include "Periods.hpp"
 #include "Validation.hpp"
+#include "platform/signin/ScoreReceipt.hpp"
 #include "platform/signin/SessionTicket.hpp"
 
 namespace arena::backend {
@@ -235,6 +236,8 @@ Reply Api::ScoreUpload(const signin::Form& form) {
     const std::string* character = nullptr;
     if (auto error = Require(form, "score", kind, &scoreText)) return *error;
     if (auto error = Require(form, "uniqueId", kind, &character)) return *error;
+    const std::string* receiptText = nullptr;
+    if (auto error = Require(form, "receipt", kind, &receiptText)) return *error;
     const auto score = ParseInteger(*scoreText, 1, settings_.maxScorePerUpload);
     if (!score) {
         return ErrorReply(
@@ -248,9 +251,17 @@ Reply Api::ScoreUpload(const signin::Form& form) {
     if (auto error = Authenticate(form, operation::kScore, "userId", kind, &caller)) return *error;
     Account account;
     if (auto error = LoadAccount(caller, kind, &account)) return *error;
+    // The score counts only as far as a game server's receipt of the visit backs it.
+    const signin::ReceiptResult receipt = signin::VerifyReceipt(*receiptText, settings_.receiptKeys);
+    if (receipt.status != signin::ReceiptCheck::kOk)
+        return ErrorReply(kind, ErrorCode::kInvalidRequest, std::string(signin::Describe(receipt.status)));
+    if (receipt.receipt.userId != caller.userId)
+        return ErrorReply(kind, ErrorCode::kInvalidRequest, "receipt of another player");
     const std::int64_t now = clock_.Now();
     const std::vector<std::string> boards = {std::string(kGlobalBoard), *character};
-    store_.AddScore(caller.userId, boards, *score, CurrentPeriodStarts(now), now);
+    const std::int64_t credited = store_.AddReceiptScore(caller.userId, receipt.receipt.visit, receipt.receipt.kills,
+                                                         *score, boards, CurrentPeriodStarts(now), now);
+    if (credited == 0) return ErrorReply(kind, ErrorCode::kInvalidRequest, "receipt already used");
     for (const auto& board : boards) cache_.Invalidate(board);
     return MessageReply(kMessageSuccess, account.id, 0, "saved");
 }

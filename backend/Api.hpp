@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Clock.hpp"
 #include "RankingCache.hpp"
@@ -22,6 +23,8 @@ struct ApiSettings {
     std::int64_t ticketLifetime = 12 * 3600;  ///< seconds a session ticket stays valid
     std::int64_t rankingSize = 50;            ///< rows in a ranking reply
     std::int64_t maxScorePerUpload = 1000;    ///< largest "score" of one upload
+    /// Public keys of the game servers whose score receipts are trusted (none: no upload counts).
+    std::vector<engine::signin::PublicKey> receiptKeys;
 };
 
 /// Names under which published settings are stored.

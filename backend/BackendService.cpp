@@ -31,6 +31,9 @@ BackendService::BackendService(BackendConfig config, RequestLog& log)
               " ready");
     log_.Line(LogTimestamp() + " ticket signing key from " + signingKey_.origin +
               (signingKey_.created ? " (created)" : "") + ", public key " + PublicKeyHex());
+    log_.Line(LogTimestamp() + " score receipts trusted from " + std::to_string(config_.api.receiptKeys.size()) +
+              " game server key(s)" +
+              (config_.api.receiptKeys.empty() ? ": WARNING: no score upload can be accepted" : ""));
     if (!config_.testClockFile.empty()) {
         log_.Line(LogTimestamp() + " WARNING: time is read from " + config_.testClockFile + " (test clock)");
     }

@@ -1,5 +1,6 @@
 #include "PostgresStore.hpp"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <pqxx/pqxx>
@@ -63,6 +64,14 @@ CREATE TABLE settings (
   key TEXT PRIMARY KEY,
   value TEXT NOT NULL);
 )sql"},
+    {2, R"sql(
+-- One row per game-server visit whose receipt backed an upload: how much of it was credited.
+CREATE TABLE score_receipts (
+  visit TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES accounts (user_id),
+  credited INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL);
+)sql"},
 };
 
 constexpr long kMigrationLock = 0x6172656e61;  // "arena"
@@ -105,6 +114,11 @@ constexpr Statement kStatements[] = {
      "VALUES ($1, $2, $3, $4, $5, $6) "
      "ON CONFLICT (board, period, period_start, user_id) DO UPDATE SET "
      "score = ranking_scores.score + EXCLUDED.score, updated_at = EXCLUDED.updated_at"},
+    {"open_receipt",
+     "INSERT INTO score_receipts (visit, user_id, credited, updated_at) VALUES ($1, $2, 0, $3) "
+     "ON CONFLICT DO NOTHING"},
+    {"lock_receipt", "SELECT user_id, credited FROM score_receipts WHERE visit = $1 FOR UPDATE"},
+    {"credit_receipt", "UPDATE score_receipts SET credited = $2, updated_at = $3 WHERE visit = $1"},
     {"top_scores",
      "SELECT r.user_id, r.score, a.name FROM ranking_scores r "
      "JOIN accounts a ON a.user_id = r.user_id "
@@ -459,6 +473,39 @@ void PostgresStore::AddScore(const std::string& userId, const std::vector<std::s
         }
         w.commit();
     });
+}
+
+std::int64_t PostgresStore::AddReceiptScore(const std::string& userId, const std::string& visit,
+                                            std::int64_t receiptKills, std::int64_t claimed,
+                                            const std::vector<std::string>& boards, const PeriodStarts& starts,
+                                            std::int64_t now) {
+    RequireText(userId);
+    RequireText(visit);
+    for (const auto& board : boards) RequireText(board);
+    std::int64_t amount = 0;
+    Run([&](PgSession& s) {
+        amount = 0;
+        pqxx::work w(s.connection);
+        w.exec_prepared("open_receipt", visit, userId, now);
+        // The row lock makes concurrent uploads of one visit take turns.
+        const pqxx::result row = w.exec_prepared("lock_receipt", visit);
+        if (row.empty() || row[0][0].as<std::string>() != userId) return;
+        const std::int64_t credited = row[0][1].as<std::int64_t>();
+        amount = std::min(claimed, receiptKills - credited);
+        if (amount <= 0) {
+            amount = 0;
+            return;
+        }
+        w.exec_prepared("credit_receipt", visit, credited + amount, now);
+        for (const auto& board : boards) {
+            for (std::size_t period = 0; period < starts.size(); ++period) {
+                w.exec_prepared("add_score", board, std::string(kPeriodNames[period]), starts[period], userId,
+                                amount, now);
+            }
+        }
+        w.commit();
+    });
+    return amount;
 }
 
 std::vector<RankingEntry> PostgresStore::TopScores(const std::string& board, const std::string& period,

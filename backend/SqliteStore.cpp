@@ -1,5 +1,6 @@
 #include "SqliteStore.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "SqliteConnection.hpp"
@@ -61,6 +62,14 @@ CREATE INDEX ranking_scores_order
 CREATE TABLE settings (
   key TEXT PRIMARY KEY,
   value TEXT NOT NULL);
+)sql"},
+    {2, R"sql(
+-- One row per game-server visit whose receipt backed an upload: how much of it was credited.
+CREATE TABLE score_receipts (
+  visit TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES accounts (user_id),
+  credited INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL);
 )sql"},
 };
 
@@ -377,6 +386,43 @@ void SqliteStore::AddScore(const std::string& userId, const std::vector<std::str
         }
     }
     transaction.Commit();
+}
+
+std::int64_t SqliteStore::AddReceiptScore(const std::string& userId, const std::string& visit,
+                                          std::int64_t receiptKills, std::int64_t claimed,
+                                          const std::vector<std::string>& boards, const PeriodStarts& starts,
+                                          std::int64_t now) {
+    WriteLease db(*this);
+    SqliteTransaction transaction(*db, true);
+    std::int64_t credited = 0;
+    {
+        auto row = db->Prepare("SELECT user_id, credited FROM score_receipts WHERE visit = ?1");
+        row.Bind(visit);
+        if (row.Step()) {
+            if (row.Text(0) != userId) return 0;
+            credited = row.Int(1);
+        }
+    }
+    const std::int64_t amount = std::min(claimed, receiptKills - credited);
+    if (amount <= 0) return 0;
+    db->Prepare(
+          "INSERT INTO score_receipts (visit, user_id, credited, updated_at) VALUES (?1, ?2, ?3, ?4) "
+          "ON CONFLICT (visit) DO UPDATE SET credited = excluded.credited, updated_at = excluded.updated_at")
+        .Bind(visit, userId, credited + amount, now)
+        .Run();
+    for (const auto& board : boards) {
+        for (std::size_t period = 0; period < starts.size(); ++period) {
+            db->Prepare(
+                  "INSERT INTO ranking_scores (board, period, period_start, user_id, score, updated_at) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+                  "ON CONFLICT (board, period, period_start, user_id) "
+                  "DO UPDATE SET score = score + excluded.score, updated_at = excluded.updated_at")
+                .Bind(board, kPeriodNames[period], starts[period], userId, amount, now)
+                .Run();
+        }
+    }
+    transaction.Commit();
+    return amount;
 }
 
 std::vector<RankingEntry> SqliteStore::TopScores(const std::string& board, const std::string& period,

@@ -132,6 +132,15 @@ public:
     /// Adds score to the user's rows of each board for the current day, week and month.
     virtual void AddScore(const std::string& userId, const std::vector<std::string>& boards,
                           std::int64_t score, const PeriodStarts& starts, std::int64_t now) = 0;
+    /// Credits a score backed by a game server's receipt of one visit: at most `claimed`, and no
+    /// more than `receiptKills` minus what earlier uploads of that visit were credited. The amount
+    /// is added like AddScore, in the same transaction as the visit's record. Gives the amount
+    /// credited; 0 when the visit's kills are all credited already (a replay). A visit belongs to
+    /// the first user that uploads it.
+    virtual std::int64_t AddReceiptScore(const std::string& userId, const std::string& visit,
+                                         std::int64_t receiptKills, std::int64_t claimed,
+                                         const std::vector<std::string>& boards, const PeriodStarts& starts,
+                                         std::int64_t now) = 0;
     /// The best rows of one board and period, best first (ties: earlier reached first).
     virtual std::vector<RankingEntry> TopScores(const std::string& board, const std::string& period,
                                                 std::int64_t periodStart, std::int64_t limit) = 0;

@@ -94,6 +94,7 @@ void GameServer::LeaveRoom(Player& p, bool notifyPlayer) {
     const bool wasInArena = room->InGroup(p.id);
     room->RemoveMember(p.id);
     p.room = 0;
+    p.visit = Visit{};
     if (wasInArena)
         host_.SendCall(room->Group(), room->View(), wire::kUpdateLog,
                        {Value(p.who.name), Value(p.who.tag), Value(wire::kLogLeft), Value(p.who.colour)});
@@ -166,6 +167,12 @@ void GameServer::OnDeath(Player& victim, Room& room, int killerId) {
          Value(victim.who.name), Value(victim.who.colour), Value(victimTeam), Value(killerTeam),
          Value(killer->who.ranking), Value(victim.who.ranking), Value(static_cast<std::int32_t>(victim.id))});
     room.ScoreKill(victimTeam);
+    if (killer != &victim) {
+        ++killer->visit.kills;
+        SendReceipt(*killer);
+    }
+    ++victim.visit.deaths;
+    SendReceipt(victim);
     host_.SendCall(victim.id, room.View(), wire::kSetRespawEnabled, {Value(0)});
     RemoveFighter(victim);
     ++counters_.kills;
@@ -176,6 +183,19 @@ void GameServer::OnDeath(Player& victim, Room& room, int killerId) {
         .Word("victim_team", victimTeam)
         .Num("score1", room.Score1())
         .Num("score2", room.Score2());
+}
+
+void GameServer::SendReceipt(Player& p) {
+    // Guests have no account to credit; a server without a receipt key signs nothing.
+    if (!receipts_.Enabled() || p.who.accountId.empty() || p.visit.id.empty()) return;
+    engine::signin::ScoreReceipt r;
+    r.userId = p.who.accountId;
+    r.visit = p.visit.id;
+    r.kills = p.visit.kills;
+    r.deaths = p.visit.deaths;
+    r.start = p.visit.start;
+    r.time = std::max(UnixSeconds(), r.start);
+    host_.SendCall(p.id, engine::net::kSessionView, wire::kScoreReceipt, {Value(receipts_.Sign(r))});
 }
 
 void GameServer::RegisterRoomCalls() {

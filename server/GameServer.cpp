@@ -1,6 +1,8 @@
 #include "GameServer.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "protocol/GameWire.hpp"
 
@@ -65,6 +67,14 @@ bool GameServer::Start(std::string& error) {
         return false;
     }
     creationLimits_.maps = rules_.maps;
+    if (!settings_.receiptKeyFile.empty()) {
+        bool created = false;
+        if (!receipts_.Open(settings_.receiptKeyFile, created, error)) {
+            error = "receipt key: " + error;
+            return false;
+        }
+        if (created) log_.Warn("receipt-key-created").Text("file", settings_.receiptKeyFile).Word("public_key", receipts_.PublicHex());
+    }
     engine::net::ServerOptions o;
     o.bindAddress = settings_.bindAddress;
     o.port = settings_.port;
@@ -93,6 +103,7 @@ bool GameServer::Start(std::string& error) {
         .Word("password", settings_.password.empty() ? "none" : "set")
         .Text("tickets", verifier_->Describe())
         .Text("game_data", dataFolder)
+        .Word("receipt_key", receipts_.Enabled() ? receipts_.PublicHex() : std::string("none"))
         .Num("maps", static_cast<std::int64_t>(rules_.maps.size()))
         .Num("characters", static_cast<std::int64_t>(rules_.characters.size()))
         .Num("state_phases", settings_.statePhases)
@@ -117,7 +128,7 @@ void GameServer::Shutdown() {
 
 void GameServer::RunOnce(int maxWaitMs) {
     if (!host_.Running()) return;
-    const std::int64_t untilStep = host_.NextStepDueMs() - host_.NowMs();
+    const std::int64_t untilStep = std::min(host_.NextStepDueMs(), NextHousekeepingMs()) - host_.NowMs();
     const int wait = static_cast<int>(std::clamp<std::int64_t>(untilStep, 0, maxWaitMs));
     events_.clear();
     host_.Poll(wait, events_);
@@ -126,14 +137,26 @@ void GameServer::RunOnce(int maxWaitMs) {
     if (!events_.empty()) host_.Flush();
     // One chunk of batches at a time: the next call services the socket before the next chunk.
     if (host_.NowMs() >= host_.NextStepDueMs()) Step();
+    if (const std::int64_t now = host_.NowMs(); now >= nextTickMs_) {
+        nextTickMs_ = std::max(nextTickMs_ + engine::net::kTickMs, now);
+        Tick();
+    }
+}
+
+// Gadgets are placed on the tick's rhythm while rooms exist; an empty server only wakes for its
+// stats line and metrics.
+std::int64_t GameServer::NextHousekeepingMs() const {
+    if (!rooms_.All().empty()) return nextTickMs_;
+    std::int64_t due = std::numeric_limits<std::int64_t>::max();
+    if (settings_.statsIntervalSeconds > 0) due = std::min(due, nextStatsMs_);
+    if (settings_.metricsPort != 0) due = std::min(due, nextPublishMs_);
+    return std::max(due, nextTickMs_);
 }
 
 void GameServer::Step() {
-    const std::uint32_t before = host_.CurrentTick();
     events_.clear();
     host_.Step(events_);
     for (engine::net::ServerEvent& e : events_) OnEvent(e);
-    if (host_.CurrentTick() != before) Tick();
 }
 
 void GameServer::Tick() {
@@ -143,7 +166,7 @@ void GameServer::Tick() {
         nextStatsMs_ = now + static_cast<std::int64_t>(settings_.statsIntervalSeconds * 1000.0);
         PrintStats();
     }
-    if (now >= nextPublishMs_) {
+    if (settings_.metricsPort != 0 && now >= nextPublishMs_) {
         nextPublishMs_ = now + 250;
         metrics_.Publish(RenderMetrics(Snapshot()));
     }

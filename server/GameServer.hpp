@@ -15,6 +15,7 @@
 #include "Metrics.hpp"
 #include "Options.hpp"
 #include "PlayerGuard.hpp"
+#include "ReceiptSigner.hpp"
 #include "RoomDirectory.hpp"
 #include "TicketVerifier.hpp"
 #include "platform/net/CallTable.hpp"
@@ -23,6 +24,14 @@
 namespace arena::server {
 
 using engine::net::Values;
+
+/// One stay of a player in a room: what its score receipts count.
+struct Visit {
+    std::string id;          ///< visit id (empty: not in a room)
+    int kills = 0;           ///< other players defeated
+    int deaths = 0;          ///< defeats suffered
+    std::int64_t start = 0;  ///< Unix seconds when it began
+};
 
 /// A logged-in player.
 struct Player {
@@ -37,6 +46,7 @@ struct Player {
     int matchRank = 0;                     ///< in-match rank sent with the respawn
     std::string fighterJson;               ///< canonical fighter record of the live fighter
     std::string upgradeJson;               ///< canonical upgrade record of the live fighter
+    Visit visit;                           ///< the current room visit
     bool kicked = false;                   ///< being dropped; its input is ignored
     PlayerGuard guard;                     ///< rate limits and strikes
     std::uint64_t suppressedLogLines = 0;  ///< refusals not logged (log rate limit)
@@ -99,6 +109,7 @@ private:
     Values FighterInitialData(const Player& p, const Room& room) const;
     void SpawnFighter(Player& p, Room& room, const Values& args);
     void OnDeath(Player& victim, Room& room, int killerId);
+    void SendReceipt(Player& p);
 
     // FighterCalls.cpp: relays of the fighter's calls.
     void RegisterFighterCalls();
@@ -107,6 +118,7 @@ private:
     // Gadgets.cpp: placing and taking pick-ups.
     void RegisterGadgetCalls();
     void GadgetTick(Room& room, std::int64_t nowMs);
+    std::int64_t NextHousekeepingMs() const;
     void ShowGadgets(Room& room, PlayerId p);
     void CloseRoomObjects(Room& room);
 
@@ -117,6 +129,7 @@ private:
     RoomDirectory rooms_;
     CreationLimits creationLimits_;
     GameRules rules_;
+    ReceiptSigner receipts_;
     std::unordered_map<PlayerId, std::unique_ptr<Player>> players_;
     std::unordered_map<ViewId, ViewInfo> views_;
     SessionTable session_;
@@ -131,6 +144,7 @@ private:
     std::int64_t startedUnixMs_ = 0;
     std::int64_t nextStatsMs_ = 0;
     std::int64_t nextPublishMs_ = 0;
+    std::int64_t nextTickMs_ = 0;  // next housekeeping (gadgets, stats, metrics)
     std::vector<engine::net::ServerEvent> events_;
     std::vector<PlayerId> pendingKicks_;
     /// Connections the server is closing (kicked, or refused before login) until they are gone.

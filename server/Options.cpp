@@ -153,6 +153,10 @@ const std::vector<Option>& Options() {
                   100000, &Settings::batchChunk),
         IntOption("service-gap-us", "least time between two services of the socket when busy (default 500)", 0,
                   20000, &Settings::serviceGapUs),
+        TextOption("receipt-key-file", "FILE",
+                   "key file that signs score receipts, created when missing (default: none, no receipts, "
+                   "so no ranking scores)",
+                   &Settings::receiptKeyFile),
         TextOption("game-data", "DIR",
                    "the game's data folder, whose maps, upgrades and characters the server enforces (default: "
                    "the built-in one)",
@@ -226,6 +230,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.version = true;
             continue;
         }
+        if (a == "--print-receipt-key") {
+            cl.printReceiptKey = true;
+            continue;
+        }
         if (a == "--config") {
             ++i;
             continue;
@@ -271,6 +279,8 @@ std::string HelpText() {
     out +=
         "  --config FILE              JSON object of the settings above (keys without --);\n"
         "                             command-line settings override it\n"
+        "  --print-receipt-key        print the public key of --receipt-key-file (for the web\n"
+        "                             backend's --receipt-key) and stop\n"
         "  --help                     this text\n"
         "  --version                  version and protocol number\n";
     return out;

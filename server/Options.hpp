@@ -29,6 +29,7 @@ struct Settings {
     int batchChunk = 64;                    ///< --batch-chunk: batches sent between two socket services
     long long receiveBufferBytes = 4 << 20;  ///< --rcvbuf: socket receive buffer (0: the system's)
     int serviceGapUs = 500;                 ///< --service-gap-us: least time between two socket services
+    std::string receiptKeyFile;             ///< --receipt-key-file: key that signs score receipts (none: no receipts)
     std::string gameData;                   ///< --game-data: the game's data folder (maps, upgrades, characters)
 };
 
@@ -37,6 +38,7 @@ struct CommandLine {
     Settings settings;     ///< when running
     bool help = false;     ///< --help
     bool version = false;  ///< --version
+    bool printReceiptKey = false;  ///< --print-receipt-key: print the receipt key's public half
     std::string error;     ///< set when the arguments cannot be used
 };
 

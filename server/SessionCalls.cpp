@@ -35,6 +35,7 @@ void GameServer::SendError(Player& p, std::string_view code) {
 void GameServer::JoinRoom(Player& p, Room& room) {
     const std::string team = room.AddMember(p.id);
     p.room = room.Id();
+    p.visit = Visit{NewVisitId(), 0, 0, UnixSeconds()};
     host_.SendCall(p.id, engine::net::kSessionView, wire::kGridConnectedToRoom, {Value(room.RecordJson())});
     log_.Info("room-join")
         .Num("player", p.id)

@@ -6,6 +6,7 @@
 #include "EventLog.hpp"
 #include "GameServer.hpp"
 #include "Options.hpp"
+#include "ReceiptSigner.hpp"
 #include "TicketVerifier.hpp"
 #include "platform/process/StopSignals.hpp"
 
@@ -25,6 +26,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
+    if (cl.printReceiptKey) {
+        ReceiptSigner signer;
+        bool created = false;
+        if (cl.settings.receiptKeyFile.empty() || !signer.Open(cl.settings.receiptKeyFile, created, error)) {
+            std::fprintf(stderr, "arena-server: %s\n",
+                         cl.settings.receiptKeyFile.empty() ? "--print-receipt-key needs --receipt-key-file"
+                                                            : error.c_str());
+            return 2;
+        }
+        std::printf("%s\n", signer.PublicHex().c_str());
+        return 0;
+    }
     std::unique_ptr<TicketVerifier> verifier = MakeTicketVerifier(cl.settings.ticketKey, error);
     if (!verifier) {
         std::fprintf(stderr, "arena-server: %s\n", error.c_str());
@@ -37,7 +50,7 @@ int main(int argc, char** argv) {
         log.Error("start-failed").Text("reason", error);
         return 1;
     }
-    while (!engine::StopRequested()) server.RunOnce(50);
+    while (!engine::StopRequested()) server.RunOnce(200);
     log.Info("signal").Word("action", "shutdown");
     server.Shutdown();
     return 0;

@@ -11,8 +11,9 @@
 // and the heap allocations per frame in steady state (calls of operator new, and of malloc,
 // which also counts Box2D's own), with the worst frame and the number of frames that allocated.
 //
-// Usage: bench_arena [--frames N] [--warmup SECONDS] [--where K]
+// Usage: bench_arena [--frames N] [--warmup SECONDS] [--where K] [--check-allocations]
 //   --where K prints the call stack of the first K allocations made in the measured frames.
+//   --check-allocations exits with 1 when a measured frame allocated (the test suite runs it so).
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -175,7 +176,14 @@ int main(int argc, char** argv) {
     int measured = 3600;
     double warmup = 10.0;
     int where = 0;
+    bool checkAllocations = false;
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--check-allocations")) checkAllocations = true;
     for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--check-allocations")) {
+            --i;
+            continue;
+        }
         if (!std::strcmp(argv[i], "--frames")) measured = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--warmup")) warmup = std::max(0.0, std::atof(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--where")) where = std::max(0, std::atoi(argv[i + 1]));
@@ -365,5 +373,9 @@ int main(int argc, char** argv) {
     arena::ClosePracticeArena(e, practice);
     client.reset();
     std::filesystem::remove_all(userDir);
+    if (checkAllocations && mallocs != 0) {
+        std::printf("FAILED: the measured frames allocated (run with --where 10 to see where)\n");
+        return 1;
+    }
     return 0;
 }

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "platform/core/GameObject.hpp"
+#include "platform/core/Time.hpp"
 #include "platform/render/Animator.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/ParticleField.hpp"
 #include "platform/render/RichText.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TrailRenderer.hpp"
@@ -56,6 +58,56 @@ private:
     size_t next_ = 0;
 };
 
+/// Keeps about `perSecond` × 0.45 particles alive: bursts of sparks, dust puffs and rising embers
+/// around the arena, from a repeatable sequence.
+class ParticleSpray : public Component {
+public:
+    ParticleField* field = nullptr;
+    float perSecond = 1200.0f;
+    void Update() override {
+        if (!field) return;
+        due_ += perSecond * Time::deltaTime();
+        while (due_ >= 1.0f) {
+            due_ -= 1.0f;
+            ++n_;
+            ParticleSpec p;
+            const float x = -4.0f + static_cast<float>((n_ * 37) % 80) * 0.1f;
+            const float y = -0.6f + static_cast<float>((n_ * 53) % 30) * 0.1f;
+            p.position = {x, y};
+            p.life = 0.45f;
+            switch (n_ % 4) {
+                case 0:
+                    p.shape = ParticleShape::Streak;
+                    p.velocity = {(n_ % 8 < 4 ? 3.0f : -3.0f), 0.8f};
+                    p.size = 0.02f;
+                    break;
+                case 1:
+                    p.shape = ParticleShape::Puff;
+                    p.blend = BlendMode::Alpha;
+                    p.color = {0.86f, 0.8f, 0.7f, 0.5f};
+                    p.size = 0.06f;
+                    p.endSize = 0.14f;
+                    break;
+                case 2:
+                    p.velocity = {0.0f, 0.8f};
+                    p.color = {1.0f, 0.6f, 0.2f, 1.0f};
+                    p.size = 0.025f;
+                    break;
+                default:
+                    p.shape = ParticleShape::Ring;
+                    p.size = 0.04f;
+                    p.endSize = 0.25f;
+                    break;
+            }
+            field->Emit(p);
+        }
+    }
+
+private:
+    float due_ = 0.0f;
+    unsigned n_ = 0;
+};
+
 const char* kCharacters[] = {"ryo", "kaya", "zed", "mira", "toto", "nox", "vela", "brakk", "sumi", "oren"};
 const char* kEnergy[] = {"", "-yellow", "-red", "-purple", "-green", "-pink"};
 const char* kBeams[] = {"blue", "yellow", "red", "purple", "green", "pink"};
@@ -92,9 +144,17 @@ GameObject* Fighter(Engine& e, int i, Vector2 at) {
     }
     GameObject* body = Child(root, "Body", {});
     const int form = i % 4, skin = (i / 4) % 3;
+    // The nine families in their own builds and outfits (the tenth name keeps the generated look).
+    static const char* kLooks[] = {
+        "kairo/base-spiky-black-hair-orange-gi-red-headband", "kairo-tempest/base-grey-beard-slate-longcoat-blue-scarf",
+        "vessa/base-white-braid-teal-coat-ice-spear", "grum/base-granite-body-moss-shoulders-amber-eyes",
+        "grum-molten/base-black-rock-orange-lava-cracks", "orrin/base-bone-mask-purple-robe-lantern-staff",
+        "tala/base-shaved-head-green-sash-bare-feet-yellow-eyes", "brakk/base-steel-blue-armour-red-visor-arm-cannon",
+        "tala-unbound/base-long-black-hair-feathered-black-cloak", nullptr};
     Sprite(body,
-           "sprite:" + std::string(kCharacters[i % 10]) + "/" + std::to_string(form) + "/" +
-               std::to_string(skin),
+           kLooks[i % 10] ? "sprite:" + std::string(kLooks[i % 10])
+                          : "sprite:" + std::string(kCharacters[i % 10]) + "/" + std::to_string(form) + "/" +
+                                std::to_string(skin),
            1);
     auto* anim = body->AddComponent<Animator>("fighter");
     static const char* kPoses[] = {"E", "R", "CO1", "ES1", "F", "B", "CO2", "P2", "ES2", "I"};
@@ -292,6 +352,10 @@ Scene Build(Engine& e, const SceneSize& size) {
     }
     for (int i = 0; i < size.techniques; ++i) scene.techniques.push_back(Technique(e, i));
     for (int i = 0; i < size.effects; ++i) scene.effects.push_back(Effect(e, i));
+    // Sparks, dust and embers as a busy match keeps them alive.
+    auto* particles = e.CreateObject("Particles")->AddComponent<ParticleField>(1536);
+    particles->sortingOrder = 12;
+    e.CreateObject("Spray")->AddComponent<ParticleSpray>()->field = particles;
     Hud(e);
     return scene;
 }

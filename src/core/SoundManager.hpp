@@ -23,6 +23,8 @@ public:
     engine::AudioSource* audioSourceLoop = nullptr;
     engine::AudioClipPtr menuSound;
     engine::AudioClipPtr battleSound;
+    /// Each map's own battle music, by map index (null where a map has none: battleSound plays).
+    std::vector<engine::AudioClipPtr> mapSounds;
     /// The authored effect list (at least seven clips).
     std::vector<engine::AudioClipPtr> audioClips;
     /// The switch.
@@ -42,6 +44,11 @@ public:
     void SetMenuSound() { SwitchLoop(menuSound); }
     /// Switches the loop to the battle music (when on).
     void SetBattleSound() { SwitchLoop(battleSound); }
+    /// Switches the loop to the music of map `map` (when on), else to the battle music.
+    void SetBattleSound(int map) {
+        const bool own = map >= 0 && static_cast<size_t>(map) < mapSounds.size() && mapSounds[static_cast<size_t>(map)];
+        SwitchLoop(own ? mapSounds[static_cast<size_t>(map)] : battleSound);
+    }
 
 private:
     void SwitchLoop(const engine::AudioClipPtr& clip);

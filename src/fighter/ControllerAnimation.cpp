@@ -5,9 +5,16 @@
 namespace arena {
 
 void ControllerAnimation::UpdateAnimation(std::string_view animation) {
+    if (held_) return;
     lastAnimation.assign(animation);
     ++triggerCount;
     if (characterAnimator) characterAnimator->SetTrigger(lastAnimation);
+}
+
+void ControllerAnimation::Hold(std::string_view animation) {
+    held_ = false;
+    UpdateAnimation(animation);
+    held_ = true;
 }
 
 }  // namespace arena

@@ -18,8 +18,14 @@ public:
     /// The character's animation state machine (set by the template; may be absent).
     engine::Animator* characterAnimator = nullptr;
 
-    /// Stores `animation` as the last state, then fires the trigger of that name on the body.
+    /// Stores `animation` as the last state, then fires the trigger of that name on the body;
+    /// nothing once a state is held.
     void UpdateAnimation(std::string_view animation);
+    /// Fires `animation` and holds it: later states are ignored for this body's life (a dead
+    /// fighter stays on "D" whatever lands, is pressed or times out afterwards).
+    void Hold(std::string_view animation);
+    /// True once a state is held.
+    bool Held() const { return held_; }
     /// The last trigger fired (empty before the first).
     const std::string& LastAnimation() const { return lastAnimation; }
     /// Number of triggers fired so far (a re-fired name counts again).
@@ -28,6 +34,7 @@ public:
 private:
     std::string lastAnimation;
     unsigned triggerCount = 0;
+    bool held_ = false;
 };
 
 }  // namespace arena

@@ -61,7 +61,10 @@ void ControllerCharging::StopCharge() {
 }
 
 void ControllerCharging::OnDeath() {
-    if (_instance && _instance->Renderer()) _instance->Renderer()->EnableAuraObject(false);
+    if (!_instance) return;
+    _instance->Charging = false;
+    if (auto* list = _instance->ControllerUpdate()) list->RemoveUpdate(this);
+    if (_instance->Renderer()) _instance->Renderer()->EnableAuraObject(false);
 }
 
 void ControllerCharging::ExternalEnergy(float value) {

@@ -67,7 +67,7 @@ void ControllerCollider::BeginContact(engine::Collider2D& other) {
     if (go.HasTag(tags::kOpponentCollider)) {
         OpponentCollider* box = go.GetComponent<OpponentCollider>();
         OpponentController* owner = box ? box->Controller() : nullptr;
-        if (owner) {
+        if (owner && !owner->Defeated()) {
             opponentAcess = box;
             meleeMet = true;
             const float power = owner->Attributes() ? owner->Attributes()->AttributePower() : 0.0f;
@@ -89,6 +89,10 @@ void ControllerCollider::OnTriggerStay2D(engine::Collider2D& other) {
     // Only an opponent's melee box deals contact damage; a pick-up or a technique that happens to be
     // touching does not.
     if (!other.gameObject().HasTag(tags::kOpponentCollider)) return;
+    // A blow from a replica that has died since it began counts no more.
+    if (const OpponentCollider* box = other.gameObject().GetComponent<OpponentCollider>();
+        box && box->Controller() && box->Controller()->Defeated())
+        return;
     if (auto* health = _instance->Health()) health->OnMeleeDamage(damage, opponentNetworkId);
 }
 

@@ -54,9 +54,14 @@ private:
     void KillZoneTouched();
     /// The entry of `other`, added when missing.
     Touch& TouchOf(const engine::Collider2D& other);
-    // A fighter touches a handful of things at once: a small list whose room is kept between uses
-    // allocates nothing per contact.
-    std::vector<Touch> touching_;
+    // A fighter touches a handful of things at once: a small list with room for a crowd, kept
+    // between uses, allocates nothing per contact.
+    std::vector<Touch> touching_ = WithRoom(16);
+    static std::vector<Touch> WithRoom(std::size_t n) {
+        std::vector<Touch> v;
+        v.reserve(n);
+        return v;
+    }
 };
 
 }  // namespace arena

@@ -7,6 +7,7 @@
 #include "fighter/ControllerUpdate.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/FighterServices.hpp"
+#include "fighter/HitFeedback.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -19,10 +20,14 @@ void Play(PlayerInstance& p, const char* name) {
 }
 
 // A blow that found something shows a combat effect where it landed.
-void ShowHit(const std::optional<RaycastData>& hit) {
-    if (hit && hit->onHit)
-        if (EffectPooling* effects = EffectPooling::instance)
-            effects->RequestRandomEffect(EffectType::Combat, hit->atPosition, 1.0f);
+void ShowHit(const std::optional<RaycastData>& hit, const PlayerInstance& attacker) {
+    if (!hit || !hit->onHit) return;
+    if (EffectPooling* effects = EffectPooling::instance)
+        effects->RequestRandomEffect(EffectType::Combat, hit->atPosition, 1.0f);
+    if (HitFeedback* feel = HitFeedback::instance) {
+        const float direction = hit->atPosition.x < attacker.transform().position().x ? -1.0f : 1.0f;
+        feel->Impact(HitKind::Melee, hit->atPosition, {1.0f, 0.85f, 0.5f, 1.0f}, 1.0f, direction);
+    }
 }
 }  // namespace
 
@@ -40,7 +45,7 @@ void ControllerCombat::InitializeCombat() {
     Play(*_instance, anim::kCombo1);
     ++comboIndex;
     hitInfo = GetHitInfo();
-    ShowHit(hitInfo);
+    ShowHit(hitInfo, *_instance);
     FighterServices::PlayEffect(kSoundBlow1);
     if (auto* list = _instance->ControllerUpdate()) list->InsertUpdate(this);
 }
@@ -65,7 +70,7 @@ void ControllerCombat::ComboSequence() {
         comboIndex = 1;
     }
     hitInfo = GetHitInfo();
-    ShowHit(hitInfo);
+    ShowHit(hitInfo, *_instance);
     sequence = false;
     comboTime = comboTimeMax;
 }
@@ -86,6 +91,16 @@ std::optional<RaycastData> ControllerCombat::GetHitInfo() const {
         engine::Physics2D::Raycast(origin, {static_cast<float>(facing), 0.0f}, kProbeLength, layer);
     if (!hit) return std::nullopt;
     return RaycastData(true, hit.point.x, hit.point.y);
+}
+
+void ControllerCombat::OnDeath() {
+    if (!_instance) return;
+    if (auto* list = _instance->ControllerUpdate()) list->RemoveUpdate(this);
+    _instance->OnCombat = false;
+    sequence = false;
+    comboIndex = 0;
+    comboTime = comboTimeMax;
+    if (auto* attributes = _instance->Attributes()) attributes->OnCombat(false);
 }
 
 void ControllerCombat::OnDestroy() {

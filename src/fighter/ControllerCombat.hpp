@@ -64,6 +64,8 @@ public:
     void ComboSequence();
     /// Ends the combo: walking speed, "R" with a direction held, else "I".
     void ResetCombat();
+    /// The fighter died: the combo ends without its queued blow or any animation.
+    void OnDeath();
     /// Casts the blow probe in the facing direction.
     std::optional<RaycastData> GetHitInfo() const;
 

@@ -10,6 +10,9 @@
 #include "fighter/CameraEffects.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerCharging.hpp"
+#include "fighter/ControllerCombat.hpp"
+#include "fighter/ControllerFly.hpp"
+#include "fighter/ControllerTechnique.hpp"
 #include "fighter/ControllerMovement.hpp"
 #include "fighter/ControllerRenderer.hpp"
 #include "fighter/ControllerRigidbody.hpp"
@@ -34,7 +37,13 @@ void ControllerDeath::ExternalDeath(int opponentId) {
 
 void ControllerDeath::OnDeath() {
     _instance->Dead = true;
-    if (auto* a = _instance->Animation()) a->UpdateAnimation(anim::kDeath);
+    // Everything the fighter was doing ends quietly (no animation of its own): flight and its
+    // energy drain, charging and its soul gain, a queued blow, a block, casts pending or held.
+    if (auto* f = _instance->ControllerFly()) f->ExternalStop();
+    if (auto* c = _instance->ControllerCombat()) c->OnDeath();
+    if (auto* t = _instance->ControllerTechnique()) t->OnDeath();
+    _instance->OnBlock = false;
+    if (auto* a = _instance->Animation()) a->Hold(anim::kDeath);
     if (auto* arena = FighterServices::Arena()) arena->ShowGameHud(false);
     if (auto* hud = FighterServices::Hud()) hud->Resetar();
     StaticComponents* registry = StaticComponents::instance;

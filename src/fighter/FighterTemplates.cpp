@@ -18,6 +18,7 @@
 #include "fighter/ControllerTransform.hpp"
 #include "fighter/ControllerTransformation.hpp"
 #include "fighter/ControllerUpdate.hpp"
+#include "fighter/FighterFeedback.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/NetworkSync.hpp"
 #include "remote/OpponentAttributes.hpp"
@@ -65,6 +66,11 @@ constexpr int kNamePlateOrder = 20;
 constexpr const char* kAuraSprite = "aura";
 constexpr const char* kSparkSprite = "spark";
 constexpr const char* kAuraSound = "sound:fighter/aura";
+// The guard barrier raised in front of a blocking fighter, above the body.
+constexpr const char* kGuardSprite = "guard";
+constexpr engine::Vector2 kGuardAt{0.22f, 0.36f};
+constexpr float kGuardSize = 0.62f;
+constexpr int kGuardOrder = 7;
 
 engine::GameObject* Child(engine::Engine& e, engine::GameObject* parent, const char* name, engine::Vector2 at = {}) {
     engine::GameObject* go = e.CreateObject(name);
@@ -153,6 +159,12 @@ Shared BuildShared(engine::Engine& e, const char* name, const char* engineTag, b
     sparkSprite->offset = kLookOffset;
     auto* sparkAnimator = spark->AddComponent<engine::Animator>();
     spark->SetActive(false);
+    engine::GameObject* guard = Child(e, s.body, "Guard", kGuardAt);
+    auto* guardSprite = guard->AddComponent<engine::SpriteRenderer>(kGuardSprite);
+    guardSprite->sortingOrder = kGuardOrder;
+    guardSprite->size = kGuardSize;
+    guard->AddComponent<engine::Animator>();
+    guard->SetActive(false);
     engine::GameObject* plate = Child(e, go, "NamePlate", kNamePlate);
     auto* nameTag = plate->AddComponent<engine::WorldText>();
     nameTag->sortingOrder = kNamePlateOrder;
@@ -204,6 +216,12 @@ Shared BuildShared(engine::Engine& e, const char* name, const char* engineTag, b
     s.transform->hudObject = plate;
     s.health->_instance = &r;
     s.health->lifeTransform = life;
+    auto* feedback = go->AddComponent<FighterFeedback>();
+    feedback->_instance = &r;
+    feedback->body = bodySprite;
+    feedback->bodyAnimator = bodyAnimator;
+    feedback->guard = guardSprite;
+    feedback->restOffset = kLookOffset;
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/SceneRegistries.hpp"
+#include "fighter/CatchUp.hpp"
 #include "fighter/BasePlayerInstance.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerHealth.hpp"
@@ -23,7 +24,6 @@ using engine::net::ValueType;
 
 bool Finite(engine::Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 engine::Vector2 Flat(engine::net::Vec3 v) { return {v.x, v.y}; }
-float Length(engine::Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 // States are written at the server's tick rate.
 constexpr double kSendInterval = engine::net::kTickMs / 1000.0;
 }  // namespace
@@ -82,8 +82,10 @@ void NetworkSync::LateUpdate() {
 void NetworkSync::ApplyAnimation(const std::string& animation) {
     // The replica controller reacts to the code (melee box, aura, death layer); the animation front
     // records and fires it.
-    if (_opponent) _opponent->OnChange(animation);
-    if (_instance && _instance->Animation()) _instance->Animation()->UpdateAnimation(animation);
+    if (_opponent)
+        _opponent->OnChange(animation);
+    else if (_instance && _instance->Animation())
+        _instance->Animation()->UpdateAnimation(animation);
 }
 
 void NetworkSync::OnNetworkState(const engine::net::Values& values, double senderTime) {
@@ -120,11 +122,7 @@ void NetworkSync::OnNetworkState(const engine::net::Values& values, double sende
         prevPosition = target;
         return;
     }
-    const engine::Vector2 here = myTransform->position();
-    offset = {target.x - here.x, target.y - here.y};
-    targetDistance = Length(offset);
-    targetDir = targetDistance > 0.0f ? engine::Vector2{offset.x / targetDistance, offset.y / targetDistance}
-                                      : engine::Vector2{};
+    catchup::Aim(myTransform->position(), target, offset, targetDistance, targetDir);
 }
 
 void NetworkSync::EasyUpdate() {
@@ -132,11 +130,8 @@ void NetworkSync::EasyUpdate() {
     currentVelocity = {here.x - prevPosition.x, here.y - prevPosition.y};
     prevPosition = here;
     if (targetDistance == 0.0f) return;
-    const float dt = engine().time().deltaTime;
-    speed = targetDistance > arrivalDistance ? maxSpeed : targetDistance * arrivalSpeed;
-    velocity = {targetDir.x * speed, targetDir.y * speed};
-    myTransform->SetPosition({here.x + velocity.x * dt, here.y + velocity.y * dt});
-    targetDistance -= speed * dt;
+    myTransform->SetPosition(catchup::Glide(here, engine().time().deltaTime, maxSpeed, arrivalDistance, arrivalSpeed,
+                                            targetDir, targetDistance, speed, velocity));
 }
 
 void NetworkSync::Teleport(engine::Vector2 position, double timeStamp) {

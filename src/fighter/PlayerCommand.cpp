@@ -85,6 +85,7 @@ void PlayerCommand::OnMovement(int direction) {
     bool& held = direction < 0 ? _instance->LeftButtonPressed : _instance->RightButtonPressed;
     if (held) return;
     held = true;
+    if (_instance->Dead) return;  // a dead body walks for no cast either
     ControllerMovement* m = _instance->ControllerMovement();
     if (_instance->OnTechniqueCallback) {
         CutHeldTechnique();

@@ -13,6 +13,8 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/net/CallTable.hpp"
+#include "web/GlobalRankingInsert.hpp"
+#include "web/PendingScores.hpp"
 #include "web/SocialManager.hpp"
 #include "web/WebText.hpp"
 
@@ -42,6 +44,8 @@ const CallTable<NetworkClient&>& SessionCalls() {
         t.On(std::string(wire::kAbandonarPartida), {}, [](NetworkClient& c, const Values&) { c.AbandonarPartida(); });
         t.On(std::string(wire::kAbandonarPartidaCallback), oneInt,
              [](NetworkClient& c, const Values& a) { c.AbandonarPartidaCallback(a[0].AsInt()); });
+        t.On(std::string(wire::kScoreReceipt), Signature{{ValueType::String, PendingScores::kMaxReceiptBytes}},
+             [](NetworkClient& c, const Values& a) { c.ScoreReceipt(a[0].AsString()); });
         t.On(std::string(wire::kCoinEventFeedback), oneInt,
              [](NetworkClient& c, const Values& a) { c.CoinEventFeedback(a[0].AsInt()); });
         t.On(std::string(wire::kReceiveMessage),
@@ -243,7 +247,7 @@ void NetworkClient::OnSceneLoaded(const std::string& sceneName) {
     if (sceneName != scenes::kMultiplayer) return;
     if (IArenaMatch* arena = IArenaMatch::current) arena->Configure(roomData);
     JoinPlayerGroup();
-    if (SoundManager* s = Sound()) s->SetBattleSound();
+    if (SoundManager* s = Sound()) s->SetBattleSound(roomData.roomMap);
 }
 
 void NetworkClient::ReturnToMenu() {
@@ -303,6 +307,13 @@ void NetworkClient::Grid_PlayerJoinedGroup(int team1, int team2) {
 }
 
 void NetworkClient::AbandonarPartidaCallback(int) { ReturnToMenu(); }
+
+void NetworkClient::ScoreReceipt(const std::string& receipt) {
+    ArenaComponents* arena = ArenaComponents::instance;
+    if (arena && arena->rankingInsert) arena->rankingInsert->SetReceipt(receipt);
+    // A receipt that crossed the way out updates the visit already queued.
+    PendingScores::UpdateQueuedReceipt(receipt);
+}
 
 void NetworkClient::CoinEventFeedback(int coinRate) {
     if (UserData* profile = Profile()) profile->SetCoinRate(coinRate);

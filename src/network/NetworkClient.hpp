@@ -100,6 +100,8 @@ public:
     void Grid_PlayerJoinedGroup(int team1, int team2);
     void AbandonarPartidaCallback(int ignored);
     void CoinEventFeedback(int coinRate);
+    /// "ScoreReceipt": the game server's signed count of this visit, kept for the score upload.
+    void ScoreReceipt(const std::string& receipt);
     void ReceiveMessage(const std::string& userName, const std::string& userTag, const std::string& message, int colour);
 
     void Awake() override;

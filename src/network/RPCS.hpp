@@ -45,7 +45,12 @@ public:
     /// Sends `method` with `args` on this fighter's view; false when it was not sent (not connected).
     template <class... Args>
     bool Send(std::string_view method, const Args&... args) {
-        return SendValues(viewId, method, engine::net::Values{engine::net::Value(args)...});
+        if (viewId == 0 || !IsConnected()) return false;  // offline play builds no argument list
+        // One argument list reused by every call of the thread: a flip or a cast allocates nothing here.
+        thread_local engine::net::Values arguments;
+        arguments.clear();
+        (arguments.emplace_back(args), ...);
+        return SendValues(viewId, method, arguments);
     }
     /// Sends `method` with `args` on view `view`; false when it was not sent.
     bool SendValues(engine::net::ViewId view, std::string_view method, const engine::net::Values& args);

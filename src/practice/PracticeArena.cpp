@@ -15,6 +15,7 @@
 #include "catalogue/UpgradeManager.hpp"
 #include "core/GameData.hpp"
 #include "core/SceneRegistries.hpp"
+#include "core/SoundManager.hpp"
 #include "core/StaticComponents.hpp"
 #include "core/UserData.hpp"
 #include "fighter/ControllerTransform.hpp"
@@ -343,6 +344,8 @@ PracticeArena* BuildPracticeArena(engine::Engine& e, const GameData& data, const
     // The arena's own set-up from the practice room: rules, flight, background, level and camera.
     practice->arenaConfig->Configure(PracticeRoom(setup.map));
     practice->arenaConfig->podeVoar = true;
+    // The map's own music (when sound is on).
+    if (s && s->soundManager) s->soundManager->SetBattleSound(setup.map);
 
     practice->character = chosen.character;
     practice->form = chosen.form;

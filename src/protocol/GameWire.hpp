@@ -31,6 +31,7 @@ inline constexpr std::string_view kError = "Error";
 inline constexpr std::string_view kServerList = "ServerList";
 inline constexpr std::string_view kGridConnectedToRoom = "Grid_ConnectedToRoom";
 inline constexpr std::string_view kGridPlayerJoinedGroup = "Grid_PlayerJoinedGroup";
+inline constexpr std::string_view kScoreReceipt = "ScoreReceipt";
 inline constexpr std::string_view kAbandonarPartidaCallback = "AbandonarPartidaCallback";
 inline constexpr std::string_view kCoinEventFeedback = "CoinEventFeedback";
 inline constexpr std::string_view kReceiveMessage = "ReceiveMessage";

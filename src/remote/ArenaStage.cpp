@@ -2,13 +2,16 @@
 
 #include <utility>
 
+#include "arena/ArenaBackdrop.hpp"
 #include "arena/ArenaConfig.hpp"
 #include "core/SceneRegistries.hpp"
 #include "fighter/CameraEffects.hpp"
+#include "fighter/HitFeedback.hpp"
 #include "fighter/PlayerCamera.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/ParticleField.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "techniques/EffectData.hpp"
 #include "techniques/TechniqueTemplates.hpp"
@@ -18,6 +21,15 @@ namespace {
 
 /// Drawing order of the arena background, behind everything.
 constexpr int kBackgroundOrder = -100;
+/// Drawing order of sparks and dust: over the fighters and techniques, under the name tags.
+constexpr int kParticleOrder = 12;
+/// Particles alive at once in an arena.
+constexpr size_t kParticleCapacity = 1536;
+/// Drawing order of the parallax layers (far to near) and of the ambient particles behind the
+/// level and in front of the fighters.
+constexpr int kLayerOrder = -99;
+constexpr int kAmbientBackOrder = -96;
+constexpr int kAmbientFrontOrder = 14;
 /// How far the camera closes in on the player's death, as a part of the map's view.
 constexpr float kDeathZoom = 0.75f;
 
@@ -34,12 +46,30 @@ ArenaCameraParts BuildArenaCamera(engine::Engine& e, ArenaComponents& registry, 
     parts.follow->_camera = parts.camera;
     parts.follow->myself = parts.cameraObject;
     parts.zoom->cameraParam = parts.camera;
+    auto* feel = parts.cameraObject->AddComponent<HitFeedback>();
+    feel->camera = parts.camera;
+    engine::GameObject* sparks = e.CreateObject("Particles");
+    feel->particles = sparks->AddComponent<engine::ParticleField>(kParticleCapacity);
+    feel->particles->sortingOrder = kParticleOrder;
 
     engine::GameObject* background = e.CreateObject("Background");
     background->transform().SetParent(&parts.cameraObject->transform(), false);
     parts.background = background->AddComponent<engine::SpriteRenderer>(backgroundSprite);
     parts.background->sortingOrder = kBackgroundOrder;
     config.rendererBackgroung = parts.background;
+    auto* backdrop = background->AddComponent<ArenaBackdrop>();
+    backdrop->background = parts.background;
+    backdrop->camera = parts.camera;
+    for (size_t i = 0; i < backdrop->layers.size(); ++i) {
+        engine::GameObject* layer = e.CreateObject("BackdropLayer");
+        layer->transform().SetParent(&background->transform(), false);
+        backdrop->layers[i] = layer->AddComponent<engine::SpriteRenderer>();
+        backdrop->layers[i]->sortingOrder = kLayerOrder + static_cast<int>(i);
+    }
+    backdrop->ambient = e.CreateObject("AmbientBack")->AddComponent<engine::ParticleField>(256);
+    backdrop->ambient->sortingOrder = kAmbientBackOrder;
+    backdrop->ambientFront = e.CreateObject("AmbientFront")->AddComponent<engine::ParticleField>(640);
+    backdrop->ambientFront->sortingOrder = kAmbientFrontOrder;
     registry.playerCamera = parts.follow;
     return parts;
 }

@@ -11,6 +11,9 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "remote/DefeatEnemyController.hpp"
+#include "catalogue/Character.hpp"
+#include "core/UserData.hpp"
+#include "web/GlobalRankingInsert.hpp"
 
 namespace arena {
 
@@ -88,6 +91,10 @@ void DefeatController::Respaw() {
 void DefeatController::LeaveRoom() {
     if (_notice) _notice->EnableButtons(false);
     ArenaComponents* arena = ArenaComponents::instance;
+    // The visit's ranking score goes up on every way out, as from the pause menu.
+    StaticComponents* statics = StaticComponents::instance;
+    const Character* character = statics && statics->UserData ? statics->UserData->SelectedCharacter() : nullptr;
+    if (character && arena && arena->rankingInsert) arena->rankingInsert->SaveScore(*character);
     if (arena && arena->defeatEnemyController) arena->defeatEnemyController->SetAdditionalMoney(0);
     StaticComponents* s = StaticComponents::instance;
     if (s && s->networkClient)

@@ -31,8 +31,15 @@ void OpponentController::ConfigureCollider(const BoxColliderProperty& data) {
 int OpponentController::OpponentNetworkId() const { return _instance ? _instance->networkId : 0; }
 
 void OpponentController::OnChange(std::string_view data) {
+    if (defeated_) return;  // a late code from the owner's last state before "D" arrived
     ControllerAnimation* animation = _instance ? _instance->Animation() : nullptr;
     const std::string previous = animation ? animation->LastAnimation() : lastCode_;
+    if (data == "D") {
+        OnDeath();
+        lastCode_ = std::string(data);
+        if (animation) animation->Hold(data);
+        return;
+    }
 
     if (Contains(data, "CO")) {
         if (damageCollider) damageCollider->SetEnabled(true);
@@ -43,8 +50,6 @@ void OpponentController::OnChange(std::string_view data) {
         OnCharge();
     else if (!Contains(data, "E") && Contains(previous, "E"))
         OnStopCharge();
-    if (data == "D") OnDeath();
-
     lastCode_ = std::string(data);
     if (animation) animation->UpdateAnimation(data);
 }
@@ -58,6 +63,8 @@ void OpponentController::OnStopCharge() {
 }
 
 void OpponentController::OnDeath() {
+    defeated_ = true;
+    if (damageCollider) damageCollider->SetEnabled(false);
     OnStopCharge();
     gameObject().SetLayer(kDeadLayer);
 }

@@ -36,14 +36,18 @@ public:
     /// The character's melee box becomes the box's offset and size.
     void ConfigureCollider(const BoxColliderProperty& data);
     /// A new animation code from the owner's state: melee box, aura and death, then the code is
-    /// played (and recorded as the last one).
+    /// played (and recorded as the last one), once. After "D" every later code is ignored: the
+    /// body stays dead and its melee box off until the fighter is replaced.
     void OnChange(std::string_view data);
     /// Shows the aura.
     void OnCharge();
     /// Hides the aura.
     void OnStopCharge();
-    /// Hides the aura and moves the replica to the dead layer for the rest of its life.
+    /// Switches the melee box off, hides the aura and moves the replica to the dead layer for the
+    /// rest of its life.
     void OnDeath();
+    /// True once the replica played "D".
+    bool Defeated() const { return defeated_; }
 
     /// The replica's power view.
     arena::OpponentAttributes* Attributes() const { return _attributes; }
@@ -58,6 +62,7 @@ public:
 
 private:
     std::string lastCode_;
+    bool defeated_ = false;
 };
 
 }  // namespace arena

@@ -66,13 +66,7 @@ void BuildArenaScene(engine::Engine& e, const SceneContext& context) {
     registry->arenaChat = root->AddComponent<ArenaChat>();
     auto* php = root->AddComponent<PHPInterpreter>();
     auto* upload = root->AddComponent<GlobalRankingInsert>();
-    const WebRequestConfig& scoreUpload = web.Request("scoreUpload");
-    upload->_php = php;
-    upload->form = scoreUpload.form;
-    upload->url = web.Url(scoreUpload.path);
-    upload->signOperation = scoreUpload.operation;
-    upload->score = web.scoreStart;
-    upload->factor = web.scoreFactor;
+    upload->Configure(php, web);
     registry->rankingInsert = upload;
 
     // The match objects.

@@ -31,6 +31,7 @@
 #include "web/CharacterRanking.hpp"
 #include "web/GlobalRanking.hpp"
 #include "web/NicknameHandler.hpp"
+#include "web/GlobalRankingInsert.hpp"
 #include "web/PHPInterpreter.hpp"
 #include "web/SocialManager.hpp"
 
@@ -90,7 +91,9 @@ void BuildMenuScene(engine::Engine& e, const SceneContext& context) {
     auto* registry = root->AddComponent<GameComponents>();
     c.bindings = root->AddComponent<SceneBindings>();
     auto* hooks = root->AddComponent<FrameHook>();
-    root->AddComponent<PHPInterpreter>();
+    auto* php = root->AddComponent<PHPInterpreter>();
+    // Uploads the ranking scores an earlier match or run left (a lost connection, a crash).
+    root->AddComponent<GlobalRankingInsert>()->Configure(php, context.settings.web);
     auto* language = root->AddComponent<IdiomaConfig>();
     if (const SceneLocalisation* tables = data.localisation ? data.localisation->Scene(scenelist::kGame) : nullptr)
         language->Configure(*tables);

@@ -8,6 +8,8 @@
 #include "platform/render/RichText.hpp"
 #include "platform/ui/Text.hpp"
 #include "core/SceneRegistries.hpp"
+#include "core/SoundManager.hpp"
+#include "core/StaticComponents.hpp"
 #include "arena/ArenaNotice.hpp"
 #include "practice/PracticeArena.hpp"
 #include "practice/PracticePause.hpp"
@@ -68,6 +70,8 @@ void BuildPracticeScene(engine::Engine& e, const SceneContext& context) {
         // Taken down between frames, outside any walk of the scene's objects.
         ep->Post([ep, state] {
             if (PracticeArena* arena = state->arena.get()) ClosePracticeArena(*ep, arena);
+            if (StaticComponents* statics = StaticComponents::instance)
+                if (statics->soundManager) statics->soundManager->SetMenuSound();
             ep->LoadScene(scenelist::kGame);
         });
     };

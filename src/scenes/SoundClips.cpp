@@ -1,5 +1,7 @@
 #include "scenes/SoundClips.hpp"
 
+#include <string>
+
 #include "core/GameData.hpp"
 #include "platform/audio/AudioLibrary.hpp"
 
@@ -12,6 +14,13 @@ SoundClips LoadSoundClips(const GameData& /*data*/) {
     if (!library) return s;
     s.menu = library->Music("menu");
     s.battle = library->Music("battle");
+    constexpr int kMaxMaps = 64;
+    for (int i = 0; i < kMaxMaps; ++i) {
+        if (engine::AudioClipPtr own = library->Music("battle:" + std::to_string(i))) {
+            s.maps.resize(static_cast<size_t>(i) + 1);
+            s.maps[static_cast<size_t>(i)] = std::move(own);
+        }
+    }
     s.effects = library->effects();
     return s;
 }

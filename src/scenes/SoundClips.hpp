@@ -12,6 +12,8 @@ struct GameData;
 struct SoundClips {
     engine::AudioClipPtr menu;
     engine::AudioClipPtr battle;
+    /// The maps' own battle music ("battle:<map index>"), by index; null where there is none.
+    std::vector<engine::AudioClipPtr> maps;
     std::vector<engine::AudioClipPtr> effects;
 };
 

@@ -71,6 +71,7 @@ engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData
     sound->audioSourceLoop = music;
     sound->menuSound = clips.menu;
     sound->battleSound = clips.battle;
+    sound->mapSounds = clips.maps;
     sound->audioClips = clips.effects;
 
     registry->version = data.settings.version;

@@ -115,6 +115,10 @@ void ControllerTechnique::ExecuteTechnique(const TechniqueProperty& technique, e
     _instance->OnTechniqueCallback = true;
     sustained_ = &technique;
     instantiateData.push_back(object);
+    if (_instance->Dead) {
+        ForceDisableTechniques();
+        return;
+    }
     if (technique.setParent && object->configuration && facing && facing->AnimationObject()) {
         object->configuration->SetChild(facing->AnimationObject()->transform());
         object->configuration->SetScale(1.0f);
@@ -181,6 +185,13 @@ void ControllerTechnique::ForceDisableTechniques() {
         movement->SetDefaultSpeed();
     }
     EndSustained();
+}
+
+void ControllerTechnique::OnDeath() {
+    // A held technique and its walk end here and on the other clients. A spawn already pending
+    // still comes (the others were told of the cast when it began), but a held one it starts
+    // ends at once (ExecuteTechnique).
+    ForceDisableTechniques();
 }
 
 void ControllerTechnique::EndSustained() {

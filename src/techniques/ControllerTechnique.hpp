@@ -53,6 +53,8 @@ public:
     void OnFinishTechnique();
     /// Cuts a sustained technique short (a move, jump or charge command, before it acts).
     virtual void ForceDisableTechniques();
+    /// The fighter died: the held technique and its walk end (here and for the others).
+    void OnDeath();
     /// Leaves the cast pose: the body falls or stands, and walking resumes in a held direction (a
     /// dead fighter only leaves the cast).
     void FinishSpecial();

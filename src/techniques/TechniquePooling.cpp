@@ -1,5 +1,7 @@
 #include "techniques/TechniquePooling.hpp"
 
+#include "techniques/TechniqueFeel.hpp"
+
 #include "core/SceneRegistries.hpp"
 #include "fighter/ControllerUpdate.hpp"
 #include "platform/core/Engine.hpp"
@@ -7,6 +9,7 @@
 #include "techniques/BaseSpecialArt.hpp"
 #include "techniques/EffectPooling.hpp"
 #include "techniques/TechniqueComponent.hpp"
+#include "techniques/TechniqueFeel.hpp"
 #include "techniques/TechniqueMovement.hpp"
 
 namespace arena {
@@ -119,10 +122,10 @@ void TechniquePooling::DisableTechnique(engine::Vector2 atPosition, const Techni
     // run a copy so that it survives whatever the caster does.
     if (TechniqueFinishCallback finish = cfg->onFinishTechnique) finish();
     const float direction = components.movement ? components.movement->moveDirection.x : 1.0f;
+    const engine::Vector2 at = ExplosionPosition(property, atPosition, hitPlayer, cfg->objectScale);
     if (EffectPooling* effects = EffectPooling::instance)
-        effects->RequestRandomEffect(EffectType::Explosion,
-                                     ExplosionPosition(property, atPosition, hitPlayer, cfg->objectScale),
-                                     direction);
+        effects->RequestRandomEffect(EffectType::Explosion, at, direction);
+    TechniqueImpact(property, components, at);
     DisableTechnique(components);
 }
 

@@ -14,6 +14,7 @@
 #include "techniques/TechniqueCollider.hpp"
 #include "techniques/TechniqueComponent.hpp"
 #include "techniques/TechniqueConfiguration.hpp"
+#include "techniques/TechniqueFeel.hpp"
 #include "techniques/TechniqueMovement.hpp"
 #include "techniques/TechniquePooling.hpp"
 
@@ -78,6 +79,9 @@ engine::GameObject* BuildEnergyBallTechnique(engine::Engine& e) {
     core.movement->rb = body;
     core.movement->objectTransform = &root->transform();
     handler->techniqueConfiguration = core.configuration;
+    auto* feel = root->AddComponent<TechniqueFeel>();
+    feel->components = core.components;
+    feel->head = &root->transform();
     return root;
 }
 
@@ -109,6 +113,9 @@ engine::GameObject* BuildBlastTechnique(engine::Engine& e) {
     core.movement->rb = body;
     core.movement->objectTransform = &head->transform();
     handler->techniqueConfiguration = core.configuration;
+    auto* feel = root->AddComponent<TechniqueFeel>();
+    feel->components = core.components;
+    feel->head = &head->transform();
     return root;
 }
 

@@ -32,9 +32,9 @@ public:
         if (!a) return;
         if (!started_) {
             a->SetTrigger(trigger);
-            a->Advance(time + 1.0f);  // past the blend in
+            a->Advance(1.0f);  // past the blend in
             a->SetTrigger(trigger);
-            a->Advance(time + 0.2f);
+            a->Advance(time);
             started_ = true;
         }
         a->speed = 0.0f;

@@ -45,7 +45,7 @@ const std::map<std::string, std::vector<std::string>>& WebConfig::RequiredReques
         {"daily", {"userId", "gameId"}},
         {"redeem", {"code", "gameId"}},
         {"rankingList", {"ref", "uniqueId", "rankType", "gameId"}},
-        {"scoreUpload", {"score", "userId", "uniqueId", "gameId"}},
+        {"scoreUpload", {"score", "userId", "uniqueId", "receipt", "gameId"}},
     };
     return required;
 }

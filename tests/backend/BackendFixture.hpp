@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "TestDatabase.hpp"
 #include "platform/signin/DeviceKey.hpp"
 #include "platform/signin/FormSigning.hpp"
+#include "platform/signin/ScoreReceipt.hpp"
 
 namespace arena::backend::testing {
 
@@ -39,6 +41,8 @@ protected:
     void Start(std::vector<std::string> extra = {"--rate", "0"}) {
         client_.reset();  // an idle kept-alive connection would hold up the old backend's exit
         backend_.reset();
+        extra.push_back("--receipt-key");
+        extra.push_back(gameServer_.Public().Hex());
         backend_ = std::make_unique<BackendProcess>(db_->Url(), db_->Folder(), std::move(extra));
         ASSERT_TRUE(backend_->Running()) << "arena-backend did not start";
         SetTime(now_);
@@ -89,11 +93,26 @@ protected:
 
     httplib::Result Daily(const Device& device) { return Post("/rewards/daily", DailyForm(device)); }
 
+    /// A receipt of the trusted game server for a visit of the device's player.
+    std::string Receipt(const Device& device, int kills, const std::string& visit = "",
+                        const signin::KeyPair* signer = nullptr) {
+        char id[33];
+        std::snprintf(id, sizeof id, "%032x", ++visits_);
+        return signin::EncodeReceipt({device.UserId(), visit.empty() ? std::string(id) : visit, kills, 0, now_ - 60, now_},
+                                     signer ? *signer : gameServer_);
+    }
+
+    /// Uploads a score backed by a fresh receipt of as many kills.
     httplib::Result Score(const Device& device, const std::string& character, int score) {
-        return Post(
-            "/ranking/score",
-            Signed(device, "score",
-                   {{"score", std::to_string(score)}, {"userId", device.UserId()}, {"uniqueId", character}}));
+        return Score(device, character, score, Receipt(device, score));
+    }
+
+    httplib::Result Score(const Device& device, const std::string& character, int score, const std::string& receipt) {
+        return Post("/ranking/score", Signed(device, "score",
+                                             {{"score", std::to_string(score)},
+                                              {"userId", device.UserId()},
+                                              {"uniqueId", character},
+                                              {"receipt", receipt}}));
     }
 
     httplib::Result Ranking(const std::string& board, const std::string& period) {
@@ -105,6 +124,8 @@ protected:
     std::unique_ptr<BackendProcess> backend_;
     std::unique_ptr<httplib::Client> client_;
     std::int64_t now_ = kStartTime;
+    signin::KeyPair gameServer_ = signin::KeyPair::Generate();
+    unsigned visits_ = 0;
 };
 
 /// The X-Arena-Error code of a reply (0 when absent).

@@ -242,6 +242,39 @@ TEST_P(BackendFlowTest, RankingReplyIsCappedAndOrdered) {
     EXPECT_EQ(table[2]["Name"], "Player2");
 }
 
+TEST_P(BackendFlowTest, ScoresCountOnlyAsFarAsTheGameServersReceiptsGo) {
+    const Device ace, bee;
+    ASSERT_EQ(Register(ace, "Ace")->status, 200);
+    ASSERT_EQ(Register(bee, "Bee")->status, 200);
+    auto msg = [](const httplib::Result& r) { return r ? Json::parse(r->body)["msg"].get<std::string>() : "no reply"; };
+    auto total = [&] {
+        const Json t = Json::parse(Ranking("global", "daily")->body);
+        return t.empty() ? std::string("0") : t[0]["Score"].get<std::string>();
+    };
+    const std::string visit = "0123456789abcdef0123456789abcdef";
+    // Inflated: a claim of 10 on a receipt of 3 kills counts 3.
+    const std::string three = Receipt(ace, 3, visit);
+    EXPECT_EQ(msg(Score(ace, "kaio", 10, three)), "saved");
+    EXPECT_EQ(total(), "3");
+    // Replayed: the same receipt, or an earlier one of the visit, adds nothing.
+    EXPECT_EQ(msg(Score(ace, "kaio", 3, three)), "receipt already used");
+    EXPECT_EQ(msg(Score(ace, "kaio", 2, Receipt(ace, 2, visit))), "receipt already used");
+    // A later receipt of the same visit counts only its new kills.
+    EXPECT_EQ(msg(Score(ace, "kaio", 5, Receipt(ace, 5, visit))), "saved");
+    EXPECT_EQ(total(), "5");
+    // Forged: signed by a key the backend does not trust, or edited after signing.
+    const signin::KeyPair forger = signin::KeyPair::Generate();
+    EXPECT_EQ(msg(Score(ace, "kaio", 9, Receipt(ace, 9, "", &forger))), "receipt not signed by a trusted game server");
+    const std::string nine = Receipt(ace, 900);
+    const std::string edited = nine.substr(0, nine.find('.')) + three.substr(three.find('.'));
+    EXPECT_EQ(msg(Score(ace, "kaio", 900, edited)), "receipt not signed by a trusted game server");
+    EXPECT_EQ(msg(Score(ace, "kaio", 5, "not a receipt")), "receipt malformed");
+    // Foreign: another player's receipt does not pay this one.
+    EXPECT_EQ(msg(Score(bee, "kaio", 4, Receipt(ace, 4))), "receipt of another player");
+    EXPECT_EQ(total(), "5");
+    EXPECT_EQ(Ranking("kaio", "daily")->body.find(bee.UserId()), std::string::npos);
+}
+
 TEST_P(BackendFlowTest, ScoreUploadsAreValidated) {
     const Device device, stranger;
     ASSERT_EQ(Register(device, "Kaio")->status, 200);
@@ -258,6 +291,9 @@ TEST_P(BackendFlowTest, ScoreUploadsAreValidated) {
     }
     EXPECT_EQ(Score(stranger, "kaio", 5)->body, R"({"id":0,"code":5,"sucess":1,"msg":"no account"})");
     EXPECT_EQ(Ranking("global", "daily")->body, "[]");
+    const auto bare = Post("/ranking/score", Signed(device, "score",
+                                                   {{"score", "5"}, {"userId", device.UserId()}, {"uniqueId", "kaio"}}));
+    EXPECT_EQ(bare->status, 400) << "a score without a receipt";
     for (const auto& [field, value] : std::vector<std::pair<std::string, std::string>>{
              {"ref", "set"}, {"rankType", "year"}, {"uniqueId", "a b"}}) {
         signin::Form form = {{"ref", "get"}, {"uniqueId", "global"}, {"rankType", "daily"}, {"gameId", "1"}};

@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "FighterFixture.hpp"
+#include <functional>
+
+#include "fighter/ControllerBlock.hpp"
 #include "fighter/ControllerCharging.hpp"
+#include "fighter/ControllerCombat.hpp"
+#include "fighter/ControllerFly.hpp"
 #include "fighter/ControllerDeath.hpp"
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/ControllerMovement.hpp"
@@ -180,6 +185,55 @@ TEST_F(DeathTest, AKillZoneKillsWhateverMovesTheBody) {
         session.calls.clear();
         p = SpawnLanded(FighterSetup{.networkId = 41});
         ASSERT_NE(p, nullptr);
+    }
+}
+
+TEST_F(DeathTest, DeathEndsWhatTheFighterWasDoingAndNothingLaterMovesOffD) {
+    struct Case {
+        const char* what;
+        std::function<void(PlayerInstance&)> before;  // what it is doing when the blow lands
+    };
+    const Case cases[] = {
+        {"charging", [](PlayerInstance&) {}},  // the fixture charges
+        {"flying", [](PlayerInstance& f) {
+             f.ControllerCharging()->StopCharge();
+             f.ControllerFly()->RequestFly();
+         }},
+        {"mid-combo with a queued blow", [this](PlayerInstance& f) {
+             f.ControllerCharging()->StopCharge();
+             f.ControllerCombat()->DoCombat();
+             Frames(20);  // late in the first window
+             f.ControllerCombat()->DoCombat();
+             ASSERT_TRUE(f.ControllerCombat()->sequence);
+         }},
+        {"blocking", [](PlayerInstance& f) {
+             f.ControllerCharging()->StopCharge();
+             f.ControllerBlock()->OnBlock();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p->ChargeEnergy = 50.0f;
+        p->ChargeSP = 2.0f;
+        c.before(*p);
+        p->Health()->OnDamage(5.0f, 7);
+        ASSERT_TRUE(p->Dead);
+        EXPECT_FALSE(p->Charging || p->fly || p->OnCombat || p->OnBlock);
+        const float energy = p->ChargeEnergy, soul = p->ChargeSP;
+        // Later presses, a late blow window and the landing all leave the body on "D".
+        p->ControllerCombat()->DoCombat();
+        p->ControllerMovement()->DoMovement(1);
+        Frames(90);
+        EXPECT_EQ(Anim(*p), "D");
+        EXPECT_FLOAT_EQ(p->ChargeEnergy, energy) << "no flight drain";
+        EXPECT_FLOAT_EQ(p->ChargeSP, soul) << "no soul gain";
+        EXPECT_FALSE(p->Renderer()->AuraShown());
+
+        e.DestroyImmediate(&p->gameObject());
+        session.calls.clear();
+        p = SpawnLanded(FighterSetup{.networkId = 41});
+        ASSERT_NE(p, nullptr);
+        p->ControllerCharging()->Charge();
     }
 }
 

@@ -3,6 +3,10 @@
 #include "MatchFixture.hpp"
 #include "network/RPCS.hpp"
 #include "platform/core/Input.hpp"
+#include "platform/signin/ScoreReceipt.hpp"
+#include "web/GlobalRankingInsert.hpp"
+#include "web/PendingScores.hpp"
+#include "web/SocialManager.hpp"
 
 namespace arena::test {
 namespace {
@@ -90,6 +94,28 @@ TEST_F(DefeatScreenTest, LeaveAsksToAbandonTheMatchAndDropsTheMoneyMultiplier) {
     EXPECT_EQ(match.defeatEnemyController->additionalMoney.Get(), 0);
     EXPECT_FALSE(Screen().confirmInteractable.Get());
     EXPECT_FALSE(Screen().closeInteractable.Get());
+}
+
+TEST_F(DefeatScreenTest, LeavingFromTheDefeatScreenKeepsTheVisitsRankingScore) {
+    const std::string uid = "u00000000000000000000000000000009";
+    social->Register(GlobalUserInfo("Kai"), uid);
+    const std::string receipt = engine::signin::EncodeReceipt(
+        {uid, "000000000000000000000000000000aa", 2, 1, 1, 2}, engine::signin::KeyPair::Generate());
+    rankingInsert->Increase();
+    rankingInsert->Increase();
+    ServerCall(engine::net::kSessionView, "ScoreReceipt", {engine::net::Value(receipt)});
+    EXPECT_EQ(rankingInsert->Receipt(), receipt) << "the server's receipt reaches the visit's score";
+    ads->settings.interstitialFill = false;
+    Defeated();
+    Frames(65);
+    Screen().PressClose();
+    EXPECT_EQ(Sent("AbandonarPartida").size(), 1u);
+    const std::vector<PendingScore> queued = PendingScores::Queued();
+    ASSERT_EQ(queued.size(), 1u) << "the score is saved for upload, as from the pause menu";
+    EXPECT_EQ(queued[0].score, 2);
+    EXPECT_EQ(queued[0].character, "hero");
+    EXPECT_EQ(queued[0].receipt, receipt);
+    EXPECT_EQ(rankingInsert->score.Value(), 0);
 }
 
 TEST_F(DefeatScreenTest, ADefeatDuringThePauseDialogOpensWhenTheDialogCloses) {

@@ -8,6 +8,7 @@
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/ControllerRenderer.hpp"
+#include "fighter/NetworkSync.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "network/RPCS.hpp"
 #include "platform/core/GameObject.hpp"
@@ -66,6 +67,60 @@ TEST_F(ReplicaTest, AnimationCodesSwitchMeleeBoxAuraAndDeathLayer) {
         EXPECT_EQ(p->Animation()->LastAnimation(), c.codes.back()) << trail;
         e.DestroyImmediate(&p->gameObject());
     }
+}
+
+TEST_F(ReplicaTest, AfterDeathLateCodesAreIgnoredAndTheMeleeBoxStaysOff) {
+    const std::vector<std::vector<const char*>> trails = {
+        {"CO1", "D", "CO2"},  // a queued blow's code, sent after the death
+        {"D", "CO1", "I"},    // "D" and the next state crossed on the way
+        {"E", "D", "E"},
+    };
+    for (const auto& codes : trails) {
+        PlayerInstance* p = Replica();
+        ASSERT_NE(p, nullptr);
+        std::string trail;
+        for (const char* code : codes) {
+            Opponent(*p).OnChange(code);
+            trail += std::string(code) + " ";
+        }
+        EXPECT_TRUE(Opponent(*p).Defeated()) << trail;
+        EXPECT_FALSE(Opponent(*p).MeleeBoxEnabled()) << trail;
+        EXPECT_FALSE(p->Renderer()->AuraShown()) << trail;
+        EXPECT_EQ(p->Animation()->LastAnimation(), "D") << trail;
+        e.DestroyImmediate(&p->gameObject());
+    }
+}
+
+TEST_F(ReplicaTest, ABlowFromAReplicaThatDiedHurtsNoMore) {
+    PlayerInstance* me = LocalFighter();
+    ASSERT_NE(me, nullptr);
+    PlayerInstance* other = Replica({}, me->transform().position());
+    ASSERT_NE(other, nullptr);
+    Opponent(*other).OnChange("CO1");
+    Frames(3);
+    const float hurt = me->Health()->Life();
+    ASSERT_LT(hurt, 1.0f);
+    Opponent(*other).OnChange("D");
+    Opponent(*other).OnChange("CO2");
+    Frames(20);
+    EXPECT_FLOAT_EQ(me->Health()->Life(), hurt);
+    EXPECT_FALSE(me->Dead);
+}
+
+TEST_F(ReplicaTest, EachNewCodeOfTheStateStreamFiresOnce) {
+    PlayerInstance* p = Replica();
+    ASSERT_NE(p, nullptr);
+    auto state = [&](const char* code, double t) {
+        p->NetworkSync()->OnNetworkState({Value(engine::net::Vec3{2, 0, 0}), Value(engine::net::Vec3{}), Value(code),
+                                          Value(1.0f)},
+                                         t);
+    };
+    const unsigned before = p->Animation()->TriggerCount();
+    state("R", 0.1);
+    state("R", 0.2);  // unchanged: nothing
+    state("CO1", 0.3);
+    EXPECT_EQ(p->Animation()->TriggerCount(), before + 2);
+    EXPECT_EQ(p->Animation()->LastAnimation(), "CO1");
 }
 
 TEST_F(ReplicaTest, TeamReplicaCarriesItsMeleeBoxOnTheTeamLayer) {

@@ -2,6 +2,13 @@
 // chat, gadgets), leaving and disconnects.
 #include "ServerFixture.hpp"
 #include "platform/net/Codec.hpp"
+#include "platform/signin/ScoreReceipt.hpp"
+#include "platform/signin/SessionTicket.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace arena::server::test {
 namespace {
@@ -162,6 +169,93 @@ TEST_F(Duel, AKillScoresForTheOtherTeamAndAllowsARespawn) {
     ASSERT_TRUE(b().Die(static_cast<int>(a().Id())));
     PumpAll(300);
     EXPECT_EQ(server_.CountLines({"event=kill"}), 2);
+}
+
+// Signed-in players (tickets of a test backend key) on a server with a receipt key.
+class Receipts : public ServerFixture {
+protected:
+    void SetUp() override {
+        keyFile = std::filesystem::temp_directory_path() / ("arena_receipt_" + std::to_string(::getpid()) + ".key");
+        std::filesystem::remove(keyFile);
+        StartServer({"--ticket-key", backend.Public().Hex(), "--receipt-key-file", keyFile.string()});
+        std::ifstream in(keyFile);
+        std::string seed;
+        in >> seed;
+        auto key = engine::signin::KeyPair::FromSeedHex(seed);
+        ASSERT_TRUE(key) << "the server wrote its new key to the file";
+        serverKey = key->Public();
+    }
+    void TearDown() override {
+        ServerFixture::TearDown();
+        std::filesystem::remove(keyFile);
+    }
+    LoginData SignedIn(const std::string& uid, const std::string& name) {
+        LoginData d;
+        d.ticket = engine::signin::EncodeTicket({uid, name, 0, 0, 4'000'000'000LL}, backend);
+        return d;
+    }
+    // The newest receipt a client got, checked against the server's key.
+    std::optional<engine::signin::ScoreReceipt> LastReceipt(TestClient& c) {
+        std::optional<engine::signin::ScoreReceipt> last;
+        for (const auto& call : c.Calls())
+            if (call.method == "ScoreReceipt" && call.args.size() == 1) {
+                auto r = engine::signin::VerifyReceipt(call.args[0].AsString(), {serverKey});
+                EXPECT_EQ(r.status, engine::signin::ReceiptCheck::kOk);
+                last = r.receipt;
+            }
+        return last;
+    }
+
+    engine::signin::KeyPair backend = engine::signin::KeyPair::Generate();
+    engine::signin::PublicKey serverKey;
+    std::filesystem::path keyFile;
+};
+
+TEST_F(Receipts, EachKillAndDeathOfAVisitIsSignedForThePlayerOnly) {
+    const std::string ua = "u00000000000000000000000000000001", ub = "u00000000000000000000000000000002";
+    TestClient& a = LoggedIn("a", SignedIn(ua, "Same"));
+    TestClient& b = LoggedIn("b", SignedIn(ub, "Same"));
+    TestClient& guest = LoggedIn("guest");
+    const int room = CreateAndEnter(a, RoomRequest{});
+    JoinAndEnter(b, room);
+    JoinAndEnter(guest, room);
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_NE(b.Respawn(0), 0u);
+        ASSERT_TRUE(b.Die(static_cast<int>(a.Id())));
+        ASSERT_TRUE(WaitAll([&] { return a.CountCalls("ScoreReceipt") == round && b.CountCalls("ScoreReceipt") == round; }));
+    }
+    // The guest kills b: nothing for the guest; b's deaths still count.
+    ASSERT_NE(b.Respawn(0), 0u);
+    ASSERT_TRUE(b.Die(static_cast<int>(guest.Id())));
+    ASSERT_TRUE(WaitAll([&] { return b.CountCalls("ScoreReceipt") == 3; }));
+    // A fall is no kill.
+    ASSERT_NE(a.Respawn(0), 0u);
+    ASSERT_TRUE(a.Die(static_cast<int>(a.Id())));
+    ASSERT_TRUE(WaitAll([&] { return a.CountCalls("ScoreReceipt") == 3; }));
+    PumpAll(100);
+    EXPECT_EQ(guest.CountCalls("ScoreReceipt"), 0);
+
+    const auto ra = LastReceipt(a), rb = LastReceipt(b);
+    ASSERT_TRUE(ra && rb);
+    EXPECT_EQ(ra->userId, ua);
+    EXPECT_EQ(ra->kills, 2);
+    EXPECT_EQ(ra->deaths, 1);
+    EXPECT_EQ(rb->userId, ub);
+    EXPECT_EQ(rb->kills, 0);
+    EXPECT_EQ(rb->deaths, 3);
+    EXPECT_NE(ra->visit, rb->visit);
+    EXPECT_LE(ra->start, ra->time);
+
+    // A new visit starts from nothing, under a new id.
+    ASSERT_TRUE(b.Leave());
+    JoinAndEnter(b, room);
+    ASSERT_NE(b.Respawn(0), 0u);
+    ASSERT_TRUE(b.Die(static_cast<int>(a.Id())));
+    ASSERT_TRUE(WaitAll([&] { return a.CountCalls("ScoreReceipt") == 4; }));
+    EXPECT_EQ(LastReceipt(a)->kills, 3) << "a is still in its first visit";
+    ASSERT_TRUE(WaitAll([&] { return b.CountCalls("ScoreReceipt") == 4; }));
+    EXPECT_EQ(LastReceipt(b)->deaths, 1);
+    EXPECT_NE(LastReceipt(b)->visit, rb->visit);
 }
 
 TEST_F(Duel, OnlyTheOwnerActsOnAFighter) {

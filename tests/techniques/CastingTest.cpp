@@ -312,6 +312,39 @@ TEST_F(Casting, AnAutoWalkEndsTheTechniqueWhenItsTimeIsUp) {
     EXPECT_EQ(effects->ShowingCount(), 0u);
 }
 
+TEST_F(Casting, DeathEndsAHeldTechniqueAndADirectionPressNeverWalksTheBody) {
+    Slots({{&beam, 2.0f, 0.1f}});
+    tech->RequestTechnique(0);
+    Frames(8);
+    ASSERT_TRUE(p->OnTechniqueCallback);
+    p->Health()->OnDamage(5.0f, 9);
+    ASSERT_TRUE(p->Dead);
+    EXPECT_FALSE(p->OnTechniqueCallback);
+    EXPECT_FALSE(p->OnTechnique);
+    EXPECT_EQ(InUse(), 0u) << "the beam goes with its caster";
+    EXPECT_EQ(Sent("DisableTechnique"), 1u) << "and the others are told";
+    const float x = p->transform().position().x;
+    cmd->OnMovement(1);
+    Frames(30);
+    EXPECT_EQ(p->ControllerMovement()->direction, 0);
+    EXPECT_FLOAT_EQ(p->transform().position().x, x);
+    EXPECT_EQ(Anim(*p), "D");
+    cmd->OnStopMovement(1);
+    EXPECT_EQ(Anim(*p), "D");
+}
+
+TEST_F(Casting, AHeldTechniqueWhoseSpawnCameAfterDeathEndsAtOnce) {
+    Slots({{&beam, 2.0f, 0.3f}});
+    tech->RequestTechnique(0);
+    p->Health()->OnDamage(5.0f, 9);
+    ASSERT_TRUE(p->Dead);
+    Frames(30);  // the spawn comes
+    EXPECT_FALSE(p->OnTechniqueCallback);
+    EXPECT_EQ(InUse(), 0u);
+    EXPECT_EQ(Sent("DisableTechnique"), 1u);
+    EXPECT_EQ(Anim(*p), "D");
+}
+
 TEST_F(Casting, AWalkingTechniqueThatHitsSomethingStopsItsWalkTimer) {
     beam.autoWalk = true;
     beam.walkDistance = 1.0f;

@@ -240,6 +240,7 @@ TEST_F(BackendIntegrationTest, UploadedScoresFillTheThreePeriods) {
         insert->signOperation = config_.Request("scoreUpload").operation;
         insert->factor = 1;
         for (int i = 0; i < score; ++i) insert->Increase();
+        insert->SetReceipt(backend_->Receipt(c.SignInService().UserId(), score));
         insert->SaveScore(character);
         ASSERT_TRUE(c.RunUntil([&] { return c.engine.Get<engine::HttpClient>()->Pending() == 0; }));
     };

@@ -3,7 +3,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "ChildProcess.hpp"
+#include "platform/signin/ScoreReceipt.hpp"
 
 namespace web_test {
 
@@ -19,8 +22,15 @@ BackendRunner::BackendRunner(const std::string& folder) : folder_(folder) {
     if (binary.empty()) return;
     process_ = std::make_unique<test_support::ServedBackend>(
         binary, "sqlite:" + folder_ + "/backend.db", folder_,
-        std::vector<std::string>{"--threads", "4", "--rate", "0", "--ranking-cache-ms", "0"});
+        std::vector<std::string>{"--threads", "4", "--rate", "0", "--ranking-cache-ms", "0", "--receipt-key",
+                                 gameServer_.Public().Hex()});
     base_ = "http://127.0.0.1:" + std::to_string(process_->Port());
+}
+
+std::string BackendRunner::Receipt(const std::string& userId, int kills) {
+    char visit[33];
+    std::snprintf(visit, sizeof visit, "%032x", ++visits_);
+    return engine::signin::EncodeReceipt({userId, visit, kills, 0, 1, 2}, gameServer_);
 }
 
 void BackendRunner::Stop() {

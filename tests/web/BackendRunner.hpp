@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ServedBackend.hpp"
+#include "platform/signin/DeviceKey.hpp"
 
 namespace web_test {
 
@@ -34,8 +35,12 @@ public:
     std::string PublicKey() const;
     /// Stops the process; the address stops answering.
     void Stop();
+    /// A score receipt of a visit, signed by the game server key this backend trusts.
+    std::string Receipt(const std::string& userId, int kills);
 
 private:
+    engine::signin::KeyPair gameServer_ = engine::signin::KeyPair::Generate();
+    unsigned visits_ = 0;
     std::string folder_;
     std::string base_;
     std::unique_ptr<test_support::ServedBackend> process_;

@@ -6,6 +6,12 @@
 #include "web/GlobalRanking.hpp"
 #include "web/GlobalRankingInsert.hpp"
 #include "web/GlobalRankingSlot.hpp"
+#include "web/PendingScores.hpp"
+#include "platform/signin/ScoreReceipt.hpp"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include "web/NicknameHandler.hpp"
 
 namespace {
@@ -280,11 +286,30 @@ protected:
         auto* obj = client_.engine.CreateObject("Arena");
         insert_ = obj->AddComponent<GlobalRankingInsert>();
         insert_->_php = obj->AddComponent<PHPInterpreter>();
-        insert_->form = PHPForm({{"score", "0"}, {"userId", ""}, {"uniqueId", ""}, {"gameId", "1"}});
+        insert_->form = PHPForm({{"score", "0"}, {"userId", ""}, {"uniqueId", ""}, {"receipt", ""}, {"gameId", "1"}});
         insert_->url = backend_.Url("/ranking/score");
         insert_->factor = 2;
         hero_.id = "hero01";
         backend_.Reply("/ranking/score", R"({"id":1,"code":0,"sucess":2,"msg":"saved"})");
+    }
+
+    /// A receipt of the game server for a visit of the signed-in player (the client reads it but
+    /// leaves checking its signature to the backend).
+    std::string Receipt(int kills, const std::string& visit = "0123456789abcdef0123456789abcdef") {
+        return engine::signin::EncodeReceipt({client_.SignInService().UserId(), visit, kills, 0, 1, 2}, serverKey_);
+    }
+    void SignedIn() {
+        ASSERT_TRUE(client_.SignIn());
+        client_.social->Register(GlobalUserInfo("Kai"), client_.SignInService().UserId());
+    }
+    /// A new arena (or menu) with its own upload, as each scene builds one.
+    GlobalRankingInsert* NewInsert() {
+        auto* obj = client_.engine.CreateObject("Scene");
+        auto* insert = obj->AddComponent<GlobalRankingInsert>();
+        insert->_php = obj->AddComponent<PHPInterpreter>();
+        insert->form = PHPForm({{"score", "0"}, {"userId", ""}, {"uniqueId", ""}, {"receipt", ""}, {"gameId", "1"}});
+        insert->url = backend_.Url("/ranking/score");
+        return insert;
     }
 
     ScratchFolder folder_;
@@ -292,6 +317,7 @@ protected:
     WebClient client_{folder_.path()};
     GlobalRankingInsert* insert_ = nullptr;
     Character hero_;
+    engine::signin::KeyPair serverKey_ = engine::signin::KeyPair::Generate();
 };
 
 TEST_F(ScoreUploadTest, AVisitUploadsItsCountOnceWhenWorthIt) {
@@ -312,6 +338,7 @@ TEST_F(ScoreUploadTest, AVisitUploadsItsCountOnceWhenWorthIt) {
     insert_->Increase();
     insert_->Increase();
     EXPECT_EQ(insert_->score.Value(), 3);
+    insert_->SetReceipt(Receipt(3));
     insert_->SaveScore(hero_);
     insert_->SaveScore(hero_);  // the same visit is not uploaded twice
     ASSERT_TRUE(client_.RunUntil([&] { return backend_.RequestsTo("/ranking/score").size() == 1; }));
@@ -321,19 +348,106 @@ TEST_F(ScoreUploadTest, AVisitUploadsItsCountOnceWhenWorthIt) {
     EXPECT_EQ(sent[0].Field("score"), "3");
     EXPECT_EQ(sent[0].Field("uniqueId"), "hero01");
     EXPECT_EQ(sent[0].Field("userId"), client_.SignInService().UserId());
+    EXPECT_EQ(sent[0].Field("receipt"), Receipt(3));
     EXPECT_TRUE(sent[0].SignedFor("score", web_test::Now()));
+    EXPECT_TRUE(PendingScores::Queued().empty()) << "the backend took it";
 }
 
 TEST_F(ScoreUploadTest, TheUploadSurvivesLeavingTheArena) {
     ASSERT_TRUE(client_.SignIn());
     client_.social->Register(GlobalUserInfo("Kai"), client_.SignInService().UserId());
     insert_->score = 5;
+    insert_->SetReceipt(Receipt(5));
     insert_->SaveScore(hero_);
     client_.engine.LoadScene("Game");  // leaving the match ends the arena scene in this frame
     client_.Frames(1);
     ASSERT_EQ(client_.ActiveScene(), "Game");
     ASSERT_TRUE(client_.RunUntil([&] { return backend_.RequestsTo("/ranking/score").size() == 1; }));
     EXPECT_EQ(backend_.RequestsTo("/ranking/score")[0].Field("score"), "5");
+}
+
+TEST_F(ScoreUploadTest, NoWayOutOfAMatchLosesTheScore) {
+    SignedIn();
+    // A lost connection or a quit ends the arena scene without the pause menu: the visit is kept
+    // and the next scene's upload (the menu's) sends it.
+    insert_->Increase();
+    insert_->Increase();
+    insert_->SetReceipt(Receipt(2, "00000000000000000000000000000001"));
+    client_.engine.Destroy(&insert_->gameObject());
+    client_.Frames(2);
+    EXPECT_TRUE(backend_.RequestsTo("/ranking/score").empty());
+    ASSERT_EQ(PendingScores::Queued().size(), 1u);
+    GlobalRankingInsert* menu = NewInsert();
+    ASSERT_TRUE(client_.RunUntil([&] { return backend_.RequestsTo("/ranking/score").size() == 1; }));
+    EXPECT_EQ(backend_.RequestsTo("/ranking/score")[0].Field("score"), "4") << "two kills, 2 each";
+    ASSERT_TRUE(client_.RunUntil([&] { return PendingScores::Queued().empty(); }));
+
+    // A visit whose upload got no answer stays queued and goes again at the next start.
+    backend_.Reply("/ranking/score", "");
+    GlobalRankingInsert* arena = NewInsert();
+    client_.Frames(2);
+    arena->Increase();
+    arena->Increase();
+    arena->Increase();
+    arena->SetReceipt(Receipt(3, "00000000000000000000000000000002"));
+    arena->SaveScore(hero_);
+    ASSERT_TRUE(client_.RunUntil([&] { return backend_.RequestsTo("/ranking/score").size() == 2; }));
+    client_.Frames(5);
+    ASSERT_EQ(PendingScores::Queued().size(), 1u);
+    backend_.Reply("/ranking/score", R"({"id":0,"code":3,"sucess":1,"msg":"receipt already used"})");
+    client_.Frames(1);
+    (void)menu;
+    client_.engine.LoadScene("Game");
+    NewInsert();
+    client_.Frames(1);
+    EXPECT_TRUE(backend_.RequestsTo("/ranking/score").size() == 2) << "one try per visit every 30 s";
+}
+
+TEST(ScoreUploadAfterAKill, AVisitAKilledGameLeftIsUploadedAtTheNextStart) {
+    ScratchFolder folder;
+    std::string userId;
+    {
+        WebClient first(folder.path());
+        ASSERT_TRUE(first.SignIn());
+        userId = first.SignInService().UserId();
+    }
+    const std::string receipt = engine::signin::EncodeReceipt(
+        {userId, "00000000000000000000000000000003", 4, 1, 1, 2}, engine::signin::KeyPair::Generate());
+    // A match in another process counts four kills and gets its receipt, and is killed at once.
+    const pid_t child = fork();
+    if (child == 0) {
+        auto opened = engine::PrefsDatabase::Open(folder.path());
+        if (!opened.database) _exit(3);
+        engine::PrefsDatabase::SetCurrent(opened.database.get());
+        engine::Engine e;
+        GlobalRankingInsert* insert = e.CreateObject("Arena")->AddComponent<GlobalRankingInsert>();
+        for (int i = 0; i < 4; ++i) insert->Increase();
+        insert->SetReceipt(receipt);
+        raise(SIGKILL);
+        _exit(4);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    // The next start of the game, signed in as the same player.
+    FakeBackend backend;
+    backend.Reply("/ranking/score", R"({"id":1,"code":0,"sucess":2,"msg":"saved"})");
+    WebClient next(folder.path());
+    ASSERT_TRUE(next.SignIn());
+    ASSERT_EQ(next.SignInService().UserId(), userId);
+    next.social->Register(GlobalUserInfo("Kai"), userId);
+    auto* obj = next.engine.CreateObject("Menu");
+    auto* menu = obj->AddComponent<GlobalRankingInsert>();
+    menu->_php = obj->AddComponent<PHPInterpreter>();
+    menu->form = PHPForm({{"score", "0"}, {"userId", ""}, {"uniqueId", ""}, {"receipt", ""}, {"gameId", "1"}});
+    menu->url = backend.Url("/ranking/score");
+    ASSERT_TRUE(next.RunUntil([&] { return backend.RequestsTo("/ranking/score").size() == 1; }));
+    const auto sent = backend.RequestsTo("/ranking/score")[0];
+    EXPECT_EQ(sent.Field("score"), "4");
+    EXPECT_EQ(sent.Field("receipt"), receipt);
+    ASSERT_TRUE(next.RunUntil([&] { return PendingScores::Queued().empty(); }));
 }
 
 }  // namespace

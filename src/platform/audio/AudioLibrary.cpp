@@ -127,7 +127,7 @@ public:
             auto clip = std::make_shared<AudioClip>();
             clip->name = name;
             clip->sampleRate = rate;
-            clip->samples = SynthesizeEffect(e, rate);
+            clip->synthesise = [e, rate] { return SynthesizeEffect(e, rate); };
             lib.clips_[name] = clip;
         }
         if (root.Has("music")) {
@@ -167,7 +167,7 @@ public:
                 auto clip = std::make_shared<AudioClip>();
                 clip->name = name;
                 clip->sampleRate = rate;
-                clip->samples = SynthesizeMusic(d, rate);
+                clip->synthesise = [d, rate] { return SynthesizeMusic(d, rate); };
                 lib.music_[name] = clip;
             }
         }
@@ -212,6 +212,13 @@ void AudioLibrary::LoadFile(const std::filesystem::path& file) {
     AudioLibrary fresh;
     AudioLoader::Document(fresh, doc, file.string());
     *this = std::move(fresh);
+}
+
+std::vector<AudioClipPtr> AudioLibrary::AllClips() const {
+    std::vector<AudioClipPtr> out;
+    for (const auto& [name, clip] : clips_) out.push_back(clip);
+    for (const auto& [name, clip] : music_) out.push_back(clip);
+    return out;
 }
 
 AudioClipPtr AudioLibrary::Clip(std::string_view name) const {

@@ -1,5 +1,6 @@
 #pragma once
-// The game's sounds (data/audio.json): effect and music descriptions synthesised into clips at load.
+// The game's sounds (data/audio.json): effect and music descriptions read at load and synthesised
+// into samples when a clip is first played.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -32,6 +33,8 @@ public:
     const std::vector<AudioClipPtr>& effects() const { return effects_; }
     /// The music loop of that name ("menu", "battle"), or null.
     AudioClipPtr Music(std::string_view name) const;
+    /// Every effect and music clip (each once; aliases name some of them).
+    std::vector<AudioClipPtr> AllClips() const;
     /// Every clip name, sorted.
     std::vector<std::string> ClipNames() const;
     int sampleRate() const { return sampleRate_; }

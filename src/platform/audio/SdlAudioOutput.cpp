@@ -1,5 +1,7 @@
 #include "platform/audio/SdlAudioOutput.hpp"
 
+#include "platform/audio/AudioLibrary.hpp"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -37,6 +39,15 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string* error) {
         return nullptr;
     }
     std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput());
+    // Sounds are synthesised on first use; with a device to play them on, make them now, off the
+    // main thread, so that the first blow or menu does not wait for its sound.
+    if (std::shared_ptr<const AudioLibrary> library = AudioLibrary::Shared())
+        out->warmUp_ = std::thread([library, stop = &out->stopWarmUp_] {
+            for (const AudioClipPtr& clip : library->AllClips()) {
+                if (stop->load()) return;
+                clip->Samples();
+            }
+        });
     Uint16 format = 0;
     Mix_QuerySpec(&out->rate_, &format, &out->channels_);
     Mix_AllocateChannels(kLoopVoices + kOneShotVoices);
@@ -46,6 +57,8 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string* error) {
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
+    stopWarmUp_ = true;
+    if (warmUp_.joinable()) warmUp_.join();
     Mix_HaltChannel(-1);
     for (auto& [clip, c] : cache_)
         if (c.chunk) Mix_FreeChunk(c.chunk);
@@ -55,7 +68,7 @@ SdlAudioOutput::~SdlAudioOutput() {
 }
 
 Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClipPtr& clip) {
-    if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return nullptr;
+    if (!clip || clip->Samples().empty() || clip->sampleRate <= 0) return nullptr;
     if (auto it = cache_.find(clip.get()); it != cache_.end()) return it->second.chunk;
     if (cache_.size() >= kMaxCached) {
         // Forget clips that no voice is playing.

@@ -1,8 +1,10 @@
 #pragma once
 // The sound device through SDL_mixer: looping voices (music, aura) and one-shot voices for effects.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Audio.hpp"
@@ -62,6 +64,9 @@ private:
         Mix_Chunk* chunk = nullptr;
     };
     std::map<const AudioClip*, Converted> cache_;
+    // Synthesises the shared library's clips ahead of their first use (stopped and joined at close).
+    std::thread warmUp_;
+    std::atomic<bool> stopWarmUp_{false};
     std::vector<AudioEvent> events_;
     LoopVoice loops_[kLoopVoices] = {};  // the voice on each loop channel (0: free)
     LoopVoice nextVoice_ = 1;

@@ -1,6 +1,8 @@
 #pragma once
 // Sound: clips, the output device interface, a recording null output and the audio source component.
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,13 +11,27 @@
 
 namespace engine {
 
-/// A sound clip: mono float samples synthesised at load (or empty for a silent placeholder).
+/// A sound clip: mono float samples, made whole or synthesised on first use (or empty for a silent
+/// placeholder).
 struct AudioClip {
     std::string name;
     int sampleRate = 22050;
-    std::vector<float> samples;
-    /// Length in seconds.
-    float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+    /// The samples of a clip made whole; a clip with `synthesise` fills them on first use.
+    mutable std::vector<float> samples;
+    /// Makes the samples when they are first needed (null: `samples` is already the clip): a
+    /// program that never plays a sound (headless, tests) never pays for synthesising it.
+    std::function<std::vector<float>()> synthesise;
+
+    /// The samples, synthesised on the first call (safe from any thread; later calls share them).
+    const std::vector<float>& Samples() const {
+        if (synthesise) std::call_once(synthesisOnce, [this] { samples = synthesise(); });
+        return samples;
+    }
+    /// Length in seconds (synthesises a lazy clip).
+    float length() const { return sampleRate > 0 ? static_cast<float>(Samples().size()) / sampleRate : 0.0f; }
+
+    /// Guards the one synthesis (part of the clip only so that clips stay simple aggregates).
+    mutable std::once_flag synthesisOnce;
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 

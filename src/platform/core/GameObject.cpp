@@ -8,7 +8,9 @@
 
 namespace engine {
 
-GameObject::GameObject(Engine& /*engine*/, std::string name) : name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Engine& /*engine*/, std::string name) : name_(std::move(name)), transform_(*this) {
+    tags_.reserve(4);  // pooled objects change tags on every use without allocating
+}
 
 GameObject::~GameObject() = default;
 

@@ -19,6 +19,12 @@ constexpr std::int64_t kDisconnectGraceMs = 1000;
 constexpr int kQuickPings = 3;
 constexpr std::int64_t kQuickPingIntervalMs = 200;
 constexpr int kMaxEventsPerService = 4096;
+// A state batch's acknowledgement waits up to this long for a state message to carry it before it
+// is sent alone; a due state waits as long for the next batch's acknowledgement.
+constexpr std::int64_t kAckHoldMs = 15;
+// A state equal to the last one sent is sent once more at the normal rate (in case that one was
+// lost), then only this often.
+constexpr std::int64_t kUnchangedStateIntervalMs = 500;
 
 bool FitsLimits(const Values& values, const Limits& limits) {
     if (values.size() > limits.maxValues) return false;
@@ -44,8 +50,10 @@ struct ClientConnection::Impl {
     };
     struct PendingState {
         Values values;
+        Values sentValues;  // the last values sent
         std::int64_t stampMs = 0;
         std::int64_t lastSentMs = -1'000'000;
+        int repeats = 0;    // times sentValues went out unchanged after the first
         bool dirty = false;
     };
 
@@ -66,6 +74,8 @@ struct ClientConnection::Impl {
     std::int64_t connectStartMs = 0;
     std::int64_t disconnectStartMs = 0;
     std::int64_t lastPingMs = 0;
+    std::int64_t ackSinceMs = -1;  // when the waiting acknowledgement became due
+    std::int64_t lastBatchMs = -1;  // when the last state batch was applied
     int pingsSent = 0;
     std::optional<RefuseMessage> refusal;
 
@@ -99,6 +109,7 @@ struct ClientConnection::Impl {
         receiver.Reset();
         playerId = 0;
         clock = NetClock();
+        ackSinceMs = lastBatchMs = -1;
         pingsSent = 0;
         refusal.reset();
         state = ConnectionState::Disconnected;
@@ -201,6 +212,7 @@ struct ClientConnection::Impl {
             if (r == StateReceiver::Result::Malformed) return Drop("state batch: " + why);
             if (r != StateReceiver::Result::Applied) return;
             ++stats.batchesIn;
+            lastBatchMs = now;
             for (StateUpdate& u : updates)
                 events.emplace_back(StateReceivedEvent{u.viewId, u.senderTime, std::move(u.values)});
             return;
@@ -240,16 +252,35 @@ struct ClientConnection::Impl {
             lastPingMs = now;
             ++pingsSent;
         }
+        // States follow the batches: an acknowledgement takes every changing state that is at
+        // least half due along, and while batches flow a due state waits a little for the next one.
+        if (!receiver.AckDue())
+            ackSinceMs = -1;
+        else if (ackSinceMs < 0)
+            ackSinceMs = now;
+        const bool batchesFlow = lastBatchMs >= 0 && now - lastBatchMs < 2 * kTickMs;
         for (auto& [view, pending] : pendingStates) {
-            if (!pending.dirty || now - pending.lastSentMs < options.stateIntervalMs) continue;
-            Send(Encode(ClientMessage(StateMessage{view, pending.stampMs, pending.values})), kStateChannel,
-                 false);
+            if (!pending.dirty) continue;
+            const bool same = pending.values == pending.sentValues;
+            const bool standing = same && pending.repeats >= 1;
+            const std::int64_t interval = standing ? kUnchangedStateIntervalMs : options.stateIntervalMs;
+            const std::int64_t since = now - pending.lastSentMs;
+            const bool go = receiver.AckDue() && !standing ? since >= interval / 2
+                                                           : since >= interval + (batchesFlow ? kAckHoldMs : 0);
+            if (!go) continue;
+            StateMessage m{view, pending.stampMs, pending.values, std::nullopt};
+            std::uint32_t ack;
+            if (receiver.TakeAck(ack)) m.ack = ack;
+            Send(Encode(ClientMessage(m)), kStateChannel, false);
             ++stats.statesOut;
+            pending.repeats = same ? pending.repeats + 1 : 0;
+            if (!same) pending.sentValues = pending.values;
             pending.lastSentMs = now;
             pending.dirty = false;
         }
         std::uint32_t ack;
-        if (receiver.TakeAck(ack)) Send(Encode(ClientMessage(AckMessage{ack})), kStateChannel, false);
+        if (receiver.AckDue() && now - ackSinceMs >= kAckHoldMs && receiver.TakeAck(ack))
+            Send(Encode(ClientMessage(AckMessage{ack})), kStateChannel, false);
     }
 };
 

@@ -120,10 +120,11 @@ struct ClientEncoder : Writer {
     }
     void operator()(const CallMessage& m) { Call(MsgType::Call, m.viewId, m.method, m.args); }
     void operator()(const StateMessage& m) {
-        Begin(MsgType::State, 4);
+        Begin(MsgType::State, m.ack ? 5 : 4);
         pk.pack_uint32(m.viewId);
         pk.pack_int64(m.senderTimeMs);
         PackValues(pk, st, m.values);
+        if (m.ack) pk.pack_uint32(*m.ack);
     }
     void operator()(const PingMessage& m) {
         Begin(MsgType::Ping, 2);
@@ -308,8 +309,17 @@ bool DecodeClientMessage(const std::uint8_t* data, std::size_t size, const Limit
                 return ReadMessage<LoginMessage>(r, limits, fields, 3, "login", out);
             case static_cast<int>(MsgType::Call):
                 return ReadMessage<CallMessage>(r, limits, fields, 4, "call", out);
-            case static_cast<int>(MsgType::State):
-                return ReadMessage<StateMessage>(r, limits, fields, 4, "state", out);
+            case static_cast<int>(MsgType::State): {
+                // The fifth field, an acknowledgement, is optional.
+                StateMessage m;
+                std::uint32_t ack = 0;
+                if (ExpectFields(r, fields, fields == 5 ? 5 : 4, "state") && ReadFields(r, limits, m) &&
+                    (fields == 4 || r.Unsigned32(ack, "acknowledged tick"))) {
+                    if (fields == 5) m.ack = ack;
+                    out = std::move(m);
+                }
+                return;
+            }
             case static_cast<int>(MsgType::Ping):
                 return ReadMessage<PingMessage>(r, limits, fields, 2, "ping", out);
             case static_cast<int>(MsgType::Ack):

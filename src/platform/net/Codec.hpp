@@ -3,6 +3,7 @@
 // breaks a limit, has a wrong field type, trailing bytes or a non-finite float is refused whole.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -30,6 +31,9 @@ struct StateMessage {
     ViewId viewId = 0;              ///< the object
     std::int64_t senderTimeMs = 0;  ///< the sender's network time when the values were written
     Values values;                  ///< state values, in the object's layout
+    /// The acknowledgement of a state batch carried along (same meaning as AckMessage::tick),
+    /// so that a client streaming state sends no lone acknowledgements; none: no fifth field.
+    std::optional<std::uint32_t> ack;
 };
 
 /// Client asks for the server clock.

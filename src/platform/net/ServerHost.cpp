@@ -229,7 +229,12 @@ void ServerHost::Impl::OnReceive(ENetPeer* p, ENetPacket* packet, std::uint8_t c
     // Everything else is unreliable traffic under one rate limit.
     if (!peer->unreliable.Take(Now()))
         return Dropped(*peer, DropKind::Flood, "over the rate of state messages");
-    if (auto* m = std::get_if<StateMessage>(&message)) return OnState(*peer, *m);
+    if (auto* m = std::get_if<StateMessage>(&message)) {
+        if (m->ack && !peer->sender.Acknowledge(*m->ack))
+            Dropped(*peer, DropKind::BadAck, "ack of tick " + std::to_string(*m->ack) + " never sent");
+        if (peer->closing) return;
+        return OnState(*peer, *m);
+    }
     if (auto* m = std::get_if<PingMessage>(&message)) {
         SendBytes(*peer, Encode(ServerMessage(PongMessage{m->clientTimeMs, Now()})), kStateChannel,
                   false);

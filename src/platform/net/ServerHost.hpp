@@ -146,11 +146,12 @@ public:
     void Poll(int timeoutMs, std::vector<ServerEvent>& out);
     /// Runs the due state step, one chunk of clients at a time: a step's first call commits the
     /// newest states, each call sends up to batchChunk clients of the step's phase group their
-    /// batches and flushes; a tick's last step also checks for late logins and slow clients
-    /// (appending their events). Call again (after servicing the socket) while NextStepDueMs()
-    /// has passed.
+    /// batches and flushes. Phase groups without members are skipped. About once a second it also
+    /// checks for late logins and slow clients (appending their events). Call again (after
+    /// servicing the socket) while NextStepDueMs() has passed.
     void Step(std::vector<ServerEvent>& out);
-    /// Server clock time at which Step() has work (in the past while a step is half sent).
+    /// Server clock time at which Step() has work (in the past while a step is half sent; far in
+    /// the future when nobody is connected, so that an idle server sleeps).
     std::int64_t NextStepDueMs() const;
     /// Runs the steps left of the next tick at once, for every phase group.
     void Tick(std::vector<ServerEvent>& out);

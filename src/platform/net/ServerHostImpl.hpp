@@ -76,7 +76,7 @@ struct ServerHost::Impl {
     std::uint32_t stepTick = 0;
     std::uint32_t stepPhase = 0;
     std::uint32_t stepNumber = 0;
-    std::uint32_t lastSlowCheckTick = 0;
+    std::int64_t nextCheckMs = 0;  // next look for overdue logins and slow clients
     std::vector<PlayerId> stepQueue;
     std::size_t stepPos = 0;
     std::vector<ViewId> offered;
@@ -151,6 +151,8 @@ struct ServerHost::Impl {
     void LeaveGroup(Peer& peer);
     void BeginStep();
     void SendChunk();
+    bool SkipEmptyPhases();
+    bool AnyGroupMember() const;
     void SendBatch(Peer& peer);
     void CheckSlowAndLate();
 };

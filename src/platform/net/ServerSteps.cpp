@@ -2,6 +2,7 @@
 // group, each tick runs one step per group, and a step commits the newest offered states and
 // sends the group's batches in chunks, so that the socket is serviced between them.
 #include <algorithm>
+#include <limits>
 
 #include "platform/net/ServerHost.hpp"
 #include "platform/net/ServerHostImpl.hpp"
@@ -23,7 +24,8 @@ void ServerHost::Impl::StartSteps() {
     clock = StatePhaseClock(options.statePhases);
     groups.assign(clock.Phases(), {});
     stepOpen = false;
-    stepTick = stepPhase = stepNumber = lastSlowCheckTick = 0;
+    stepTick = stepPhase = stepNumber = 0;
+    nextCheckMs = kSlowCheckTicks * kTickMs;
     offered.clear();
 }
 
@@ -74,10 +76,22 @@ void ServerHost::Impl::SendChunk() {
     }
     if (stepPos < stepQueue.size()) return;
     stepOpen = false;
-    if (stepPhase + 1 == clock.Phases() && stepTick >= lastSlowCheckTick + kSlowCheckTicks) {
-        lastSlowCheckTick = stepTick;
-        CheckSlowAndLate();
+}
+
+// Moves the clock past phase groups without members: there is nothing to send there, so an idle
+// server need not wake for them. False when no group has a member.
+bool ServerHost::Impl::SkipEmptyPhases() {
+    for (std::uint32_t n = 0; n < clock.Phases(); ++n) {
+        if (!groups[clock.NextPhase()].empty()) return true;
+        clock.Advance();
     }
+    return false;
+}
+
+bool ServerHost::Impl::AnyGroupMember() const {
+    for (const auto& g : groups)
+        if (!g.empty()) return true;
+    return false;
 }
 
 void ServerHost::Impl::SendBatch(Peer& peer) {
@@ -121,19 +135,30 @@ void ServerHost::Impl::CheckSlowAndLate() {
 void ServerHost::Step(std::vector<ServerEvent>& out) {
     Impl& d = *impl_;
     if (!d.host) return;
-    if (!d.stepOpen) {
-        if (d.Now() < d.clock.NextDueMs()) return;
-        d.BeginStep();
-    }
     d.out = &out;
-    d.SendChunk();
+    const std::int64_t now = d.Now();
+    if (now >= d.nextCheckMs) {
+        d.nextCheckMs = now + kSlowCheckTicks * kTickMs;
+        if (!d.peers.empty()) d.CheckSlowAndLate();
+    }
+    if (!d.stepOpen && d.SkipEmptyPhases() && now >= d.clock.NextDueMs()) d.BeginStep();
+    if (d.stepOpen) {
+        d.SendChunk();
+        if (!d.stepOpen) d.SkipEmptyPhases();
+    }
     enet_host_flush(d.host);
     d.out = nullptr;
 }
 
 std::int64_t ServerHost::NextStepDueMs() const {
     const Impl& d = *impl_;
-    return d.stepOpen ? d.clock.DueMs(d.stepTick, d.stepPhase) : d.clock.NextDueMs();
+    // With nobody in any phase group only the check for overdue logins and slow clients is due,
+    // and only while there are connections.
+    std::int64_t due = d.stepOpen ? d.clock.DueMs(d.stepTick, d.stepPhase)
+                       : d.AnyGroupMember() ? d.clock.NextDueMs()
+                                            : std::numeric_limits<std::int64_t>::max();
+    if (!d.peers.empty()) due = std::min(due, d.nextCheckMs);
+    return due;
 }
 
 void ServerHost::Tick(std::vector<ServerEvent>& out) {

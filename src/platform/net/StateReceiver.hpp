@@ -42,6 +42,8 @@ public:
                  std::string* why = nullptr);
     /// The acknowledgement to send, if one is due: the newest applied tick, or 0 after NoBase.
     bool TakeAck(std::uint32_t& tick);
+    /// True while an acknowledgement waits to be taken.
+    bool AckDue() const { return ackDue_; }
     /// Forgets everything (new connection).
     void Reset();
 

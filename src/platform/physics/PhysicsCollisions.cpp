@@ -192,7 +192,11 @@ void PhysicsWorld::FindSolidContacts() {
         if (!Participates(*c)) continue;
         FindKinematicContacts(*c);
     }
-    std::stable_sort(newContacts_.begin(), newContacts_.end());
+    // In place (a stable sort takes a buffer from the heap every step): ties keep their search order.
+    for (size_t i = 0; i < newContacts_.size(); ++i) newContacts_[i].found = static_cast<uint32_t>(i);
+    std::sort(newContacts_.begin(), newContacts_.end(), [](const CollisionRecord& x, const CollisionRecord& y) {
+        return x.SamePair(y) ? x.found < y.found : x < y;
+    });
     newContacts_.erase(std::unique(newContacts_.begin(), newContacts_.end(),
                                    [](const CollisionRecord& x, const CollisionRecord& y) { return x.SamePair(y); }),
                        newContacts_.end());

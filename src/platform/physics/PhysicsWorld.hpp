@@ -146,6 +146,7 @@ private:
         Vector2 points[2];
         float separations[2] = {0, 0};
         Vector2 velA, velB;
+        uint32_t found = 0;  // place in the step's search (the first found of a pair wins)
         bool operator<(const CollisionRecord& o) const { return sa != o.sa ? sa < o.sa : sb < o.sb; }
         bool SamePair(const CollisionRecord& o) const { return sa == o.sa && sb == o.sb; }
     };

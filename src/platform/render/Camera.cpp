@@ -21,14 +21,14 @@ Affine2 Camera::WorldToScreen() const {
     RectF r = PixelRect();
     float size = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
     float ppu = r.h / (2.0f * size);
-    Vector2 c = transform().position();
+    Vector2 c = transform().position() + shake;
     // sx = (x - cx)·ppu + centre x; sy = centre y - (y - cy)·ppu
     return {ppu, 0, 0, -ppu, r.x + r.w * 0.5f - c.x * ppu, r.y + r.h * 0.5f + c.y * ppu};
 }
 
 RectF Camera::ViewWorldRect() const {
     float h = 2.0f * orthographicSize, w = h * aspect();
-    Vector2 c = transform().position();
+    Vector2 c = transform().position() + shake;
     return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
 }
 

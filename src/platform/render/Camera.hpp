@@ -18,6 +18,9 @@ public:
     int depth = 0;
     /// Part of the screen drawn into, in fractions of its size (x, y from the top-left).
     RectF viewport{0, 0, 1, 1};
+    /// Offset of the view from the transform's position (screen shake), world units; it moves
+    /// only the picture, never the camera's object.
+    Vector2 shake;
 
     /// The camera's screen area in pixels.
     RectF PixelRect() const;

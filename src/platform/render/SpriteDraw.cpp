@@ -21,8 +21,16 @@ void PartBinding::Refresh(const SpriteDescriptor* s, const AnimatorController* c
     root = c->FindPart("*");
 }
 
+namespace {
+Color Flashed(Color c, float k) {
+    if (k <= 0.0f) return c;
+    return {c.r + (1.0f - c.r) * k, c.g + (1.0f - c.g) * k, c.b + (1.0f - c.b) * k, c.a};
+}
+}  // namespace
+
 void DrawSprite(RenderBackend& backend, const SpriteDescriptor& sprite, const Affine2& map, Color tint,
-                const Animator* animator, const PartBinding* binding) {
+                const Animator* animator, const PartBinding* binding, float flash) {
+    flash = std::clamp(flash, 0.0f, 1.0f);
     const size_t n = sprite.parts.size();
     // Part matrices and alphas, parents first (loading guarantees parents come earlier).
     thread_local std::vector<Affine2> world;
@@ -64,11 +72,11 @@ void DrawSprite(RenderBackend& backend, const SpriteDescriptor& sprite, const Af
         const float k = alpha[i];
         if (k <= 0.002f) continue;
         if (p.outline) {
-            Color oc = FadeAlpha(Multiply(sprite.outline[i], tint), k);
+            Color oc = FadeAlpha(Flashed(Multiply(sprite.outline[i], tint), flash * 0.5f), k);
             backend.DrawMesh(*p.outline, world[i], oc, oc, p.blend);
         }
-        backend.DrawMesh(*p.mesh, world[i], FadeAlpha(Multiply(sprite.fill[i], tint), k),
-                         FadeAlpha(Multiply(sprite.fill2[i], tint), k), p.blend);
+        backend.DrawMesh(*p.mesh, world[i], FadeAlpha(Flashed(Multiply(sprite.fill[i], tint), flash), k),
+                         FadeAlpha(Flashed(Multiply(sprite.fill2[i], tint), flash), k), p.blend);
     }
 }
 

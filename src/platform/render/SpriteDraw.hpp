@@ -20,9 +20,10 @@ struct PartBinding {
 };
 
 /// Draws `sprite` through `map` (sprite units to target pixels) tinted by `tint`, with the poses
-/// of `animator` when given (and bound by `binding`).
+/// of `animator` when given (and bound by `binding`); `flash` (0..1) brightens every colour
+/// towards white (a hit flash).
 void DrawSprite(RenderBackend& backend, const SpriteDescriptor& sprite, const Affine2& map, Color tint,
-                const Animator* animator = nullptr, const PartBinding* binding = nullptr);
+                const Animator* animator = nullptr, const PartBinding* binding = nullptr, float flash = 0.0f);
 
 /// The map from a sprite's bounds to a pixel rectangle (y down); with `preserveAspect` the sprite
 /// keeps its proportions and is centred.

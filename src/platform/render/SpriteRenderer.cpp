@@ -18,13 +18,14 @@ void SpriteRenderer::SetMaterial(std::string_view name) {
 
 std::shared_ptr<const SpriteDescriptor> SpriteRenderer::descriptor() const {
     auto art = ArtLibrary::Shared();
-    std::string name = sprite_;
+    // No copy of the name: renderers ask for their picture every frame.
+    const std::string* name = &sprite_;
     if (!material_.empty())
-        if (const Material* m = art->FindMaterial(material_); m && !m->sprite.empty()) name = m->sprite;
-    if (name.empty()) return nullptr;
-    if (resolvedFrom_ != art.get() || resolvedName_ != name) {
-        resolved_ = art->FindSprite(name);
-        resolvedName_ = name;
+        if (const Material* m = art->FindMaterial(material_); m && !m->sprite.empty()) name = &m->sprite;
+    if (name->empty()) return nullptr;
+    if (resolvedFrom_ != art.get() || resolvedName_ != *name) {
+        resolved_ = art->FindSprite(*name);
+        resolvedName_ = *name;
         resolvedFrom_ = art.get();
     }
     return resolved_;
@@ -36,7 +37,7 @@ Affine2 SpriteRenderer::LocalToWorld() const {
     if (flipX) s.x = -s.x;
     if (flipY) s.y = -s.y;
     const Affine2 object = Affine2::TRS(t.position(), t.rotation(), t.lossyScale());
-    return object * Affine2::TRS(offset, 0.0f, s);
+    return object * Affine2::TRS(offset, tilt, s);
 }
 
 void SpriteRenderer::Draw(WorldDrawContext& ctx) {
@@ -50,7 +51,8 @@ void SpriteRenderer::Draw(WorldDrawContext& ctx) {
     if (anim && !anim->isActiveAndEnabled()) anim = nullptr;
     if (anim && !anim->controller() && !d->controller.empty()) anim->SetController(d->controller);
     if (anim) binding_.Refresh(d.get(), anim->controller().get());
-    DrawSprite(ctx.backend, *d, ctx.worldToScreen * LocalToWorld(), tint, anim, anim ? &binding_ : nullptr);
+    DrawSprite(ctx.backend, *d, ctx.worldToScreen * LocalToWorld(), tint, anim, anim ? &binding_ : nullptr,
+               flash);
 }
 
 bool SpriteRenderer::WorldBounds(RectF& out) const {

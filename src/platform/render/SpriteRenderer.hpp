@@ -17,9 +17,19 @@ class Animator;
 /// x scale mirrors it). The colour multiplies every part; its alpha fades the whole sprite.
 class SpriteRenderer : public Renderer {
 public:
-    SpriteRenderer() = default;
+    SpriteRenderer() { KeepRoom(); }
     /// A renderer showing the sprite of that name.
-    explicit SpriteRenderer(std::string_view sprite) : sprite_(sprite) {}
+    explicit SpriteRenderer(std::string_view sprite) : sprite_(sprite) { KeepRoom(); }
+    /// Room kept for sprite names, so that pooled objects change looks without allocating.
+    static constexpr std::size_t kNameRoom = 64;
+
+private:
+    void KeepRoom() {
+        sprite_.reserve(kNameRoom);
+        resolvedName_.reserve(kNameRoom);
+    }
+
+public:
 
     /// Tint and transparency.
     Color color = Color::White();
@@ -30,6 +40,10 @@ public:
     float size = 1.0f;
     /// Where the sprite's origin sits in the object's own units (mirrored with it).
     Vector2 offset{};
+    /// Extra turn of the picture about its origin, degrees counter-clockwise (mirrored with it).
+    float tilt = 0.0f;
+    /// Brightens the picture towards white, 0..1 (a hit flash).
+    float flash = 0.0f;
 
     /// Shows the sprite of that name (empty shows nothing).
     void SetSprite(std::string_view name);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "platform/audio/AudioLibrary.hpp"
 #include "platform/json/Json.hpp"
@@ -34,6 +38,20 @@ TEST(AudioLibrary, TheAuthoredSoundsLoad) {
     EXPECT_NEAR(lib.Music("battle")->length(), 8 * 4 * 60.0 / 140.0, 1e-3);
 }
 
+TEST(AudioLibrary, ClipsAreSynthesisedOnFirstUseOnceForEveryThread) {
+    AudioLibrary lib;
+    lib.LoadFile(std::string(ARENA_SOURCE_DIR) + "/data/audio.json");
+    for (const AudioClipPtr& c : lib.AllClips()) EXPECT_TRUE(c->samples.empty()) << c->name << " made at load";
+    const AudioClipPtr battle = lib.Music("battle");
+    std::vector<const std::vector<float>*> seen(4);
+    std::vector<std::thread> players;
+    for (auto& s : seen) players.emplace_back([&s, &battle] { s = &battle->Samples(); });
+    for (auto& t : players) t.join();
+    for (const auto* s : seen) EXPECT_EQ(s, seen[0]);
+    EXPECT_FALSE(seen[0]->empty());
+    EXPECT_TRUE(lib.Music("menu")->samples.empty()) << "only the clip asked for is made";
+}
+
 TEST(AudioLibrary, SoundsNamedByTheGameDataAllResolve) {
     AudioLibrary lib;
     lib.LoadFile(std::string(ARENA_SOURCE_DIR) + "/data/audio.json");
@@ -52,6 +70,36 @@ TEST(AudioLibrary, SoundsNamedByTheGameDataAllResolve) {
     ASSERT_FALSE(names.empty());
     for (const auto& n : names) EXPECT_TRUE(lib.Clip(n)) << n;
     EXPECT_EQ(lib.Clip("sound:fighter/aura"), lib.Clip("aura"));  // an alias is the same clip
+}
+
+TEST(AudioLibrary, EveryMapHasItsOwnMusicMixedUnderTheHits) {
+    AudioLibrary lib;
+    lib.LoadFile(std::string(ARENA_SOURCE_DIR) + "/data/audio.json");
+    const Json maps = LoadJsonFile(std::string(ARENA_SOURCE_DIR) + "/data/maps.json");
+    auto peak = [](const AudioClipPtr& c) {
+        float p = 0.0f;
+        for (float v : c->Samples()) p = std::max(p, std::abs(v));
+        return p;
+    };
+    // The sounds the arena's feedback plays by name, each its own.
+    std::vector<AudioClipPtr> hits;
+    for (const char* n : {"sound:hit/melee", "sound:hit/ball", "sound:hit/beam", "sound:fighter/guard"}) {
+        hits.push_back(lib.Clip(n));
+        ASSERT_TRUE(hits.back()) << n;
+    }
+    EXPECT_NE(hits[0]->Samples(), hits[1]->Samples());
+    EXPECT_NE(hits[1]->Samples(), hits[2]->Samples());
+    float loudestMusic = peak(lib.Music("menu"));
+    std::vector<AudioClipPtr> loops{lib.Music("menu")};
+    for (size_t i = 0; i < maps.at("maps").size(); ++i) {
+        auto m = lib.Music("battle:" + std::to_string(i));
+        ASSERT_TRUE(m) << "map " << i;
+        for (const auto& other : loops) EXPECT_NE(m->Samples(), other->Samples()) << "map " << i;
+        loops.push_back(m);
+        loudestMusic = std::max(loudestMusic, peak(m));
+    }
+    // The blows stay audible over any loop.
+    for (size_t i = 0; i < 3; ++i) EXPECT_GT(peak(hits[i]), loudestMusic) << i;
 }
 
 TEST(AudioLibrary, AliasesMustNameASound) {

@@ -66,6 +66,8 @@ TEST(Codec, ClientMessagesSurviveEncodingUnchanged) {
     EXPECT_EQ(state.viewId, 4'000'000'000u);
     EXPECT_EQ(state.senderTimeMs, -5);
     EXPECT_EQ(state.values.size(), 3u);
+    EXPECT_FALSE(state.ack.has_value()) << "a state without a fifth field carries no acknowledgement";
+    EXPECT_EQ(RoundTripClient(StateMessage{20, 61250, {Value(1.0f)}, 1226u}).ack, std::optional<std::uint32_t>(1226u));
 
     EXPECT_EQ(RoundTripClient(PingMessage{1234567890123}).clientTimeMs, 1234567890123);
     EXPECT_EQ(RoundTripClient(AckMessage{99}).tick, 99u);

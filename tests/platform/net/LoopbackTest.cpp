@@ -352,6 +352,46 @@ TEST_F(Loopback, HostileInputIsReportedAndTheServerKeepsServing) {
     EXPECT_EQ(bad.Last<StateReceivedEvent>()->values, Values{Value(0.5f)});
 }
 
+TEST_F(Loopback, StreamingClientsCarryAcknowledgementsInStatesAndRepeatStandingStatesRarely) {
+    StartServer();
+    Client& a = NewClient();
+    Client& b = NewClient();
+    const PlayerId ida = LogIn(a);
+    const PlayerId idb = LogIn(b);
+    const ViewId va = server.CreateObject(ida, "F", "", {}, "f");
+    const ViewId vb = server.CreateObject(idb, "F", "", {}, "f");
+    for (ViewId v : {va, vb})
+        for (PlayerId p : {ida, idb}) server.Show(v, p);
+    ASSERT_TRUE(WaitUntil([&] { return a.net.Object(vb) && b.net.Object(va); }));
+    float xa = 0, xb = 0;
+    auto streamFor = [&](int ms, bool aMoves) {
+        const auto until = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < until) {
+            if (aMoves) xa += 1;
+            xb += 1;
+            a.net.SendState(va, {Value(xa)});
+            b.net.SendState(vb, {Value(xb)});
+            Pump();
+        }
+    };
+    streamFor(800, true);  // past the first quick clock pings
+    const ClientStats before = a.net.Stats();
+    streamFor(1000, true);
+    const ClientStats moving = a.net.Stats();
+    EXPECT_GE(moving.batchesIn - before.batchesIn, 12u);
+    EXPECT_GE(moving.statesOut - before.statesOut, 12u);
+    // Besides states, at most a clock ping or two: the acknowledgements rode on the states.
+    EXPECT_LE((moving.messagesOut - before.messagesOut) - (moving.statesOut - before.statesOut), 3u);
+
+    streamFor(1500, false);
+    const ClientStats standing = a.net.Stats();
+    // Once again at the normal rate, then every half second.
+    EXPECT_LE(standing.statesOut - moving.statesOut, 6u);
+    EXPECT_GE(standing.batchesIn - moving.batchesIn, 20u) << "the other client still moves";
+    ASSERT_NE(b.Last<StateReceivedEvent>(), nullptr);
+    EXPECT_EQ(b.Last<StateReceivedEvent>()->values, Values{Value(xa)}) << "the standing state arrived";
+}
+
 TEST_F(Loopback, FloodOfStatesIsCutAtTheRateLimit) {
     StartServer();
     Client& a = NewClient();
