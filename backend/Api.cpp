@@ -165,12 +165,23 @@ Reply Api::DailyReward(const signin::Form& form) {
     if (auto error = CheckGame(form, kind)) return *error;
     Caller caller;
     if (auto error = Authenticate(form, operation::kDaily, "userId", kind, &caller)) return *error;
+    // "received" (optional): the number of the last claim the client has granted. A claim of
+    // today that the client has not received yet is answered again, with its number and pack.
+    std::optional<std::int64_t> received;
+    if (const std::string* text = signin::FindField(form, "received")) {
+        received = ParseInteger(*text, 0, INT64_MAX);
+        if (!received) return ErrorReply(kind, ErrorCode::kInvalidRequest, "received is not a claim number");
+    }
     Account account;
     if (auto error = LoadAccount(caller, kind, &account)) return *error;
     const std::int64_t now = clock_.Now();
-    const auto earlier = store_.ClaimDaily(caller.userId, UtcDay(now), now);
+    auto earlier = store_.ClaimDaily(caller.userId, UtcDay(now), now);
     if (!earlier) {
-        return ErrorReply(kind, ErrorCode::kAlreadyClaimed, "reward already delivered today");
+        // Today's claim is the account's latest one, so its number is the count of claims.
+        const std::int64_t todays = received ? store_.CountDailyClaims(caller.userId) : 0;
+        if (!received || todays <= *received)
+            return ErrorReply(kind, ErrorCode::kAlreadyClaimed, "reward already delivered today");
+        earlier = todays - 1;
     }
     std::vector<std::string> packs =
         SplitPacks(store_.GetSetting(setting::kDailyPacks).value_or(kDefaultDailyPacks));

@@ -99,6 +99,7 @@ constexpr Statement kStatements[] = {
      "INSERT INTO daily_claims (user_id, day, claimed_at) VALUES ($1, $2, $3) "
      "ON CONFLICT DO NOTHING RETURNING day"},
     {"count_claims", "SELECT COUNT(*) - 1 FROM daily_claims WHERE user_id = $1"},
+    {"count_all_claims", "SELECT COUNT(*) FROM daily_claims WHERE user_id = $1"},
     {"create_code",
      "INSERT INTO redeem_codes (code, kind, coin_type, amount, character_id, max_uses, uses, "
      "expires_at, created_at) VALUES ($1, $2, $3, $4, $5, $6, 0, $7, $8) "
@@ -411,6 +412,16 @@ std::optional<std::int64_t> PostgresStore::ClaimDaily(const std::string& userId,
         w.commit();
     });
     return earlier;
+}
+
+std::int64_t PostgresStore::CountDailyClaims(const std::string& userId) {
+    RequireText(userId);
+    std::int64_t count = 0;
+    Run([&](PgSession& s) {
+        pqxx::nontransaction w(s.connection);
+        count = w.exec_prepared("count_all_claims", userId)[0][0].as<std::int64_t>();
+    });
+    return count;
 }
 
 bool PostgresStore::CreateCode(const RedeemCode& code) {

@@ -326,6 +326,13 @@ std::optional<std::int64_t> SqliteStore::ClaimDaily(const std::string& userId, s
     return earlier;
 }
 
+std::int64_t SqliteStore::CountDailyClaims(const std::string& userId) {
+    Lease db(*this);
+    auto count = db->Prepare("SELECT COUNT(*) FROM daily_claims WHERE user_id = ?1");
+    count.Bind(userId);
+    return count.Step() ? count.Int(0) : 0;
+}
+
 bool SqliteStore::CreateCode(const RedeemCode& code) {
     WriteLease db(*this);
     return db->Prepare(

@@ -119,6 +119,8 @@ public:
     /// earlier claims of that user when granted, none when that day was already claimed.
     virtual std::optional<std::int64_t> ClaimDaily(const std::string& userId, std::int64_t day,
                                                    std::int64_t now) = 0;
+    /// The number of daily claims a user has made (the number of the latest claim).
+    virtual std::int64_t CountDailyClaims(const std::string& userId) = 0;
 
     // ---- redeem codes ----
     /// Adds a code; false when a code with that text exists.

@@ -9,6 +9,7 @@
 #include "missions/MissionLoader.hpp"
 #include "platform/json/Json.hpp"
 #include "remote/MatchSetup.hpp"
+#include "rewards/RewardData.hpp"
 #include "techniques/EffectData.hpp"
 #include "web/WebConfig.hpp"
 
@@ -56,6 +57,13 @@ std::shared_ptr<const GameData> GameData::Load(const std::filesystem::path& data
     CheckMissionReferences(*missions, (dataDir / kMissionsFile).string(), checks);
     LinkCharacterMissions(catalogue, [&](int id) { return missions->GetData(id); });
     d->missions = missions;
+
+    // The gifts name characters, forms and items too.
+    auto rewards = std::make_shared<const RewardData>(LoadRewardData(dataDir));
+    const size_t itemCount = d->match ? d->match->items.size() : 0;
+    CheckRewardReferences(*rewards, (dataDir / kRewardsFile).string(), checks.characterExists, checks.formExists,
+                          [itemCount](int id) { return id >= 0 && static_cast<size_t>(id) < itemCount; });
+    d->rewards = rewards;
     return d;
 }
 

@@ -15,6 +15,7 @@ struct ArenaData;
 struct WebConfig;
 struct ArenaMatchData;
 struct EffectData;
+struct RewardData;
 
 /// Settings of the registry (data/settings.json).
 struct RegistrySettings {
@@ -34,6 +35,8 @@ struct GameData {
     std::shared_ptr<const CatalogueData> catalogue;
     std::shared_ptr<const EconomyData> economy;
     std::shared_ptr<const MissionDatabase> missions;
+    /// The daily reward packs, the roulettes and the embedded backend's redeem codes.
+    std::shared_ptr<const RewardData> rewards;
     std::shared_ptr<const LocalisationData> localisation;
     /// Maps, rule assets and the game's configuration.
     std::shared_ptr<const ArenaData> arena;

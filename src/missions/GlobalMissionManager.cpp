@@ -225,6 +225,13 @@ bool GlobalMissionManager::IsFinishedMission() const {
     return false;
 }
 
+std::vector<int> GlobalMissionManager::FinishedMissionIds() const {
+    std::vector<int> ids;
+    for (const GlobalMissionProgress& entry : data)
+        if (entry.AsFinishedMission()) ids.push_back(entry.id);
+    return ids;
+}
+
 void GlobalMissionManager::InsertScore(const Character* character, std::optional<int> mapId) {
     if (data.empty()) return;
     const DefeatData defeat(character ? character : SelectedCharacter(), mapId);

@@ -73,6 +73,8 @@ public:
     bool IsFinishedMission(const GlobalMission* mission) const;
     /// Whether any accepted mission is finished.
     bool IsFinishedMission() const;
+    /// The ids of the accepted missions that are finished, in acceptance order.
+    std::vector<int> FinishedMissionIds() const;
 
     /// Counts one defeat of an opponent by the player, played with `character` (null: the profile's
     /// selected character) on the map `mapId` (none: no map), towards every accepted mission.

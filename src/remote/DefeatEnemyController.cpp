@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "arena/ArenaConfig.hpp"
 #include "arena/Map.hpp"
@@ -106,11 +107,15 @@ void DefeatEnemyController::CountKill() {
     }
     if (s && s->ranking) s->ranking->IncreaseRank(Rank::Kill);
     if (GlobalMissionManager* missions = s ? s->Mission : nullptr) {
-        const bool wasFinished = missions->IsFinishedMission();
+        // Every mission this defeat finishes is announced, also when another one was finished
+        // before.
+        const std::vector<int> finishedBefore = missions->FinishedMissionIds();
         const Map* map = arena && arena->arenaConfig ? arena->arenaConfig->map : nullptr;
         missions->InsertScore(nullptr, map ? std::optional<int>(map->id) : std::nullopt);
-        if (!wasFinished && missions->IsFinishedMission() && arena && arena->arenaChat)
-            arena->arenaChat->UpdateLog("Mission complete!");
+        for (int id : missions->FinishedMissionIds())
+            if (std::find(finishedBefore.begin(), finishedBefore.end(), id) == finishedBefore.end() && arena &&
+                arena->arenaChat)
+                arena->arenaChat->UpdateLog("Mission complete!");
     }
 }
 

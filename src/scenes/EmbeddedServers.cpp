@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 #include "Api.hpp"
@@ -88,11 +89,27 @@ std::unique_ptr<EmbeddedServers> EmbeddedServers::Start(const EmbeddedSettings& 
     config.server.port = 0;
     config.server.threads = 2;
     config.api.gameId = settings.gameId;
+    if (!settings.testClockFile.empty()) config.testClockFile = settings.testClockFile.string();
     try {
         {
             auto store = backend::OpenStore(config.database, 1);
             store->SetSetting(backend::setting::kVersion, std::to_string(settings.version));
             store->ClearSetting(backend::setting::kRedirect);
+            if (!settings.dailyPacks.empty()) {
+                std::string packs;
+                for (const std::string& p : settings.dailyPacks) packs += (packs.empty() ? "" : ",") + p;
+                store->SetSetting(backend::setting::kDailyPacks, packs);
+            }
+            for (const EmbeddedSettings::Code& c : settings.codes) {
+                backend::RedeemCode code;
+                code.code = c.code;
+                code.kind = c.characterId.empty() ? backend::RewardKind::kMoney : backend::RewardKind::kCharacter;
+                code.coinType = c.coinType;
+                code.amount = c.amount;
+                code.characterId = c.characterId;
+                code.createdAt = static_cast<std::int64_t>(std::time(nullptr));
+                store->CreateCode(code);  // false: it exists already (its uses are kept)
+            }
         }
         s->backendLog_ = std::make_unique<backend::RequestLog>(backendOut);
         s->backend_ = std::make_unique<backend::BackendService>(config, *s->backendLog_);

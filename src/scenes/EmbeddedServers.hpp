@@ -56,6 +56,18 @@ struct EmbeddedSettings {
     bool gameServer = true;
     /// Where both servers write their log lines (null: "backend.log" and "server.log" in `folder`).
     std::FILE* log = nullptr;
+    /// The daily reward packs the backend hands out in turn (empty: the backend's default list).
+    std::vector<std::string> dailyPacks;
+    /// Redeem codes the backend offers (created when absent): coins of `coinType` or a character.
+    struct Code {
+        std::string code;
+        int coinType = 0;
+        std::int64_t amount = 0;
+        std::string characterId;
+    };
+    std::vector<Code> codes;
+    /// Tests only: the backend reads the current Unix time from this file.
+    std::filesystem::path testClockFile;
 };
 
 /// The running embedded servers. Destroying it stops the companions, then the game server, then

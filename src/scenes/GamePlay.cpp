@@ -1,5 +1,7 @@
 #include "scenes/GamePlay.hpp"
 
+#include "rewards/RewardData.hpp"
+
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -123,6 +125,11 @@ EmbeddedSettings EmbeddedSettingsFor(const GameData& data, const std::filesystem
     s.folder = userDir / "embedded";
     s.version = data.settings.version;
     s.gameServer = gameServer;
+    if (data.rewards) {
+        s.dailyPacks = data.rewards->DailyIds();
+        for (const LocalRedeemCode& c : data.rewards->localCodes)
+            s.codes.push_back({c.code, c.coinType, c.amount, c.characterId});
+    }
     return s;
 }
 

@@ -20,6 +20,11 @@ class GlobalRanking;
 class CharacterRanking;
 class NicknameHandler;
 class SceneBindings;
+class IdiomaConfig;
+class GlobalMissionMenu;
+class RewardManager;
+class CodeMotor;
+class RoulleteMenu;
 
 /// Where the menu's parts go and what they share.
 struct MenuCanvases {
@@ -54,5 +59,17 @@ struct RankingWindows {
 RankingWindows BuildRankingWindows(engine::GameObject& root, const MenuCanvases& c, const SceneContext& context);
 /// The nickname change over the authored nickname request.
 NicknameHandler* BuildNicknameChange(engine::GameObject& root, const MenuCanvases& c, const SceneContext& context);
+
+/// The mission window with its menu of mission types.
+GlobalMissionMenu* BuildMissionMenu(engine::GameObject& root, const MenuCanvases& c, IdiomaConfig* language);
+/// The daily reward over the authored daily request and packs.
+RewardManager* BuildDailyReward(engine::GameObject& root, const MenuCanvases& c, const SceneContext& context,
+                                IdiomaConfig* language);
+/// The redeem code prompt over the authored redeem request.
+CodeMotor* BuildCodeMotor(engine::GameObject& root, const MenuCanvases& c, const SceneContext& context,
+                          IdiomaConfig* language);
+/// The roulette window over the authored roulettes.
+RoulleteMenu* BuildRoulette(engine::GameObject& root, const MenuCanvases& c, const SceneContext& context,
+                            IdiomaConfig* language);
 
 }  // namespace arena

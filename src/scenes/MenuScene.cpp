@@ -14,6 +14,10 @@
 #include "network/NetworkRoomList.hpp"
 #include "network/NetworkServerChoice.hpp"
 #include "network/NetworkTemplates.hpp"
+#include "missions/GlobalMissionMenu.hpp"
+#include "rewards/CodeMotor.hpp"
+#include "rewards/RewardManager.hpp"
+#include "rewards/RouletteMotor.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/RichText.hpp"
 #include "platform/ui/Button.hpp"
@@ -105,6 +109,10 @@ void BuildMenuScene(engine::Engine& e, const SceneContext& context) {
     Chat* chat = BuildLobbyChat(*root, c);
     RankingWindows rankings = BuildRankingWindows(*root, c, context);
     NicknameHandler* nickname = BuildNicknameChange(*root, c, context);
+    GlobalMissionMenu* missions = BuildMissionMenu(*root, c, language);
+    RewardManager* daily = BuildDailyReward(*root, c, context, language);
+    CodeMotor* codes = BuildCodeMotor(*root, c, context, language);
+    RoulleteMenu* roulette = BuildRoulette(*root, c, context, language);
 
     registry->utils = statics ? statics->others : nullptr;
     registry->chat = chat;
@@ -164,6 +172,21 @@ void BuildMenuScene(engine::Engine& e, const SceneContext& context) {
     servers->onlinebutton.push_back(&chatOnline);
     PlaceButton(s, "Nickname", "Nickname", {1.0f, 0.5f}, kSideButton, {-150.0f, -60.0f}, theme.neutral, theme,
                 [nickname] { nickname->RequestChangeNickname(); });
+
+    // The gifts and goals column.
+    const Entry gifts[] = {
+        {"Missions", "Missions", "missions", theme.neutral, [missions] { missions->Open(); }},
+        {"DailyReward", "Daily Reward", "dailyReward", theme.neutral, [daily] { daily->OpenReward(); }},
+        {"Code", "Code", "code", theme.neutral, [codes] { codes->Open(); }},
+        {"Roulette", "Roulette", "roulette", theme.neutral, [roulette] { roulette->Open(); }},
+    };
+    float giftY = 150.0f;
+    for (const Entry& entry : gifts) {
+        ThemedButton b = PlaceButton(s, entry.name, entry.label, {0.0f, 0.5f}, kSideButton, {150.0f, giftY}, entry.color,
+                                     theme, entry.action);
+        if (entry.labelRef) language->BindLabel(entry.labelRef, LabelTarget(b.label));
+        giftY -= 70.0f;
+    }
 
     // The language switch.
     const std::vector<std::string> languages =

@@ -42,7 +42,7 @@ const std::map<std::string, std::vector<std::string>>& WebConfig::RequiredReques
         {"login", {"userId", "gameId"}},
         {"register", {"userName", "userId", "gameId"}},
         {"nickname", {"userId", "name", "gameId"}},
-        {"daily", {"userId", "gameId"}},
+        {"daily", {"userId", "gameId", "received"}},
         {"redeem", {"code", "gameId"}},
         {"rankingList", {"ref", "uniqueId", "rankType", "gameId"}},
         {"scoreUpload", {"score", "userId", "uniqueId", "receipt", "gameId"}},

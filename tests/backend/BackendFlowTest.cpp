@@ -128,6 +128,34 @@ TEST_P(BackendFlowTest, DailyRewardOncePerUtcDay) {
     EXPECT_EQ(Daily(device)->body, R"({"id":3,"code":0,"sucess":2,"msg":"coins-small"})");
 }
 
+TEST_P(BackendFlowTest, ADailyClaimWhoseAnswerWasLostIsAnsweredAgainUntilTheClientHasIt) {
+    const Device device;
+    ASSERT_EQ(Register(device, "Kaio")->status, 200);
+    auto daily = [&](const std::string& received) {
+        signin::Form fields;
+        fields.emplace_back("userId", device.UserId());
+        fields.emplace_back("received", received);
+        return Post("/rewards/daily", Signed(device, "daily", std::move(fields)));
+    };
+    const std::string first = R"({"id":1,"code":0,"sucess":2,"msg":"day1"})";
+    const std::string already = R"({"id":0,"code":1,"sucess":1,"msg":"reward already delivered today"})";
+    // The first answer never reached the client: it still says it has received nothing.
+    EXPECT_EQ(daily("0")->body, first);
+    EXPECT_EQ(daily("0")->body, first);
+    EXPECT_EQ(daily("1")->body, already);
+    EXPECT_EQ(Daily(device)->body, already) << "a client that does not say is refused as before";
+    // The next day's claim is a new one; a client that got it is refused the same day.
+    SetTime(UtcTime(2024, 5, 30, 10));
+    EXPECT_EQ(daily("1")->body, R"({"id":2,"code":0,"sucess":2,"msg":"day2"})");
+    EXPECT_EQ(daily("1")->body, R"({"id":2,"code":0,"sucess":2,"msg":"day2"})");
+    EXPECT_EQ(daily("2")->body, already);
+    for (const char* bad : {"-1", "x", "", "1 OR 1=1"}) {
+        auto reply = daily(bad);
+        EXPECT_EQ(reply->status, 400) << bad;
+        EXPECT_EQ(Json::parse(reply->body)["code"], 3) << bad;
+    }
+}
+
 TEST_P(BackendFlowTest, ConcurrentDailyRequestsGrantOnce) {
     const Device device;
     ASSERT_EQ(Register(device, "Kaio")->status, 200);

@@ -129,6 +129,8 @@ void GameThread::Loop(fs::path userDir, SceneSettings settings, std::string firs
             if (offscreen) {
                 engine::WindowOptions window;
                 window.offscreen = true;
+                window.width = offscreenWidth;
+                window.height = offscreenHeight;
                 window.audio = false;
                 engine::InstallWindow(client->engine(), window);
             }

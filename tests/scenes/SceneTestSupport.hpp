@@ -60,6 +60,10 @@ public:
     GameThread(const GameThread&) = delete;
     GameThread& operator=(const GameThread&) = delete;
 
+    /// Size of the offscreen clients' frames (set before starting them).
+    static inline int offscreenWidth = 1280;
+    static inline int offscreenHeight = 720;
+
     /// False when the client could not be created (the reason is in `error`).
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
