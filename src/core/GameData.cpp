@@ -6,6 +6,8 @@
 #include "catalogue/CatalogueLoader.hpp"
 #include "core/LocalisationLoader.hpp"
 #include "economy/EconomyLoader.hpp"
+#include "economy/StoreData.hpp"
+#include "missions/Rewards.hpp"
 #include "missions/MissionLoader.hpp"
 #include "platform/json/Json.hpp"
 #include "remote/MatchSetup.hpp"
@@ -56,6 +58,17 @@ std::shared_ptr<const GameData> GameData::Load(const std::filesystem::path& data
     checks.mapExists = [mapCount](int id) { return id >= 0 && static_cast<size_t>(id) < mapCount; };
     CheckMissionReferences(*missions, (dataDir / kMissionsFile).string(), checks);
     LinkCharacterMissions(catalogue, [&](int id) { return missions->GetData(id); });
+    StoreReferences storeRefs;
+    storeRefs.itemCount = d->match->items.size();
+    storeRefs.colorCount = d->arena->others.colorProps.size();
+    d->store = std::make_shared<const StoreData>(LoadStoreData(dataDir, storeRefs));
+    CheckCharactersObtainable(catalogue, [&](const std::string& id) {
+        for (const auto& mission : missions->database)
+            for (const auto& step : mission->Data)
+                for (const auto& reward : step.Reward)
+                    if (const auto* c = dynamic_cast<const CharacterReward*>(reward.get()); c && c->id == id) return true;
+        return false;
+    });
     d->missions = missions;
 
     // The gifts name characters, forms and items too.

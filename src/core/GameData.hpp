@@ -15,6 +15,7 @@ struct ArenaData;
 struct WebConfig;
 struct ArenaMatchData;
 struct EffectData;
+struct StoreData;
 struct RewardData;
 
 /// Settings of the registry (data/settings.json).
@@ -45,6 +46,8 @@ struct GameData {
     std::shared_ptr<const WebConfig> web;
     /// Kill rewards, score badges, arena items and the advertising settings.
     std::shared_ptr<const ArenaMatchData> match;
+    /// The store scene's content: coin menu, item, colour and exchange prices.
+    std::shared_ptr<const StoreData> store;
     /// The visual effect designs.
     std::shared_ptr<const std::vector<EffectData>> effects;
 

@@ -4,6 +4,7 @@
 #include "economy/CoinManager.hpp"
 #include "economy/LojaHUD.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/prefs/PrefsDatabase.hpp"
 
 namespace arena {
 
@@ -39,8 +40,19 @@ bool GlobalPurchaseHandler::Purchase(const GlobalPurchaseData& data, IGlobalPurc
         if (auto fail = IPurchase->onPurchaseFail()) fail();
         return false;
     }
-    balance->Decrease(price);
-    if (auto success = IPurchase->onPurchaseSucess()) success();
+    // Paying and granting are one unit of the saved data: a crash between the two loses neither the
+    // coins nor the thing, and a grant that cannot be stored gives the coins back.
+    {
+        engine::PrefsDatabase::Transaction unit(engine::PrefsDatabase::Current());
+        balance->Decrease(price);
+        if (auto success = IPurchase->onPurchaseSucess()) success();
+        if (unit.active() && !unit.Commit()) {
+            balance->Load(balance->Key());
+            engine::Debug::LogError("the purchase could not be stored; nothing was paid");
+            if (LojaHUD* hud = StoreHud()) hud->UpdateGUI(data.Type);
+            return false;
+        }
+    }
     if (LojaHUD* hud = StoreHud()) hud->UpdateGUI(data.Type);
     return true;
 }

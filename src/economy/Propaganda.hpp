@@ -63,3 +63,15 @@ private:
 };
 
 }  // namespace arena
+
+namespace arena {
+
+/// Hides the top banner on a screen that must not show it (before its first frame).
+class HideBanner : public engine::Component {
+public:
+    void Start() override {
+        if (Propaganda* ads = Propaganda::Registered()) ads->IsShowBanner(false);
+    }
+};
+
+}  // namespace arena

@@ -8,6 +8,8 @@
 #include "arena/ArenaNotice.hpp"
 #include "arena/HUD.hpp"
 #include "arena/HUDItem.hpp"
+#include "ui/ToolkitWidgets.hpp"
+#include "arena/PlayerItem.hpp"
 #include "arena/MatchConfigurationUI.hpp"
 #include "arena/PauseArena.hpp"
 #include "core/IdiomaConfig.hpp"
@@ -214,8 +216,19 @@ void BuildGameHudView(engine::Transform* hud, engine::Transform* teamScores, con
         ThemedButton b = PlaceIconButton(hud, "Item " + std::to_string(i), c.data->items[i].icon, {0.5f, 0.0f}, 64.0f,
                                          {x, 48.0f}, theme, [items, id] { items->UseItem(id); });
         BindInteractable(items->itemButton[i].interactable, b.button);
-        c.hooks->Add([image = engine::Handle<engine::Image>(b.background), items, i] {
+        // How many the player has, on a badge at the button's corner.
+        GameObject* badge = UiPlaced(&b.object->transform(), "Count", {1.0f, 1.0f}, {30.0f, 24.0f}, {-4.0f, -4.0f});
+        AddPanel(*badge, {0.05f, 0.06f, 0.12f, 0.9f}, 8.0f);
+        engine::Text* count = AddLabel(*badge, "0", 16.0f, theme.text, TextAnchor::MiddleCenter, true);
+        c.hooks->Add([image = engine::Handle<engine::Image>(b.background), count = engine::Handle<engine::Text>(count),
+                      items, i, id, shown = -1]() mutable {
             if (engine::Image* img = image.get()) img->color.a = items->itemButton[i].image.a;
+            PlayerItem* stored = StaticComponents::instance ? StaticComponents::instance->itemInfo : nullptr;
+            const int have = stored ? stored->GetItemQuantity(id) : 0;
+            if (engine::Text* t = count.get(); t && have != shown) {
+                shown = have;
+                t->text = std::to_string(have);
+            }
         });
     }
 

@@ -30,6 +30,7 @@
 #include "scenes/SceneBuilders.hpp"
 #include "scenes/SceneKit.hpp"
 #include "scenes/SceneList.hpp"
+#include "scenes/StoreParts.hpp"
 #include "ui/NoticeMotor.hpp"
 #include "ui/ToolkitBuilders.hpp"
 #include "web/CharacterRanking.hpp"
@@ -133,6 +134,7 @@ void BuildMenuScene(engine::Engine& e, const SceneContext& context) {
         t->text = name.empty() ? std::string() : "Player: " + engine::EscapeRichText(name);
     });
     BuildSoundButton(s, registry, theme);
+    PlaceBalanceRow(s, -20.0f, 88.0f, hooks, theme);
 
     // The main column.
     struct Entry {

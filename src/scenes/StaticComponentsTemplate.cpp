@@ -8,6 +8,7 @@
 #include "core/GameData.hpp"
 #include "core/SoundManager.hpp"
 #include "core/StaticComponents.hpp"
+#include "scenes/StoreParts.hpp"
 #include "core/UserData.hpp"
 #include "economy/CoinManager.hpp"
 #include "economy/EconomyLoader.hpp"
@@ -42,6 +43,7 @@ engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData
     auto* social = root->AddComponent<SocialManager>();
     NetworkClient* network = AttachNetworkClient(*root);
     MatchServices match = AttachMatchServices(*root, *data.match);
+    BuildAdOverlay(*root, data);
     network->loadItemInfo = [items = match.items] {
         if (items) items->LoadItemInfo();
     };

@@ -1,6 +1,8 @@
 #include "uiscript/ShownControls.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <unordered_set>
 
 #include "platform/core/GameObject.hpp"
@@ -103,6 +105,10 @@ std::vector<ShownControl> CollectShownControls(engine::UISystem& ui) {
         c.path = PathOf(obj);
         c.kind = "label";
         c.text = text;
+        char hex[8];
+        auto channel = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", channel(t->color.r), channel(t->color.g), channel(t->color.b));
+        c.color = hex;
         c.texts.push_back(std::move(text));
         c.rect = o.screen;
         out.push_back(std::move(c));
@@ -140,6 +146,7 @@ engine::Json ToJson(const std::vector<ShownControl>& shown) {
         j["text"] = c.text;
         j["interactable"] = c.interactable;
         j["rect"] = {std::lround(c.rect.x), std::lround(c.rect.y), std::lround(c.rect.w), std::lround(c.rect.h)};
+        if (!c.color.empty()) j["color"] = c.color;
         list.push_back(std::move(j));
     }
     return list;

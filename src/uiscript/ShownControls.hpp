@@ -30,6 +30,8 @@ struct ShownControl {
     bool interactable = false;
     /// The shown part, in screen pixels from the top-left.
     engine::RectF rect;
+    /// A label's colour as "#RRGGBB" (empty for controls).
+    std::string color;
 };
 
 /// The shown controls and labels, in drawing order. Labels inside a control count as the control's.
@@ -42,7 +44,8 @@ bool Matches(const ShownControl& control, const std::string& text);
 /// True when some shown label or input shows a text containing `needle`.
 bool ShowsText(const std::vector<ShownControl>& shown, const std::string& needle);
 
-/// One JSON object per shown control: path, kind, text, interactable, rect [x, y, w, h].
+/// One JSON object per shown control: path, kind, text, interactable, rect [x, y, w, h], and a
+/// label's color.
 engine::Json ToJson(const std::vector<ShownControl>& shown);
 
 /// A short description for failure messages: "\"Play\" (button Menu Screen/Play)", one per control,

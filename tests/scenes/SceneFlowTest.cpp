@@ -477,7 +477,10 @@ TEST_F(SceneFlowTest, TheStoreAndPracticeScreensLeadBackToTheMenu) {
 
     ASSERT_TRUE(kai->Press("Menu Screen/Store"));
     ASSERT_TRUE(kai->WaitForScene("Loja"));
-    EXPECT_NE(kai->TextAt("Store Screen/NotBuilt").find("not built"), std::string::npos);
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) {
+        engine::Text* name = FindAt<engine::Text>(c.engine(), "Store Screen/Character/Name");
+        return name && name->text == "Kairo";
+    })) << "the store shows the profile's character";
     ASSERT_TRUE(kai->Press("Store Screen/Back"));
     ASSERT_TRUE(kai->WaitForScene("Game"));
 

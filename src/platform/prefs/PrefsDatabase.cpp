@@ -79,7 +79,9 @@ std::string PrefsDatabase::Impl::QuarantineRow(std::string_view key) {
         return sqlite3_step(use.get());
     };
     std::string reason;
-    int rc = step(st->begin);
+    // Inside a caller's transaction the move aside joins it (SQLite does not nest transactions).
+    const bool own = transactionDepth == 0;
+    int rc = own ? step(st->begin) : SQLITE_DONE;
     if (rc != SQLITE_DONE) {
         // Cannot move it aside now (busy or read-only): still refuse the value and report it.
         Debug::LogError("GuardedPrefs: cannot quarantine " + Quoted(key) + ": " + ErrorText(db, rc));
@@ -88,7 +90,7 @@ std::string PrefsDatabase::Impl::QuarantineRow(std::string_view key) {
     // Look again inside the write transaction: another process may have replaced the value meanwhile.
     const Row row = ReadRow(PrefsStore::Guarded, key);
     if (row.state != RowState::Invalid) {
-        step(st->commit);
+        if (own) step(st->commit);
         return {};
     }
     {
@@ -103,10 +105,10 @@ std::string PrefsDatabase::Impl::QuarantineRow(std::string_view key) {
         BindText(use.get(), 1, key);
         rc = sqlite3_step(use.get());
     }
-    if (rc == SQLITE_DONE) rc = step(st->commit);
+    if (rc == SQLITE_DONE && own) rc = step(st->commit);
     if (rc != SQLITE_DONE) {
         Debug::LogError("GuardedPrefs: cannot quarantine " + Quoted(key) + ": " + ErrorText(db, rc));
-        step(st->rollback);
+        if (own) step(st->rollback);
         return "GuardedPrefs: the value at " + Quoted(key) + " " + row.problem + " (not quarantined)";
     }
     return "GuardedPrefs: the value at " + Quoted(key) + " " + row.problem + "; it was moved to quarantine";
@@ -257,6 +259,52 @@ std::vector<QuarantinedPref> PrefsDatabase::Quarantined() {
     if (rc != SQLITE_DONE)
         Debug::LogError("GuardedPrefs: cannot list the quarantine: " + ErrorText(impl_->db, rc));
     return out;
+}
+
+PrefsDatabase::Transaction::Transaction(PrefsDatabase* database) : db_(database) {
+    if (!db_) return;
+    Impl& impl = *db_->impl_;
+    std::lock_guard lock(impl.mutex);
+    if (impl.transactionDepth++ > 0) {
+        active_ = true;  // joins the outer unit
+        return;
+    }
+    StatementUse use(impl.st->begin);
+    const int rc = sqlite3_step(use.get());
+    if (rc != SQLITE_DONE) {
+        --impl.transactionDepth;
+        Debug::LogError("Prefs: cannot start a transaction: " + ErrorText(impl.db, rc));
+        return;
+    }
+    active_ = true;
+}
+
+bool PrefsDatabase::Transaction::Commit() {
+    if (!active_) return false;
+    active_ = false;
+    Impl& impl = *db_->impl_;
+    std::lock_guard lock(impl.mutex);
+    if (--impl.transactionDepth > 0) return true;  // the outer unit commits
+    int rc;
+    {
+        StatementUse use(impl.st->commit);
+        rc = sqlite3_step(use.get());
+    }
+    if (rc == SQLITE_DONE) return true;
+    Debug::LogError("Prefs: cannot commit a transaction: " + ErrorText(impl.db, rc) + "; nothing of it was stored");
+    StatementUse use(impl.st->rollback);
+    sqlite3_step(use.get());
+    return false;
+}
+
+PrefsDatabase::Transaction::~Transaction() {
+    if (!active_) return;
+    Impl& impl = *db_->impl_;
+    std::lock_guard lock(impl.mutex);
+    if (--impl.transactionDepth > 0) return;
+    StatementUse use(impl.st->rollback);
+    const int rc = sqlite3_step(use.get());
+    if (rc != SQLITE_DONE) Debug::LogError("Prefs: cannot roll a transaction back: " + ErrorText(impl.db, rc));
 }
 
 const std::filesystem::path& PrefsDatabase::FilePath() const {

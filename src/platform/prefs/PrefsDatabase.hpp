@@ -80,6 +80,27 @@ public:
     /// Removes `key`; true when it is absent afterwards.
     bool DeleteKey(PrefsStore store, std::string_view key);
 
+    /// One unit of writes: what is written while it lives is stored together at Commit, or not at
+    /// all (destroyed without Commit, a failed commit, a killed process). A unit opened while
+    /// another is open joins it; only the outermost one commits. Main thread of the database only.
+    class Transaction {
+    public:
+        /// Starts the unit (a null database: nothing happens, Commit gives false).
+        explicit Transaction(PrefsDatabase* database);
+        /// Rolls back unless committed.
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        /// True when the unit started.
+        bool active() const { return active_; }
+        /// Stores everything written in the unit; false (logged, nothing stored) when it could not.
+        bool Commit();
+
+    private:
+        PrefsDatabase* db_;
+        bool active_ = false;
+    };
+
     /// The guarded values moved aside so far, oldest first.
     std::vector<QuarantinedPref> Quarantined();
     /// Path of the database file.

@@ -140,7 +140,10 @@ void UISystem::Walk(Canvas& canvas, Visit&& visit) {
 }
 
 void UISystem::UpdateLayout() {
-    for (Canvas* canvas : SortedCanvases()) {
+    // Canvases lay out independently, so their order does not matter here; walking the list in
+    // place keeps a frame without drawing free of allocations.
+    for (size_t i = 0; i < canvases_.size(); ++i) {
+        Canvas* canvas = canvases_[i];
         struct Rec {
             static void Go(GameObject& obj) {
                 if (LayoutGroup* g = obj.GetComponent<LayoutGroup>(); g && g->enabled()) g->ApplyLayout();

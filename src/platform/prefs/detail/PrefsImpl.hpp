@@ -50,6 +50,7 @@ struct PrefsDatabase::Impl {
     prefs_detail::Secret secret;
     std::unique_ptr<prefs_detail::Statements> st;
     std::mutex mutex;  // one connection: one operation at a time
+    int transactionDepth = 0;  // open Transaction scopes (the outer one owns the SQL transaction)
 
     ~Impl() {
         st.reset();  // statements go before their connection

@@ -1,0 +1,112 @@
+// A new player's path through the store, played on the real game with UI scripts: coins from the
+// video coin menu, browsing the groups, buying a character and finding it selected in the saved
+// state and in the next practice run, forms, skins, an upgrade step and the attribute it raises,
+// fragments earned with videos (and a video closed early earning nothing), items, a nickname colour,
+// the currency exchange, and a short balance opening the coin menu.
+#include <gtest/gtest.h>
+
+#include "UiScriptPlayer.hpp"
+
+namespace {
+
+using test_support::UiScriptPlayer;
+using test_support::UiScriptResult;
+
+/// A first start: the nickname at registration, then the menu and the store.
+std::string RegisterAndOpenTheStore(const std::string& name) {
+    return "scene Cadastro\nexpect Register\nclick Input\ntype " + name +
+           "\nclick Confirm\nscene Game\nclick Store\nscene Loja\n";
+}
+
+/// `count` videos of the coin menu's first entry (150 Gold each), from the store screen and back.
+std::string WatchCoinVideos(int count) {
+    std::string s = "click Free coins\n";
+    for (int i = 0; i < count; ++i)
+        s += "click 150 Gold\nexpect Watch video to earn free coins?\nclick Confirm\nexpect Video ends in\n"
+             "expect Congratulations\nclick Confirm\n";
+    return s + "click Close\nexpect-not 150 Gold\n";
+}
+
+const engine::Json* Control(const engine::Json& controls, const std::string& path) {
+    for (const auto& c : controls)
+        if (c.value("path", "") == path) return &c;
+    return nullptr;
+}
+
+TEST(StoreScreens, ANewPlayerBuysACharacterAndPlaysItNext) {
+    UiScriptPlayer player;
+    UiScriptResult r = player.Play(RegisterAndOpenTheStore("Kai") +
+                                   "expect Kairo\nexpect Owned\n" + WatchCoinVideos(4) +
+                                   "expect 600\n"
+                                   // Browsing: a group of two expands into its characters and collapses again.
+                                   "click Group Grum\nexpect Grum Molten\nexpect Not owned\nexpect Buy  600\n"
+                                   "click Group Grum\nexpect-not Grum Molten\n"
+                                   "click Group Grum\nclick Character Grum\nclick Purchase\nexpect Owned\n"
+                                   "expect-not Buy  600\nstatus\n");
+    ASSERT_EQ(r.exitCode, 0) << r.Explain();
+    const engine::Json status = r.LastStatus();
+    EXPECT_EQ(status["userNetworkData"]["data"], "03") << status.dump();
+    EXPECT_EQ(status["balances"]["Gold"], 0) << status.dump();
+
+    // The next practice run fights with it.
+    UiScriptResult practice = player.Run({"--headless", "--practice", "--trace", "--seconds", "0.05"});
+    ASSERT_FALSE(practice.lines.empty()) << practice.Explain();
+    EXPECT_EQ(practice.lines.front()["fighter"]["character"], "03") << practice.out.substr(0, 300);
+}
+
+TEST(StoreScreens, FormsSkinsAndAnUpgradeStepOfAnOwnedCharacter) {
+    UiScriptPlayer player;
+    UiScriptResult r = player.Play(RegisterAndOpenTheStore("Lee") + WatchCoinVideos(6) +
+                                   "expect Form 1/3\nclick Next form\nexpect Buy  450\nclick Purchase\n"
+                                   "expect Form 2/3\nexpect-not Buy  450\nexpect 450\n"
+                                   "click Next skin\nexpect Midnight Gi\nexpect Buy  240\nclick Purchase\n"
+                                   "expect-not Buy  240\nexpect 210\nstatus\n"
+                                   "expect 75\nclick Upgrade\nclick Upgrade Power\nexpect Level 0/7\n"
+                                   "click BuyUpgrade\nexpect Level 1/7\nclick Close\nexpect 78\nexpect 60\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.Explain();
+    const engine::Json status = r.LastStatus();
+    ASSERT_TRUE(status.is_object()) << r.out.substr(0, 2000);
+    EXPECT_EQ(status["userNetworkData"]["characterTransformation"], 1) << status.dump();
+    EXPECT_EQ(status["userNetworkData"]["characterSkin"], 1) << status.dump();
+    const engine::Json controls = r.LastDump();
+    const engine::Json* power = Control(controls, "Store Screen/Details/Attribute0");
+    ASSERT_TRUE(power) << r.out;
+    EXPECT_EQ((*power)["text"], "78");
+}
+
+TEST(StoreScreens, FragmentsFromVideosEarnACharacterAndAnEarlyCloseEarnsNothing) {
+    UiScriptPlayer player;
+    std::string s = RegisterAndOpenTheStore("Ana") + "click Group Vessa\nexpect Buy  0/3\nclick Purchase\n" +
+                    "expect Fragment\nclick Confirm\nexpect Video ends in\nclick CloseAd\nexpect-not Video ends in\n"
+                    "expect Buy  0/3\n";
+    for (int i = 1; i <= 3; ++i)
+        s += "click Confirm\nexpect Video ends in\nexpect-not Video ends in\n" +
+             std::string(i < 3 ? "expect Buy  " + std::to_string(i) + "/3\nclick Purchase\n" : "expect Owned\n");
+    UiScriptResult r = player.Play(s + "status\n");
+    ASSERT_EQ(r.exitCode, 0) << r.Explain();
+    EXPECT_EQ(r.LastStatus()["userNetworkData"]["data"], "02") << r.out;
+}
+
+TEST(StoreScreens, ItemsAColourAndTheExchangeAndAShortBalanceOpensTheCoinMenu) {
+    UiScriptPlayer player;
+    UiScriptResult r = player.Play(
+        RegisterAndOpenTheStore("Zoe") +
+        // Nothing to pay with: the item window closes and the coin menu opens.
+        "click Items\nclick Slot 0\nexpect Mendleaf Tonic\nclick BuyItem\nexpect 150 Gold\nclick Close\n" +
+        WatchCoinVideos(3) +
+        "click Items\nclick Slot 0\nexpect You have: 0\nclick BuyItem\nexpect You have: 1\nclick Close\n"
+        "click Options\nclick Color\nclick Slot 0\nexpect Sunflare\nclick BuyItem\nexpect-not Sunflare\n"
+        "click Exchange\nclick Slot 0\nexpect You receive: 10\nclick BuyItem\nclick Close\nexpect-not You receive\n"
+        "dump\nstatus\n");
+    ASSERT_EQ(r.exitCode, 0) << r.Explain();
+    const engine::Json status = r.LastStatus();
+    EXPECT_EQ(status["balances"]["Gold"], 450 - 40 - 80 - 300) << status.dump();
+    EXPECT_EQ(status["balances"]["Ruby"], 10) << status.dump();
+    EXPECT_EQ(status["userNetworkData"]["nicknameColor"], 1) << status.dump();
+    const engine::Json controls = r.LastDump();
+    const engine::Json* name = Control(controls, "Store Screen/Character/Name");
+    ASSERT_TRUE(name) << r.out;
+    EXPECT_EQ((*name)["color"], "#FFCC33") << "the character's name takes the colour";
+}
+
+}  // namespace
