@@ -6,7 +6,9 @@
 #include "platform/core/Time.hpp"
 #include "platform/core/Transform.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "platform/render/TrailRenderer.hpp"
 #include "techniques/BaseSpecialArt.hpp"
+#include "techniques/ComplexSpecialArt.hpp"
 #include "techniques/TechniqueComponent.hpp"
 #include "techniques/TechniqueConfiguration.hpp"
 #include "techniques/TechniqueData.hpp"
@@ -32,6 +34,10 @@ float TechniqueSize(const TechniqueProperty& property, float casterPower) {
     const float byDamage = 0.7f + property.attributes.damage / 12.0f;
     const float byPower = 1.0f + std::clamp(casterPower, 0.0f, 40.0f) / 80.0f;
     return std::clamp(byDamage * byPower, 0.6f, 2.6f);
+}
+
+float TechniquePowerScale(float casterPower) {
+    return 1.0f + std::clamp(casterPower, 0.0f, 36.0f) / 60.0f;
 }
 
 void TechniqueImpact(const TechniqueProperty& property, const TechniqueComponent& components, engine::Vector2 at) {
@@ -63,6 +69,17 @@ void TechniqueFeel::LateUpdate() {
         wasOn_ = true;
         last_ = at;
         sinceTrail_ = 0.0f;
+        // The picture grows with the caster's power: the ball, or the beam's head and body.
+        const float grown = TechniquePowerScale(cfg->SpecialPower());
+        if (auto* complex = dynamic_cast<ComplexSpecialArt*>(components->art)) {
+            if (complex->headSpriteRenderer) complex->headSpriteRenderer->size = grown;
+            if (complex->trailRenderer) {
+                complex->trailRenderer->startWidth = property->GetBlastSettings().startWidth * grown;
+                complex->trailRenderer->endWidth = property->GetBlastSettings().endWidth * grown;
+            }
+        } else if (components->art && components->art->baseRenderer) {
+            components->art->baseRenderer->size = grown;
+        }
         feel->Launch(at, colour, size, direction);
         return;
     }

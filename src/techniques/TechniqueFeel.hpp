@@ -22,6 +22,9 @@ engine::Color TechniqueColour(const engine::SpriteRenderer* renderer);
 /// Size factor of a technique's particles: about 1 for a light ball, up to about 2.5 for the
 /// heaviest beams cast with a high power.
 float TechniqueSize(const TechniqueProperty& property, float casterPower);
+/// How much bigger a technique is drawn for the caster's power at cast time (1 without power, at
+/// most 1.6). Only the picture grows: its hit circle stays as authored.
+float TechniquePowerScale(float casterPower);
 /// Sparks and sound where a technique ended, by its type (ball or beam).
 void TechniqueImpact(const TechniqueProperty& property, const TechniqueComponent& components, engine::Vector2 at);
 

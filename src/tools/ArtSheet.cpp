@@ -138,8 +138,11 @@ int main(int argc, char** argv) {
         engine::GameObject* label = e.CreateObject("Label");
         label->transform().SetPosition({x, y - 0.72f});
         auto* text = label->AddComponent<engine::WorldText>();
+        // The family ("kairo"), or a technique's own words ("orb-ember-orange").
         std::string shown = name.substr(name.find(':') + 1);
-        shown = shown.substr(0, shown.find('/'));
+        const size_t slash = shown.find('/');
+        shown = shown.substr(0, slash) == "tech" && slash != std::string::npos ? shown.substr(slash + 1)
+                                                                               : shown.substr(0, slash);
         text->text = shown;
         text->sortingOrder = 5;
     }

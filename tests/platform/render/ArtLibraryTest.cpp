@@ -328,11 +328,16 @@ TEST_F(StarterArt, NamesOfTheGameDataAllResolve) {
 }
 
 TEST_F(StarterArt, PatternsComposeFromTheirWords) {
-    auto orange = lib_->FindSprite("sprite:tech/orb-ember-orange");
+    auto orange = lib_->FindSprite("sprite:tech/orb-cinder-orange");
     auto blue = lib_->FindSprite("sprite:tech/orb-blue");
     ASSERT_TRUE(orange && blue);
     EXPECT_NE(orange->fill[0], blue->fill[0]);
     EXPECT_EQ(orange->parts.size(), blue->parts.size());               // the same shape
+    // The longest leading words naming a shape win: the ember orb has its own.
+    auto ember = lib_->FindSprite("sprite:tech/orb-ember-orange");
+    ASSERT_TRUE(ember);
+    EXPECT_EQ(ember->parts.size(), lib_->FindSprite("tech:orb-ember")->parts.size());
+    EXPECT_NE(ember->parts.size(), blue->parts.size());
     auto head = lib_->FindSprite("sprite:tech/nonexistent-head-red");  // unknown shapes fall back by family
     ASSERT_TRUE(head);
     EXPECT_EQ(head->parts.size(), lib_->FindSprite("tech:head")->parts.size());
