@@ -114,10 +114,26 @@ void GameServer::SpawnFighter(Player& p, Room& room, const Values& a) {
     if (!room.InGroup(p.id)) return Refused(p, Offence::Unexpected, "RespawPlayer outside the arena");
     if (p.fighter != 0) return Refused(p, Offence::BadRequest, "RespawPlayer with a live fighter");
     std::string why;
-    const std::optional<FighterRecord> record = ParseFighterRecord(a[0].AsString(), why);
+    std::optional<FighterRecord> record = ParseFighterRecord(a[0].AsString(), why);
     if (!record) return Refused(p, Offence::BadRequest, "fighter record: " + why);
     if (why = CheckFighterRecord(*record, rules_); !why.empty())
         return Refused(p, Offence::BadRequest, "fighter record: " + why);
+    // In a custom room a fighter is a compiled record the catalogue allows, passed on in canonical
+    // form; anywhere else it is a character id.
+    const bool customRoom =
+        !customBounds_.roomGameType.empty() && room.Settings().gameType == customBounds_.roomGameType;
+    if (customRoom) {
+        std::optional<custom::CompiledRecord> compiled = custom::ReadCompiledRecord(record->data, why);
+        if (compiled) why = custom::CheckRecord(*compiled, customBounds_);
+        if (!compiled || !why.empty()) {
+            SendError(p, wire::kErrCustomFighter);
+            return Refused(p, Offence::BadRequest, "custom fighter: " + why);
+        }
+        record->data = custom::CompiledRecordJson(*compiled);
+    } else if (custom::LooksLikeCompiledRecord(record->data)) {
+        SendError(p, wire::kErrCustomFighter);
+        return Refused(p, Offence::BadRequest, "custom fighter outside a custom room");
+    }
     const std::optional<std::string> upgrades = CanonicalUpgradeRecord(a[1].AsString(), why, &rules_);
     if (!upgrades) return Refused(p, Offence::BadRequest, "upgrade record: " + why);
     const int rank = a[2].AsInt();

@@ -1,6 +1,10 @@
 #include "GameServer.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <chrono>
 #include <limits>
 
@@ -56,6 +60,40 @@ GameServer::GameServer(Settings settings, EventLog& log, std::unique_ptr<TicketV
     RegisterGadgetCalls();
 }
 
+bool GameServer::LoadCustomisation(const std::string& file, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        // A data folder without the catalogue: no room takes customised fighters.
+        log_.Warn("customisation-missing").Text("file", file).Text("effect", "every custom fighter is refused");
+        return true;
+    }
+    constexpr std::uintmax_t kMaxCatalogueBytes = 1 << 20;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxCatalogueBytes) {
+        error = "customisation catalogue " + file + (ec ? " cannot be read" : " is larger than 1 MiB");
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = "cannot read the customisation catalogue " + file;
+        return false;
+    }
+    std::string why;
+    std::optional<custom::CatalogueBounds> bounds = custom::ReadCatalogueBounds(text, why);
+    if (!bounds) {
+        error = "customisation catalogue " + file + ": " + why;
+        return false;
+    }
+    customBounds_ = std::move(*bounds);
+    log_.Info("customisation")
+        .Text("file", file)
+        .Word("room_game_type", customBounds_.roomGameType)
+        .Num("colours", customBounds_.colourCount)
+        .Num("techniques", customBounds_.techniqueCount);
+    return true;
+}
+
 GameServer::~GameServer() {
     Shutdown();
 }
@@ -75,6 +113,7 @@ bool GameServer::Start(std::string& error) {
         }
         if (created) log_.Warn("receipt-key-created").Text("file", settings_.receiptKeyFile).Word("public_key", receipts_.PublicHex());
     }
+    if (!LoadCustomisation(dataFolder + "/customisation.json", error)) return false;
     engine::net::ServerOptions o;
     o.bindAddress = settings_.bindAddress;
     o.port = settings_.port;

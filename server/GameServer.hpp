@@ -18,6 +18,7 @@
 #include "ReceiptSigner.hpp"
 #include "RoomDirectory.hpp"
 #include "TicketVerifier.hpp"
+#include "customisation/CustomRecord.hpp"
 #include "platform/net/CallTable.hpp"
 #include "platform/net/ServerHost.hpp"
 
@@ -71,6 +72,9 @@ public:
     MetricsSnapshot Snapshot() const;
 
 private:
+    /// Reads the customisation catalogue (the items, colours and techniques custom rooms accept);
+    /// false (with why) when it cannot.
+    bool LoadCustomisation(const std::string& file, std::string& error);
     enum class ViewKind { Room, Fighter, Gadget };
     struct ViewInfo {
         ViewKind kind;
@@ -128,6 +132,8 @@ private:
     engine::net::ServerHost host_;
     RoomDirectory rooms_;
     CreationLimits creationLimits_;
+    /// What the compiled record of a fighter in a custom room may name (read at Start).
+    custom::CatalogueBounds customBounds_;
     GameRules rules_;
     ReceiptSigner receipts_;
     std::unordered_map<PlayerId, std::unique_ptr<Player>> players_;

@@ -61,7 +61,8 @@ void ArenaConfig::Configure(const RoomProps& data) {
         engine::Debug::LogError("arena set-up without the configuration asset: the room's rules are unknown");
     }
 
-    // 2. Flight and the great-beast form.
+    // 2. Flight, the great-beast form, and whether players enter as their customised fighters.
+    isCustomMode = gameType && gameType->custom;
     podeVirarBrakka = data.roomBrakka;
     podeVoar = data.roomCanFly;
 
@@ -125,7 +126,7 @@ void ArenaConfig::RespawPlayer() {
     if (!telasIngame.empty() && !telasIngame[kStartScreen].menus.empty())
         if (engine::CanvasGroup* first = telasIngame[kStartScreen].menus.front().canvas) first->blocksRaycasts = false;
     if (Room* room = Room::instance)
-        room->Respaw(false);
+        room->Respaw(isCustomMode);
     else
         engine::Debug::LogWarning("respawn not asked: there is no room object");
     buttonPlayText.Set("Loading..");

@@ -77,8 +77,8 @@ public:
     /// The respawn button's label and interactable flag; the scene binds its press to RespawPlayer.
     TextBinding buttonPlayText;
     FlagBinding PlayButton{false};
-    /// Not passed on (respawns send false).
-    bool isCustomMode = true;
+    /// Players enter as their customised fighters (from the room's game type).
+    bool isCustomMode = false;
     /// The game HUD screen has been entered once.
     bool isScreenStarted = false;
     /// The arena's screens (set by the scene).

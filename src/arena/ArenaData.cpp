@@ -194,6 +194,7 @@ OthersData ReadOthers(const engine::Json& doc, const std::string& file) {
         g.canFly = m.Bool("canFly", true);
         g.aposta = m.Bool("aposta", false);
         g.brakkas = m.Bool("brakkas", false);
+        g.custom = m.Bool("custom", false);
         g.PlayerLimite = m.IntInRange("PlayerLimite", 1, 64);
         g.overrideMap = m.Int("overrideMap", -1);
         g.createDirectly = m.Bool("createDirectly", false);

@@ -65,6 +65,8 @@ struct GameType {
     bool canFly = true;
     bool aposta = false;
     bool brakkas = false;
+    /// Players enter as their customised fighters.
+    bool custom = false;
     engine::GuardedInt PlayerLimite{10};
     int overrideMap = -1;
     bool createDirectly = false;

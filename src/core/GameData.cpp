@@ -5,6 +5,7 @@
 #include "arena/ArenaData.hpp"
 #include "catalogue/CatalogueLoader.hpp"
 #include "core/LocalisationLoader.hpp"
+#include "customisation/CustomizationDatabase.hpp"
 #include "economy/EconomyLoader.hpp"
 #include "economy/StoreData.hpp"
 #include "missions/Rewards.hpp"
@@ -49,10 +50,14 @@ std::shared_ptr<const GameData> GameData::Load(const std::filesystem::path& data
     d->match = LoadArenaMatchData(dataDir);
     d->web = std::make_shared<const WebConfig>(WebConfig::Load(dataDir / "web.json"));
     d->effects = std::make_shared<const std::vector<EffectData>>(LoadEffectDatabase(dataDir / "effects.json"));
+    d->customisation = LoadCustomizationCatalogue(dataDir / "customisation.json", d->catalogue->techniques);
 
     // Cross-references between the files: missions name characters, forms and items; characters
     // name their missions.
     const CatalogueData& catalogue = *d->catalogue;
+    if (!catalogue.FindCharacter(d->customisation->bodyCharacter))
+        throw engine::DataError((dataDir / "customisation.json").string(), "$.body.character",
+                                "the id of a catalogue character");
     MissionReferenceChecks checks = CatalogueChecks(catalogue);
     const size_t mapCount = d->arena->maps.mapList.size();
     checks.mapExists = [mapCount](int id) { return id >= 0 && static_cast<size_t>(id) < mapCount; };

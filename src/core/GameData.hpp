@@ -15,6 +15,7 @@ struct ArenaData;
 struct WebConfig;
 struct ArenaMatchData;
 struct EffectData;
+struct CustomizationCatalogue;
 struct StoreData;
 struct RewardData;
 
@@ -50,6 +51,8 @@ struct GameData {
     std::shared_ptr<const StoreData> store;
     /// The visual effect designs.
     std::shared_ptr<const std::vector<EffectData>> effects;
+    /// The customisation catalogue: wearable items, colours and techniques of customised fighters.
+    std::shared_ptr<const CustomizationCatalogue> customisation;
 
     /// Loads every file of `dataDir`; throws engine::DataError naming the file, the JSON path and
     /// what was expected for the first fault found.

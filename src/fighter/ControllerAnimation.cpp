@@ -9,6 +9,8 @@ void ControllerAnimation::UpdateAnimation(std::string_view animation) {
     lastAnimation.assign(animation);
     ++triggerCount;
     if (characterAnimator) characterAnimator->SetTrigger(lastAnimation);
+    for (engine::Animator* item : itemAnimators)
+        if (item && item->controller()) item->SetTrigger(lastAnimation);
 }
 
 void ControllerAnimation::Hold(std::string_view animation) {

@@ -1,5 +1,8 @@
 #include "fighter/ControllerCharging.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "arena/MatchConfigurationUI.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerAttributes.hpp"
@@ -75,9 +78,14 @@ void ControllerCharging::ExternalEnergy(float value) {
 }
 
 void ControllerCharging::ExternalSoulPoint(float value) {
-    if (!_instance) return;
-    _instance->ChargeSP += value;
+    if (!_instance || _instance->Dead || !std::isfinite(value)) return;
+    // An item may take the gauge past its limit; reaching the limit offers the step up, as
+    // charging does (charging never gets there once the gauge is past it).
+    const bool wasFull = _instance->ChargeSP >= kSoulLimit;
+    _instance->ChargeSP = std::max(_instance->ChargeSP + value, 0.0f);
     ShowSoulPoints(*_instance);
+    if (!wasFull && _instance->ChargeSP >= kSoulLimit)
+        if (auto* t = _instance->TransformationController()) t->OnSoulPointComplete();
 }
 
 void ControllerCharging::OverrideEnergy(float value) {

@@ -87,7 +87,12 @@ void ControllerRenderer::SetCharacterAnimation(const CharacterSkin& skin) {
     SetAuraSet(skin.auraSettings.auraAnimator);
     UseSet(sparkAnimation, skin.auraSettings.auraSparkAnimator);
 
-    // The body picture is composed by the art library from the character, the form and the skin.
+    // The body picture is composed by the art library from the character, the form and the skin;
+    // a customised fighter wears its items over a body picture of its own.
+    if (alphaRenderer && !bodySprite.empty()) {
+        if (alphaRenderer->sprite() != bodySprite) alphaRenderer->SetSprite(bodySprite);
+        return;
+    }
     if (!alphaRenderer || !_instance) return;
     const PlayerConfiguration* configuration = _instance->Configuration();
     const Character* character = configuration ? configuration->character : nullptr;
@@ -110,10 +115,45 @@ void ControllerRenderer::SetCharacterAnimation(const CharacterSkin& skin) {
 }
 
 void ControllerRenderer::Configure(std::span<const CustomItemLook> items) {
-    for (CustomRenderer& slot : customRenderer)
+    slotColors_.assign(customRenderer.size(), engine::Color::White());
+    for (size_t i = 0; i < customRenderer.size(); ++i) {
+        CustomRenderer& slot = customRenderer[i];
+        const CustomItemLook* chosen = nullptr;
         for (const CustomItemLook& item : items)
-            if (item.type == slot.itemType && item.layer == slot.itemLayer)
-                UseSet(slot.animator, item.animation);
+            if (item.type == slot.itemType && item.layer == slot.itemLayer) chosen = &item;  // a later one wins
+        const std::string none;
+        const std::string& picture = chosen ? chosen->sprite : none;
+        if (slot.renderer && slot.renderer->sprite() != picture) slot.renderer->SetSprite(picture);
+        if (slot.animator) {
+            // The item's animation set starts in the body's state, so that the two move as one.
+            UseSet(slot.animator, chosen ? chosen->animation : none);
+            if (characterAnimator && slot.animator->controller()) slot.animator->Play(characterAnimator->currentState());
+        }
+        if (chosen) slotColors_[i] = chosen->color;
+    }
+    ApplySlotColors();
+}
+
+std::string ControllerRenderer::SlotSprite(ItemType type, ItemLayer layer) const {
+    for (const CustomRenderer& slot : customRenderer)
+        if (slot.itemType == type && slot.itemLayer == layer && slot.renderer) return slot.renderer->sprite();
+    return {};
+}
+
+engine::Color ControllerRenderer::SlotColor(ItemType type, ItemLayer layer) const {
+    for (size_t i = 0; i < customRenderer.size() && i < slotColors_.size(); ++i)
+        if (customRenderer[i].itemType == type && customRenderer[i].itemLayer == layer) return slotColors_[i];
+    return engine::Color::White();
+}
+
+void ControllerRenderer::ApplySlotColors() {
+    for (size_t i = 0; i < customRenderer.size() && i < slotColors_.size(); ++i) {
+        engine::SpriteRenderer* r = customRenderer[i].renderer;
+        if (!r) continue;
+        engine::Color c = slotColors_[i];
+        c.a *= alpha_;
+        r->color = c;
+    }
 }
 
 void ControllerRenderer::EnableAuraObject(bool on) {
@@ -147,6 +187,7 @@ float ControllerRenderer::AuraScale() const {
 void ControllerRenderer::ConfigureAlpha(float alpha) {
     alpha_ = alpha;
     if (alphaRenderer) alphaRenderer->color = {1.0f, 1.0f, 1.0f, alpha};
+    ApplySlotColors();
 }
 
 void ControllerRenderer::OnTransformation() {

@@ -57,6 +57,8 @@ public:
     engine::GameObject* sparkObject = nullptr;
     /// The item slots of a customised fighter.
     std::vector<CustomRenderer> customRenderer;
+    /// The body picture of a customised fighter (empty: the picture composed for the skin).
+    std::string bodySprite;
     /// The aura animation set of the current skin (restored by ResetAuraAnimation).
     std::string auraAnimation;
     /// The composed name tag text.
@@ -75,8 +77,13 @@ public:
     void UpdateScore(int index);
     /// Applies a skin: body animation set and sprite, aura tint and animation set, spark animation set.
     void SetCharacterAnimation(const CharacterSkin& skin);
-    /// Applies the animation sets of a customised fighter's items to the matching item slots.
+    /// Dresses the item slots: every slot shows the last matching item's picture and animation set,
+    /// tinted with its colour, and moves with the body; a slot without an item shows nothing.
     void Configure(std::span<const CustomItemLook> items);
+    /// The picture a slot shows (empty when undressed).
+    std::string SlotSprite(ItemType type, ItemLayer layer) const;
+    /// The colour a slot is tinted with (white when undressed).
+    engine::Color SlotColor(ItemType type, ItemLayer layer) const;
     /// Shows or hides the aura; its sound follows when sound is on.
     void EnableAuraObject(bool on);
     /// Plays or ends the aura sound.
@@ -117,6 +124,10 @@ public:
 private:
     void SetAuraSet(const std::string& set);
 
+    /// Tints the item slots with their colours at the body's transparency.
+    void ApplySlotColors();
+
+    std::vector<engine::Color> slotColors_;
     NamePlateData namePlate_;
     const CharacterSkin* skin_ = nullptr;
     float alpha_ = 0.0f;

@@ -3,23 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "customisation/ItemTypes.hpp"
+#include "platform/render/RenderTypes.hpp"
+
 namespace engine {
 class Animator;
+class SpriteRenderer;
 }
 
 namespace arena {
-
-/// Kind of a clothing item of a customised fighter.
-enum class ItemType : int32_t {
-    Hair = 0,
-    Cloth = 1,
-};
-
-/// Drawing layer of a clothing item.
-enum class ItemLayer : int32_t {
-    Layer1 = 0,
-    Layer2 = 1,
-};
 
 /// One item slot of a customised fighter: which items it shows and its animation state machine.
 struct CustomRenderer {
@@ -27,6 +19,8 @@ struct CustomRenderer {
     ItemLayer itemLayer = ItemLayer::Layer1;
     /// The slot's animation state machine (set by the template).
     engine::Animator* animator = nullptr;
+    /// The slot's picture, drawn over the body and tinted with the item's colour (set by the template).
+    engine::SpriteRenderer* renderer = nullptr;
 };
 
 /// What the renderer needs of one chosen item: its kind, layer and animation set.
@@ -35,6 +29,10 @@ struct CustomItemLook {
     ItemLayer layer = ItemLayer::Layer1;
     /// The item's animation set (art descriptor name).
     std::string animation;
+    /// The chosen colour.
+    engine::Color color = engine::Color::White();
+    /// The item's picture over the body (art descriptor name).
+    std::string sprite;
 };
 
 }  // namespace arena

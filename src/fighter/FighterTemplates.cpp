@@ -60,7 +60,20 @@ constexpr float kLookSize = 0.6f;
 constexpr engine::Vector2 kLookOffset{0.0f, 0.34f};
 constexpr int kAuraOrder = 4;
 constexpr int kBodyOrder = 5;
-constexpr int kSparkOrder = 6;
+constexpr int kSparkOrder = 10;
+// A customised fighter's item slots, over the body in this order (cloth under hair, layer 2 over 1).
+struct ItemSlotPlace {
+    const char* name;
+    ItemType type;
+    ItemLayer layer;
+    int order;
+};
+constexpr ItemSlotPlace kItemSlots[] = {
+    {"Cloth1", ItemType::Cloth, ItemLayer::Layer1, 6},
+    {"Cloth2", ItemType::Cloth, ItemLayer::Layer2, 7},
+    {"Hair1", ItemType::Hair, ItemLayer::Layer1, 8},
+    {"Hair2", ItemType::Hair, ItemLayer::Layer2, 9},
+};
 constexpr int kNamePlateOrder = 20;
 // Authored pictures and sounds of every fighter (the body picture comes from its character).
 constexpr const char* kAuraSprite = "aura";
@@ -92,6 +105,7 @@ struct Shared {
     NetworkSync* sync = nullptr;
     ControllerTransform* transform = nullptr;
     ControllerHealth* health = nullptr;
+    std::vector<CustomRenderer> itemSlots;
 };
 
 // The parts every fighter has, local or replica, with their references.
@@ -145,6 +159,16 @@ Shared BuildShared(engine::Engine& e, const char* name, const char* engineTag, b
     bodySprite->offset = kLookOffset;
     bodySprite->color = {1.0f, 1.0f, 1.0f, 0.0f};  // shown once "Initialize" arrives
     auto* bodyAnimator = s.body->AddComponent<engine::Animator>();
+    for (const ItemSlotPlace& place : kItemSlots) {
+        engine::GameObject* slot = Child(e, s.body, place.name);
+        auto* picture = slot->AddComponent<engine::SpriteRenderer>();
+        picture->sortingOrder = place.order;
+        picture->size = kLookSize;
+        picture->offset = kLookOffset;
+        picture->color = {1.0f, 1.0f, 1.0f, 0.0f};
+        auto* animator = slot->AddComponent<engine::Animator>();
+        s.itemSlots.push_back({place.type, place.layer, animator, picture});
+    }
     engine::GameObject* aura = Child(e, s.body, "Aura");
     auto* auraSprite = aura->AddComponent<engine::SpriteRenderer>(kAuraSprite);
     auraSprite->sortingOrder = kAuraOrder;
@@ -211,6 +235,8 @@ Shared BuildShared(engine::Engine& e, const char* name, const char* engineTag, b
     s.renderer->auraObject = aura;
     s.renderer->sparkObject = spark;
     s.renderer->auraSource = auraSound;
+    s.renderer->customRenderer = s.itemSlots;
+    for (const CustomRenderer& slot : s.itemSlots) s.animation->itemAnimators.push_back(slot.animator);
     s.sync->_instance = &r;
     s.transform->animationObject = s.body;
     s.transform->hudObject = plate;

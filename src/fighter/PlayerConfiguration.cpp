@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "arena/ArenaConfig.hpp"
 #include "arena/HUD.hpp"
 #include "catalogue/Character.hpp"
 #include "catalogue/Database.hpp"
 #include "core/StaticComponents.hpp"
+#include "customisation/CustomizationDatabase.hpp"
 #include "fighter/BasePlayerInstance.hpp"
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerMovement.hpp"
@@ -44,53 +46,29 @@ std::string Quoted(const std::string& text) {
     return "\"" + out + (text.size() > 48 ? "...\"" : "\"");
 }
 
-// Reads the int members of one list element; members left out keep 0.
-bool ReadIntMembers(const engine::Json& element, std::initializer_list<std::pair<const char*, int*>> members) {
-    if (!element.is_object()) return false;
-    for (auto [key, field] : members) {
-        auto it = element.find(key);
-        if (it == element.end()) continue;
-        if (!it->is_number_integer() || it->get<int64_t>() < INT32_MIN || it->get<int64_t>() > INT32_MAX) return false;
-        *field = it->get<int>();
-    }
-    return true;
+// Notes a fault of another player's custom record once per kind and value, so that a fighter
+// respawning again and again does not fill the log.
+void LogOnce(const std::string& line) {
+    static thread_local std::set<std::string> seen;
+    if (seen.size() > 256 || !seen.insert(line).second) return;
+    engine::Debug::LogWarning(line);
 }
 
-// The JSON text of a list held in a string member of the custom record, read as an array.
-std::optional<engine::Json> ReadListMember(const engine::Json& record, const char* key) {
-    auto it = record.find(key);
-    if (it == record.end() || !it->is_string()) return std::nullopt;
-    auto list = engine::ParseJson(it->get<std::string>());
-    if (!list || !list->is_array() || list->size() > PlayerConfiguration::kMaxCustomEntries) return std::nullopt;
-    return list;
+// The "data" member of a fighter record, or empty.
+std::string FighterData(const std::string& record) {
+    auto parsed = UserNetworkData::FromJsonText(record);
+    return parsed ? parsed->data : std::string();
 }
 
-// A custom fighter's record: {"CustomizeData": "<slot list>", "TechniqueData": "<technique list>"}.
-bool ReadCustomRecord(const std::string& text, CheckedSetup& out) {
-    auto record = engine::ParseJson(text);
-    if (!record || !record->is_object()) return false;
-    auto slots = ReadListMember(*record, "CustomizeData");
-    auto techniques = ReadListMember(*record, "TechniqueData");
-    if (!slots || !techniques) return false;
-    for (const auto& e : *slots) {
-        CustomSlotChoice c;
-        if (!ReadIntMembers(e, {{"Type", &c.Type}, {"Layer", &c.Layer}, {"itemId", &c.itemId}, {"itemColor", &c.itemColor}}))
-            return false;
-        out.slots.push_back(c);
-    }
-    for (const auto& e : *techniques) {
-        CustomTechniqueChoice c;
-        if (!ReadIntMembers(e, {{"techniqueId", &c.techniqueId}, {"techniqueColor", &c.techniqueColor}})) return false;
-        out.techniques.push_back(c);
-    }
-    return true;
+const CustomizationDatabase* CustomCatalogue() {
+    return StaticComponents::instance ? StaticComponents::instance->CustomDatabase : nullptr;
 }
 
 bool SkinInRange(const CharacterInternal& form, int skin) {
     return skin >= 0 && static_cast<size_t>(skin) < form.skinData.size();
 }
 
-std::optional<CheckedSetup> CheckSetup(bool custom, const CharacterInternal* templateForm,
+std::optional<CheckedSetup> CheckSetup(bool isCustom, const CharacterInternal* templateForm,
                                        const std::string& networkData, const std::string& upgradeData,
                                        int transformation) {
     CheckedSetup s;
@@ -112,24 +90,35 @@ std::optional<CheckedSetup> CheckSetup(bool custom, const CharacterInternal* tem
     s.upgrades = std::move(*upgrades);
 
     const int skin = s.record.characterSkin;
-    if (custom) {
-        if (!ReadCustomRecord(s.record.data, s)) {
-            Refuse("the custom fighter record is not valid");
-            return std::nullopt;
-        }
-        if (!templateForm) {
-            Refuse("the custom fighter template has no form");
-            return std::nullopt;
-        }
-        if (!SkinInRange(*templateForm, skin)) {
-            Refuse("skin " + std::to_string(skin) + " is not a skin of the custom fighter's form");
-            return std::nullopt;
-        }
-        return s;
-    }
-
     const Database* database = StaticComponents::instance ? StaticComponents::instance->Database : nullptr;
-    s.character = database ? database->GetCharacter(s.record.data) : nullptr;
+    if (isCustom) {
+        std::string why;
+        std::optional<custom::CompiledRecord> compiled = custom::ReadCompiledRecord(s.record.data, why);
+        if (!compiled) {
+            Refuse("the custom fighter record is not valid: " + why);
+            return std::nullopt;
+        }
+        s.slots = std::move(compiled->slots);
+        s.techniques = std::move(compiled->techniques);
+        // A customised fighter wears its items on the catalogue's body character.
+        const CustomizationDatabase* catalogue = CustomCatalogue();
+        const std::string body = catalogue && catalogue->data ? catalogue->data->bodyCharacter : std::string();
+        s.character = database && !body.empty() ? database->GetCharacter(body) : nullptr;
+        if (!s.character || s.character->Data.empty()) {
+            if (!templateForm) {
+                Refuse("there is no body for a custom fighter");
+                return std::nullopt;
+            }
+            s.character = nullptr;  // the template's form is the body
+            if (!SkinInRange(*templateForm, skin)) {
+                Refuse("skin " + std::to_string(skin) + " is not a skin of the custom fighter's form");
+                return std::nullopt;
+            }
+            return s;
+        }
+    } else {
+        s.character = database ? database->GetCharacter(s.record.data) : nullptr;
+    }
     if (!s.character) {
         engine::Debug::Log("Character not found!");
         Refuse("no catalogue character has the id " + Quoted(s.record.data));
@@ -158,9 +147,10 @@ bool PlayerConfiguration::Configure(const std::string& userName, int privilegies
         Refuse("the fighter has no root");
         return false;
     }
-    isCustomize = _instance->IsCustomizeCharacter;
+    isCustomize = _instance->IsCustomizeCharacter || custom::LooksLikeCompiledRecord(FighterData(networkData));
     auto checked = CheckSetup(isCustomize, characterProperty, networkData, upgradeData, transformation);
     if (!checked) return false;
+    _instance->IsCustomizeCharacter = isCustomize;
 
     _instance->networkId = networkId;
     userNetworkData = std::move(checked->record);
@@ -168,13 +158,12 @@ bool PlayerConfiguration::Configure(const std::string& userName, int privilegies
     if (ControllerAttributes* attributes = _instance->Attributes())
         attributes->ConfigureAdditionalAttributes(std::move(checked->upgrades));
 
+    character = checked->character;
+    if (auto* t = _instance->TransformationController()) t->currentTransformation = checked->form;
     if (isCustomize) {
         techniqueData = std::move(checked->techniques);
         customizeData = std::move(checked->slots);
         ConfigureCustomizeCharacter();
-    } else {
-        character = checked->character;
-        if (auto* t = _instance->TransformationController()) t->currentTransformation = checked->form;
     }
     ConfigureCharacter();
 
@@ -223,6 +212,7 @@ void PlayerConfiguration::ConfigureCharacter() {
     if (skin)
         if (ControllerRenderer* r = _instance->Renderer()) r->SetCharacterAnimation(*skin);
     ConfigureCollider();
+    if (isCustomize) ApplyCustomTechniques();
     if (_instance->isNetworkClient) {
         if (skin)
             if (HUD* hud = FighterServices::Hud()) hud->SetCharacterFace(skin->face);
@@ -232,8 +222,64 @@ void PlayerConfiguration::ConfigureCharacter() {
 }
 
 void PlayerConfiguration::ConfigureCustomizeCharacter() {
-    // The slots' items come from the customisation catalogue, which the fighter does not reach
-    // yet: every slot stays undressed and the body keeps the form's skin.
+    const CustomizationDatabase* catalogue = CustomCatalogue();
+    itemData.clear();
+    std::vector<CustomItemLook> looks;
+    for (const CustomSlotChoice& slot : customizeData) {
+        const custom::ItemProperty* item = catalogue ? catalogue->GetDabaseItem(slot) : nullptr;
+        if (!item) {
+            LogOnce("custom fighter: no item " + std::to_string(slot.itemId) + " in slot " + std::to_string(slot.Type) +
+                    "/" + std::to_string(slot.Layer) + "; the slot stays undressed");
+            continue;
+        }
+        const ColorChoiceObject* colour = catalogue->GetColor(slot.itemColor);
+        if (!colour)
+            LogOnce("custom fighter: no colour " + std::to_string(slot.itemColor) + "; the item is shown untinted");
+        itemData.push_back(item);
+        looks.push_back({item->Type(), item->Layer(), item->animation, colour ? colour->color : engine::Color::White(), item->icon});
+    }
+    // Techniques beyond what the catalogue allows one fighter, and unknown ones, are left out.
+    if (!catalogue || !catalogue->data) {
+        if (_instance && _instance->Renderer()) _instance->Renderer()->Configure(looks);
+        return;
+    }
+    const int most = catalogue && catalogue->data ? catalogue->data->bounds.maxTechniques : 0;
+    std::vector<CustomTechniqueChoice> kept;
+    for (const CustomTechniqueChoice& t : techniqueData) {
+        if (static_cast<int>(kept.size()) >= most) {
+            LogOnce("custom fighter: more than " + std::to_string(most) + " techniques; the rest are left out");
+            break;
+        }
+        const TechniqueCustomSettings* settings = catalogue ? catalogue->GetTechnique(t.techniqueId) : nullptr;
+        if (!settings || !settings->Property()) {
+            LogOnce("custom fighter: no technique " + std::to_string(t.techniqueId) + "; it is left out");
+            continue;
+        }
+        kept.push_back(t);
+    }
+    techniqueData = std::move(kept);
+    if (ControllerRenderer* renderer = _instance ? _instance->Renderer() : nullptr) {
+        renderer->bodySprite = catalogue && catalogue->data ? catalogue->data->bodySprite : std::string();
+        renderer->Configure(looks);
+    }
+}
+
+void PlayerConfiguration::ApplyCustomTechniques() {
+    ControllerAttributes* attributes = _instance ? _instance->Attributes() : nullptr;
+    const CustomizationDatabase* catalogue = CustomCatalogue();
+    if (!attributes || !catalogue) return;
+    std::vector<TechniqueCharacterSettings> slots;
+    for (const CustomTechniqueChoice& t : techniqueData) {
+        const TechniqueCustomSettings* settings = catalogue->GetTechnique(t.techniqueId);
+        if (!settings) continue;
+        TechniqueCharacterSettings slot;
+        slot.techniqueProperty = settings->Property();
+        slot.specialOffset = settings->Offset();
+        slot.specialTime = settings->Time();
+        slot.mp = settings->MP();
+        slots.push_back(std::move(slot));
+    }
+    attributes->ConfigureTechnique(std::move(slots));
 }
 
 void PlayerConfiguration::ConfigureTeam(const std::string& team) {

@@ -5,6 +5,7 @@
 
 #include "catalogue/Upgrade.hpp"
 #include "core/UserData.hpp"
+#include "customisation/CustomRecord.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/CircleCollider2D.hpp"
@@ -16,26 +17,15 @@ class BasePlayerInstance;
 class Character;
 class CharacterInternal;
 class OpponentController;
+namespace custom {
+class ItemProperty;
+}
 
 /// One item slot of a custom fighter, as its set-up data carries it.
-struct CustomSlotChoice {
-    /// Item type (hair 0, cloth 1).
-    int Type = 0;
-    /// Item layer (layer 1 is 0, layer 2 is 1).
-    int Layer = 0;
-    /// The chosen item's id.
-    int itemId = 0;
-    /// Index of the chosen colour.
-    int itemColor = 0;
-};
-
-/// One technique of a custom fighter, as its set-up data carries it.
-struct CustomTechniqueChoice {
-    /// Index into the custom technique list.
-    int techniqueId = 0;
-    /// Colour of the technique.
-    int techniqueColor = 0;
-};
+using CustomSlotChoice = custom::SlotChoice;
+/// One technique of a custom fighter, as its set-up data carries it (techniqueId indexes the
+/// customisation catalogue's technique list).
+using CustomTechniqueChoice = custom::TechniqueChoice;
 
 /// Set-up of a fighter: character, form, skin, attributes, techniques, body shapes, team and name
 /// plate, from the set-up data the game server hands every client.
@@ -50,7 +40,7 @@ public:
     arena::BasePlayerInstance* _instance = nullptr;
     /// The owner's selection, read from the set-up data.
     UserNetworkData userNetworkData;
-    /// The catalogue character (null for a custom fighter).
+    /// The catalogue character (for a custom fighter, the body it wears its items on).
     const Character* character = nullptr;
     /// The current form (for a custom fighter, the one set on the template).
     const CharacterInternal* characterProperty = nullptr;
@@ -60,9 +50,12 @@ public:
     std::vector<CustomTechniqueChoice> techniqueData;
     /// A custom fighter's item slots.
     std::vector<CustomSlotChoice> customizeData;
+    /// A custom fighter's resolved items (owned by the customisation catalogue).
+    std::vector<const custom::ItemProperty*> itemData;
     /// Physics layer from the team: 12 for "T1", 13 for "T2", else the template's value.
     int Layer = 0;
-    /// Selects the custom-fighter branch of Configure (taken from the root's IsCustomizeCharacter).
+    /// Selects the custom-fighter branch of Configure: the root's IsCustomizeCharacter, or a fighter
+    /// record whose "data" holds a compiled custom record instead of a character id.
     bool isCustomize = false;
     /// The fighter's box body shape.
     engine::BoxCollider2D* boxCollider2D = nullptr;
@@ -75,7 +68,8 @@ public:
                    int apiRanking, int scoreIndex);
     /// Applies the current form (also after every change of form).
     void ConfigureCharacter();
-    /// Resolves a custom fighter's items and dresses it.
+    /// Resolves a custom fighter's items and techniques from the customisation catalogue and dresses
+    /// it: unknown items leave their slot undressed, unknown techniques are left out (each logged once).
     void ConfigureCustomizeCharacter();
     /// "T1" gives layer 12, "T2" layer 13; other teams change nothing.
     void ConfigureTeam(const std::string& team);
@@ -95,10 +89,10 @@ public:
     /// True once Configure succeeded.
     bool Configured() const { return configured_; }
 
-    /// Most entries a custom fighter's item or technique list may have.
-    static constexpr size_t kMaxCustomEntries = 64;
 
 private:
+    /// The custom techniques as the fighter's technique slots.
+    void ApplyCustomTechniques();
     /// The skin to show: the record's index, or 0 when the current form has no such skin.
     int SkinIndex() const;
 

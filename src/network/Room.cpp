@@ -1,5 +1,7 @@
 #include "network/Room.hpp"
 
+#include "customisation/CustomizationManager.hpp"
+
 #include "arena/Others.hpp"
 #include "arena/RankingCharacter.hpp"
 #include "arena/ScoreManager.hpp"
@@ -106,9 +108,18 @@ void Room::Respaw(bool isCustomMode) {
         return;
     }
     UserNetworkData record = s->UserData->NetworkData();
-    if (s->ScoreManager && !s->ScoreManager->Initialized()) s->ScoreManager->Load(record.data);
+    // The fighter's kills and deaths count for the character it is: reload the record when the
+    // store (or an earlier fighter) left another one loaded.
+    if (s->ScoreManager && (!s->ScoreManager->Initialized() || s->ScoreManager->characterId.Get() != record.data))
+        s->ScoreManager->Load(record.data);
     if (isCustomMode) {
-        std::optional<CustomNetworkData> custom = compileCustomFighter ? compileCustomFighter() : std::nullopt;
+        std::optional<CustomNetworkData> custom;
+        if (compileCustomFighter) {
+            custom = compileCustomFighter();
+        } else if (CustomizationManager* manager = s->CustomizationManager) {
+            if (!manager->Loaded()) manager->Init();
+            custom = manager->Compile();
+        }
         if (custom) record.data = custom->ToJsonText();
         else engine::Debug::LogWarning("custom mode without a customised fighter; the selected character is sent");
     }

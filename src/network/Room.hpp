@@ -19,7 +19,8 @@ public:
     std::string yellowHex = "#FFD700";
     /// Colour of the "Owned Gadget" line (authored).
     std::string purpleHex = "#B266FF";
-    /// Compiles the player's customised fighter for custom mode (set by the customisation layer).
+    /// Compiles the player's customised fighter for custom mode (unset: the registry's customisation
+    /// manager compiles it).
     std::function<std::optional<CustomNetworkData>()> compileCustomFighter;
 
     /// The live room object of this engine's thread.

@@ -90,6 +90,7 @@ inline constexpr std::string_view kErrWrongPassword = "#05";    ///< the room's 
 inline constexpr std::string_view kErrInvalidRequest = "#06";   ///< creation values out of bounds
 inline constexpr std::string_view kErrAlreadyInRoom = "#07";    ///< leave the current room first
 inline constexpr std::string_view kErrServerRoomLimit = "#08";  ///< the server holds as many rooms as it may
+inline constexpr std::string_view kErrCustomFighter = "#09";    ///< a respawn's custom fighter is refused
 
 // Game version carried as the first login value.
 inline constexpr std::string_view kGameVersion = "1";

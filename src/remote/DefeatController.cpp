@@ -75,8 +75,11 @@ void DefeatController::ShowButtons() {
 void DefeatController::Respaw() {
     isDefeatShow = false;
     auto ask = [] {
+        // A custom-mode arena takes the player back as the customised fighter.
+        const ArenaComponents* arena = ArenaComponents::instance;
+        const bool custom = arena && arena->arenaConfig && arena->arenaConfig->isCustomMode;
         if (Room* room = Room::instance)
-            room->Respaw(false);
+            room->Respaw(custom);
         else
             engine::Debug::LogWarning("respawn not asked: there is no room object");
     };

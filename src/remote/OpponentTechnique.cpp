@@ -5,6 +5,7 @@
 #include "fighter/BasePlayerInstance.hpp"
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerTransform.hpp"
+#include "fighter/PlayerConfiguration.hpp"
 #include "network/RPCS.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -41,10 +42,17 @@ TechniquePooling* OpponentTechnique::Pool() const { return pool ? pool : Techniq
 void OpponentTechnique::RequestTechnique(int techniqueIndex) {
     if (!_instance) return;
     if (_instance->IsCustomizeCharacter) {
+        // The cast names the fighter's technique slot; the fighter's own list says which technique of
+        // the catalogue sits in it.
+        const PlayerConfiguration* configuration = _instance->Configuration();
+        const bool inList = configuration && techniqueIndex >= 0 &&
+                            static_cast<size_t>(techniqueIndex) < configuration->techniqueData.size();
+        const int techniqueId = inList ? configuration->techniqueData[static_cast<size_t>(techniqueIndex)].techniqueId : -1;
         std::optional<CustomTechniqueSlot> slot =
-            customTechniques ? customTechniques(techniqueIndex) : std::optional<CustomTechniqueSlot>();
+            customTechniques && inList ? customTechniques(techniqueId) : std::optional<CustomTechniqueSlot>();
         if (!slot || !slot->techniqueProperty) {
-            engine::Debug::LogWarning("replica cast dropped: no custom technique " + std::to_string(techniqueIndex));
+            engine::Debug::LogWarning("replica cast dropped: no custom technique in slot " +
+                                      std::to_string(techniqueIndex));
             return;
         }
         settingsReference = nullptr;

@@ -64,7 +64,7 @@ int RunHeadless(engine::Engine& e, bool unpaced) {
 
 bool KnownScene(const std::string& name) {
     for (const char* known : {scenelist::kLoader, scenelist::kCadastro, scenelist::kGame, scenelist::kMultiplayer,
-                              scenelist::kLoja, scenelist::kPractice})
+                              scenelist::kLoja, scenelist::kPractice, scenelist::kCustomizacao})
         if (name == known) return true;
     return false;
 }
@@ -145,7 +145,7 @@ int PlayGame(engine::Engine& e, const GameData& data, const std::filesystem::pat
     }
     const std::string firstScene = options.scene.empty() ? scenelist::kLoader : options.scene;
     if (!KnownScene(firstScene)) {
-        std::fprintf(stderr, "arena: no scene '%s' (scenes: Loader, Cadastro, Game, Multiplayer, Loja, Practice)\n",
+        std::fprintf(stderr, "arena: no scene '%s' (scenes: Loader, Cadastro, Game, Multiplayer, Loja, Practice, Customizacao)\n",
                      firstScene.substr(0, 80).c_str());
         return 2;
     }

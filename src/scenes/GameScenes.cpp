@@ -41,6 +41,7 @@ void RegisterGameScenes(engine::Engine& engine, const GameData& data, SceneSetti
     engine.RegisterScene(scenelist::kMultiplayer, scenelist::kMultiplayerIndex, scene(BuildArenaScene));
     engine.RegisterScene(scenelist::kLoja, scenelist::kLojaIndex, scene(BuildStoreScene));
     engine.RegisterScene(scenelist::kPractice, scenelist::kPracticeIndex, scene(BuildPracticeScene));
+    engine.RegisterScene(scenelist::kCustomizacao, scenelist::kCustomizacaoIndex, scene(BuildCustomizeScene));
 }
 
 }  // namespace arena

@@ -211,6 +211,12 @@ CreateRoomChoice* BuildRoomCreation(GameObject& root, const MenuCanvases& c, con
     for (const auto& t : rules.characterTypeList) create->characterData.push_back(&t);
     for (const auto& g : rules.gameModeList) create->gameData.push_back(&g);
     if (!rules.gameTypeList.empty()) create->roomData.gameTypeProperty = &rules.gameTypeList.front();
+    // The room's kind: the first authored game type, or the one where players enter as their
+    // customised fighters.
+    const GameType* standardType = rules.gameTypeList.empty() ? nullptr : &rules.gameTypeList.front();
+    const GameType* customType = nullptr;
+    for (const GameType& g : rules.gameTypeList)
+        if (g.custom && !customType) customType = &g;
     create->notice = c.notice;
     create->serverChoice = servers;
     create->maps = &data.arena->maps;
@@ -228,7 +234,7 @@ CreateRoomChoice* BuildRoomCreation(GameObject& root, const MenuCanvases& c, con
     auto count = std::make_shared<engine::Handle<CSSNumerical>>();
     auto* formView = root.AddComponent<HookedWindow>();
     formView->inner = form;
-    formView->beforeOpen = [create, form, count] {
+    formView->beforeOpen = [create, form, count, standardType, customType] {
         if (create->screen == CreateRoomChoice::Screen::RoomInfo) {
             if (form->Configure(kRoomInfoForm, [create] { create->CloseRoomInfo(); }, [create] { create->ApplyRoomInfo(); })) {
                 if (CSSInput* name = form->CreateInput([create](const std::string& t) { create->SetRoomName(t); },
@@ -247,6 +253,12 @@ CreateRoomChoice* BuildRoomCreation(GameObject& root, const MenuCanvases& c, con
                                 [create] { create->ApplyRoomOptions(); })) {
                 form->CreateToggle([create](bool on) { create->SetCanFly(on); }, "Can fly", true);
                 form->CreateToggle([create](bool on) { create->SetGadgets(on); }, "Gadgets", false);
+                if (customType)
+                    form->CreateToggle(
+                        [create, standardType, customType](bool on) {
+                            create->roomData.gameTypeProperty = on ? customType : standardType;
+                        },
+                        "Custom fighters", create->roomData.gameTypeProperty == customType);
                 *count = form->CreateNumerical(
                     [create](bool up, Ref<int>& value) {
                         if (up)

@@ -151,8 +151,9 @@ void BuildMenuScene(engine::Engine& e, const SceneContext& context) {
          [ep = &e] { ep->LoadScene(scenelist::kPractice); }},
         {"Rankings", "Rankings", nullptr, theme.neutral, [g = rankings.global] { g->Open(); }},
         {"Store", "Store", "store", theme.neutral, [ep = &e] { ep->LoadScene(scenelist::kLoja); }},
+        {"Customise", "Customise", "customise", theme.neutral, [ep = &e] { ep->LoadScene(scenelist::kCustomizacao); }},
     };
-    float y = 170.0f;
+    float y = 200.0f;
     for (const Entry& entry : main) {
         ThemedButton b = PlaceButton(s, entry.name, entry.label, {0.5f, 0.5f}, kMainButton, {0.0f, y}, entry.color, theme,
                                      entry.action);

@@ -33,6 +33,8 @@ void BuildMenuScene(engine::Engine& e, const SceneContext& context);
 void BuildArenaScene(engine::Engine& e, const SceneContext& context);
 /// "Loja": the store's placeholder screen.
 void BuildStoreScene(engine::Engine& e, const SceneContext& context);
+/// "Customizacao": the dressing editor of the customised fighter.
+void BuildCustomizeScene(engine::Engine& e, const SceneContext& context);
 /// "Practice": the offline arena against the training dummy, with a way back to the menus.
 void BuildPracticeScene(engine::Engine& e, const SceneContext& context);
 

@@ -24,6 +24,9 @@ inline constexpr int kLojaIndex = 4;
 inline constexpr const char* kPractice = "Practice";
 inline constexpr int kPracticeIndex = 5;
 
+/// The dressing editor of the customised fighter.
+inline constexpr const char* kCustomizacao = "Customizacao";
+inline constexpr int kCustomizacaoIndex = 6;
 static_assert(kCadastroIndex == scenes::kAfterConnectionLossIndex, "a lost match connection returns to registration");
 
 }  // namespace arena::scenelist

@@ -10,6 +10,8 @@
 #include "core/StaticComponents.hpp"
 #include "scenes/StoreParts.hpp"
 #include "core/UserData.hpp"
+#include "customisation/CustomizationDatabase.hpp"
+#include "customisation/CustomizationManager.hpp"
 #include "economy/CoinManager.hpp"
 #include "economy/EconomyLoader.hpp"
 #include "missions/GlobalMissionManager.hpp"
@@ -41,6 +43,12 @@ engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData
     auto* others = root->AddComponent<Others>();
     auto* config = root->AddComponent<ConfiguracaoLua>();
     auto* social = root->AddComponent<SocialManager>();
+    auto* customDatabase = root->AddComponent<CustomizationDatabase>();
+    auto* customManager = root->AddComponent<CustomizationManager>();
+    customDatabase->data = data.customisation.get();
+    customManager->database = customDatabase;
+    customManager->data = data.customisation->defaultSlots;
+    customManager->techniqueData = data.customisation->defaultTechniques;
     NetworkClient* network = AttachNetworkClient(*root);
     MatchServices match = AttachMatchServices(*root, *data.match);
     BuildAdOverlay(*root, data);
@@ -90,6 +98,8 @@ engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData
     registry->mapList = &data.arena->maps;
     registry->socialManager = social;
     registry->networkClient = network;
+    registry->CustomizationManager = customManager;
+    registry->CustomDatabase = customDatabase;
     return root;
 }
 

@@ -30,7 +30,7 @@ void CSSNumerical::SetValue(int value) {
     Show(value);
 }
 
-void CSSNumerical::Clear() { Show(defaultValue); }
+void CSSNumerical::Clear() { SetValue(defaultValue); }
 
 void CSSNumerical::Disable() {
     if (tittle_text) tittle_text->text.clear();

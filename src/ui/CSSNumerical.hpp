@@ -39,7 +39,7 @@ public:
     void OnValueChange(bool arg);
     /// Sets the held value and shows it.
     void SetValue(int value);
-    /// Shows the default value; the held value is kept.
+    /// Holds and shows the default value again (what is shown is what the buttons change next).
     void Clear() override;
     /// Releases the row: empty title, hidden, no callback.
     void Disable() override;

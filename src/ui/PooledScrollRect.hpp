@@ -80,6 +80,7 @@ protected:
     void SetupRow(BaseScrollRectElement& row, int placement) override {
         static_cast<TElement&>(row).Setup(placement, elementData);
     }
+    void ClearEntries() override { elementData.clear(); }
 };
 
 }  // namespace arena

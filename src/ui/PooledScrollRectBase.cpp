@@ -34,16 +34,7 @@ void PooledScrollRectBase::Init() {
         Initialized = false;
         return;
     }
-    if (!_spacer) {
-        spacerObject = engine().CreateObject("Spacer");
-        spacerObject->AddComponent<engine::UIRect>();
-        _spacer = spacerObject->AddComponent<engine::LayoutElement>();
-        SetLength(*_spacer, IsVertical(), 100.0f);
-        spacerObject->transform().SetParent(&_scrollRect->content->transform(), false);
-        spacerObject->GetComponent<engine::UIRect>()->SetSiblingIndex(0);
-    } else {
-        engine::Debug::Log("_spacer not null");
-    }
+    if (!MakeSpacer()) engine::Debug::Log("_spacer not null");
     if (_scrollRect->onValueChanged.listenerCount() > 0) engine::Debug::LogError("Multiples events on scroll");
     engine::Handle<PooledScrollRectBase> self(this);
     listener_ = _scrollRect->onValueChanged.AddListener([self](engine::Vector2) {
@@ -51,6 +42,17 @@ void PooledScrollRectBase::Init() {
     });
     listenedTo_ = engine::Handle<engine::ScrollRect>(_scrollRect);
     if (ElementDataCount() > 0) UpdateElements(false);
+}
+
+bool PooledScrollRectBase::MakeSpacer() {
+    if (_spacer || !_scrollRect || !_scrollRect->content) return false;
+    spacerObject = engine().CreateObject("Spacer");
+    spacerObject->AddComponent<engine::UIRect>();
+    _spacer = spacerObject->AddComponent<engine::LayoutElement>();
+    SetLength(*_spacer, IsVertical(), 100.0f);
+    spacerObject->transform().SetParent(&_scrollRect->content->transform(), false);
+    spacerObject->GetComponent<engine::UIRect>()->SetSiblingIndex(0);
+    return true;
 }
 
 void PooledScrollRectBase::Disable() {
@@ -91,7 +93,8 @@ void PooledScrollRectBase::UpdateElements(bool forceRebuild) {
     int culled = static_cast<int>(std::floor(fraction * static_cast<float>(n - VisibleElementCount)));
     culled = std::clamp(culled, 0, std::max(0, n - VisibleElementCount - 1));
 
-    // 5. The spacer stands for them.
+    // 5. The spacer stands for them (a list rebuilt after Clear gets a new one).
+    MakeSpacer();
     if (_spacer) SetLength(*_spacer, vertical, elementSize * static_cast<float>(culled));
 
     // 6-7. The rows.
@@ -187,6 +190,7 @@ void PooledScrollRectBase::Clear() {
     spacerObject = nullptr;
     _spacer = nullptr;
     _lastCulledAbove = -1;
+    ClearEntries();
     if (_scrollRect) {
         _scrollRect->StopMovement();
         if (_scrollRect->content) _scrollRect->content->anchoredPosition.y = 0.0f;

@@ -52,6 +52,7 @@ public:
     void Init() override;
     void UpdateElements(bool forceRebuild) override;
     void Disable() override;
+    /// Destroys every row and the spacer, forgets every entry, and moves the content to its start.
     void Clear() override;
     void ForceReset() override;
     void OnForceBottom() override {}
@@ -76,6 +77,10 @@ protected:
     virtual void SetupRow(BaseScrollRectElement& row, int placement) = 0;
     /// Fills row `row` with entry `placement` when both exist.
     void SetupRowAt(int row, int placement);
+    /// Forgets every entry (Clear).
+    virtual void ClearEntries() = 0;
+    /// Makes the spacer when there is none; false when there already was one.
+    bool MakeSpacer();
 
 private:
     bool IsVertical() const;

@@ -175,12 +175,16 @@ void PendingScores::UploadQueued(PHPInterpreter& php, PHPForm form, const std::s
         form.OverrideValue("receipt", v.receipt);
         const std::string receipt = v.receipt;
         php.ExecuteSigned(url, form, operation, [receipt](const std::string& reply) {
+            if (!Settles(reply)) {
+                // Kept, with its time of sending: the next try waits its turn.
+                engine::Debug::LogWarning("ranking score upload not answered; it is tried again later");
+                return;
+            }
             {
                 std::lock_guard lock(g_sentMutex);
                 g_sent.erase(receipt);
             }
-            if (Settles(reply)) PendingScores::Remove(receipt);
-            else engine::Debug::LogWarning("ranking score upload not answered; it is tried again later");
+            PendingScores::Remove(receipt);
         });
     }
 }

@@ -255,6 +255,30 @@ TEST_F(CommandTest, ChargingFillsTheEnergyAndTheSoulGauge) {
     EXPECT_FLOAT_EQ(matchUI->userSoulPoint.fill, 1.0f);
 }
 
+TEST_F(CommandTest, ASoulItemThatFillsTheGaugeOffersTheStepUp) {
+    struct Case {
+        float before, gain, after;
+        Alternative offer;
+    } cases[] = {
+        {8.0f, 4.0f, 12.0f, Alternative::Alternative1},  // past the limit: offered all the same
+        {6.0f, 4.0f, 10.0f, Alternative::Alternative1},  // exactly to it
+        {2.0f, 4.0f, 6.0f, Alternative::Default},
+    };
+    for (const Case& c : cases) {
+        p->ChargeSP = c.before;
+        p->TransformationController()->nextTransformation = Alternative::Default;
+        p->ControllerCharging()->ExternalSoulPoint(c.gain);
+        EXPECT_FLOAT_EQ(p->ChargeSP, c.after) << c.before;
+        EXPECT_EQ(p->TransformationController()->nextTransformation, c.offer) << c.before;
+    }
+    // An item on a gauge already full changes nothing.
+    p->ChargeSP = 10.0f;
+    p->TransformationController()->nextTransformation = Alternative::Default;
+    p->ControllerCharging()->ExternalSoulPoint(4.0f);
+    EXPECT_FLOAT_EQ(p->ChargeSP, 14.0f);
+    EXPECT_EQ(p->TransformationController()->nextTransformation, Alternative::Default) << "offered once";
+}
+
 TEST_F(CommandTest, ChargingStartedBeforeFlightComesFirstInTheList) {
     cmd->OnCharge();
     p->ChargeEnergy = 3.0f;

@@ -1,5 +1,6 @@
 #include "NetworkTestSupport.hpp"
 
+#include <stdexcept>
 #include <unistd.h>
 
 #include <atomic>
@@ -255,7 +256,10 @@ ClientWorld::ClientWorld(const std::string& label, std::unique_ptr<INetTransport
     prefsDir = std::filesystem::temp_directory_path() /
                ("arena_network_" + std::to_string(::getpid()) + "_" + std::to_string(g_worldCounter++) + "_" + label);
     std::filesystem::remove_all(prefsDir);
-    prefs = std::move(engine::PrefsDatabase::Open(prefsDir).database);
+    std::filesystem::create_directories(prefsDir);
+    auto opened = engine::PrefsDatabase::Open(prefsDir);
+    if (!opened.database) throw std::runtime_error("the network tests' preferences did not open: " + opened.error);
+    prefs = std::move(opened.database);
     engine::PrefsDatabase::SetCurrent(prefs.get());
 
     CharacterDatabase db;

@@ -12,6 +12,7 @@
 #include "fighter/PlayerInstance.hpp"
 #include "network/NetworkClient.hpp"
 #include "network/Room.hpp"
+#include "arena/ScoreManager.hpp"
 
 namespace arena::test {
 namespace {
@@ -107,6 +108,19 @@ TEST_F(ReplicationTest, OnlyChangedAnimationsAndLifeAreApplied) {
         42, 0.0, {Value(Vec3{NAN, 0, 0}), Value(Vec3{}), Value("I"), Value(1.0f)}});
     w->Frame();
     EXPECT_EQ(bo->Animation()->LastAnimation(), "CO1");
+}
+
+TEST_F(ReplicationTest, ARespawnCreditsTheCharacterItFightsAs) {
+    // The store browsed another character last; the fighter is the selected "hero".
+    w->score->Load("rival");
+    w->score->IncreaseScore(ScoreType::Defeat, 3);
+    ASSERT_EQ(w->score->DefeatScore(), 3);
+    Room::instance->Respaw(false);
+    EXPECT_EQ(w->score->characterId.Get(), "hero");
+    EXPECT_EQ(w->score->DefeatScore(), 0) << "hero's own record, not rival's";
+    w->score->IncreaseScore(ScoreType::Defeat, 1);
+    w->score->Load("rival");
+    EXPECT_EQ(w->score->DefeatScore(), 3) << "the kill went to hero";
 }
 
 TEST_F(ReplicationTest, TheRoomObjectRespawnsReportsDeathsAndScoresKills) {

@@ -256,6 +256,8 @@ TEST_F(ReplicaTest, CustomisedFighterCastsFromTheCustomisationCatalogue) {
     PlayerInstance* p = Replica();
     ASSERT_NE(p, nullptr);
     p->IsCustomizeCharacter = true;
+    // Slot 1 holds catalogue technique 3 and slot 2 technique 4; slot 3 is outside the list.
+    p->Configuration()->techniqueData = {{5, 0}, {3, 0}, {4, 0}};
     std::vector<int> asked;
     OpponentTechnique::customTechniques = [&](int index) -> std::optional<CustomTechniqueSlot> {
         asked.push_back(index);
@@ -263,8 +265,9 @@ TEST_F(ReplicaTest, CustomisedFighterCastsFromTheCustomisationCatalogue) {
         return CustomTechniqueSlot{&ball, {0.1f, 0.0f}, 0.1f};
     };
     const size_t before = InUse(TechniqueType::EnergyBall);
+    Cast(*p, 1);
+    Cast(*p, 2);
     Cast(*p, 3);
-    Cast(*p, 4);
     Frames(12);
     OpponentTechnique::customTechniques = nullptr;
     EXPECT_EQ(asked, (std::vector<int>{3, 4}));

@@ -6,6 +6,15 @@
 // effect coming back from the server; the lobby chat between two players; the nickname change, the language switch and a
 // later start that logs straight in; the store and practice screens; and the loader against an
 // outdated or an unreachable backend.
+#include <array>
+#include <map>
+
+#include "customisation/CustomizationDatabase.hpp"
+#include "customisation/CustomizationManager.hpp"
+#include "fighter/ControllerRenderer.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/Toggle.hpp"
+#include "ui/CSSToggle.hpp"
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -224,6 +233,86 @@ TEST_F(SceneFlowTest, TwoNewPlayersRegisterCreateAndJoinAProtectedRoomAndRespawn
     ASSERT_TRUE(zed->WaitForScene("Game")) << zed->Scene();
     EXPECT_TRUE(kai->WaitFor([](GameClient& c) { return Fighters(c).size() == 1; }))
         << kai->Run([](GameClient& c) { return Fighters(c).size(); });
+}
+
+/// What one client draws on each customised fighter it has: per network id, the four slots' pictures
+/// and colours.
+std::map<int, std::vector<std::string>> DressedFighters(GameClient& c) {
+    std::map<int, std::vector<std::string>> out;
+    if (auto* net = c.engine().Get<NetworkSubsystem>())
+        for (NetworkView* v : net->CreatedViews())
+            if (auto* p = v->gameObject().GetComponent<PlayerInstance>(); p && p->Configuration()->Configured()) {
+                std::vector<std::string>& slots = out[p->NetworkID()];
+                for (ItemType type : {ItemType::Hair, ItemType::Cloth})
+                    for (ItemLayer layer : {ItemLayer::Layer1, ItemLayer::Layer2}) {
+                        const engine::Color k = p->Renderer()->SlotColor(type, layer);
+                        slots.push_back(p->Renderer()->SlotSprite(type, layer) + " " + std::to_string(k.r) + "," +
+                                        std::to_string(k.g) + "," + std::to_string(k.b));
+                    }
+            }
+    return out;
+}
+
+TEST_F(SceneFlowTest, TwoPlayersInACustomRoomSeeEachOtherDressedAlike) {
+    std::unique_ptr<GameThread> kai, zed;
+    StartKaiAndZed(kai, zed);
+    RegisterThroughTheScenes(*kai, "Kai");
+    RegisterThroughTheScenes(*zed, "Zed");
+    // Each dresses differently: Kai a crest in sky blue and a coat, Zed horns and a robe in rose.
+    auto dress = [](GameThread& g, std::vector<std::array<int, 4>> choices) {
+        return g.Run([choices](GameClient&) {
+            StaticComponents* r = StaticComponents::instance;
+            CustomizationManager* m = r ? r->CustomizationManager : nullptr;
+            if (!m || !r->CustomDatabase) return false;
+            m->Init();
+            for (const auto& [type, layer, id, colour] : choices) {
+                const custom::ItemProperty* item = r->CustomDatabase->GetDabaseItem({type, layer, id, 0});
+                if (!item) return false;
+                m->OverrideData(*item, colour);
+            }
+            return true;
+        });
+    };
+    ASSERT_TRUE(dress(*kai, {{0, 0, 1, 7}, {1, 0, 1, 3}}));
+    ASSERT_TRUE(dress(*zed, {{0, 1, 1, 10}, {1, 0, 5, 10}, {1, 1, 2, 0}}));
+
+    // Kai creates a room for customised fighters: the option of the room's settings.
+    ASSERT_TRUE(kai->Press("Menu Screen/CreateRoom"));
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return OnScreen(c, CreateRoomChoice::Screen::RoomInfo); }));
+    ASSERT_TRUE(kai->Type([](GameClient& c) { return FormInput(c, 0); }, "Dress rehearsal"));
+    ASSERT_TRUE(kai->Press([](GameClient& c) -> engine::Selectable* { return CreationForm(c)->_ui.apply_Button; }));
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return OnScreen(c, CreateRoomChoice::Screen::RoomConfig); }));
+    ASSERT_TRUE(kai->Press([](GameClient& c) -> engine::Selectable* { return CreationMenu(c)->_ui.applyButton; }));
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return OnScreen(c, CreateRoomChoice::Screen::Map); }));
+    ASSERT_TRUE(kai->Press([](GameClient& c) -> engine::Selectable* { return CreationMenu(c)->ui.slotData[0]->button; }));
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return OnScreen(c, CreateRoomChoice::Screen::RoomOptions); }));
+    ASSERT_TRUE(kai->Press([](GameClient& c) -> engine::Selectable* {
+        for (CSSToggle* t : CreationForm(c)->toggleData)
+            if (t && t->Enabled && t->tittle_text && t->tittle_text->text == "Custom fighters") return t->toggle;
+        return nullptr;
+    }));
+    ASSERT_TRUE(kai->Press([](GameClient& c) -> engine::Selectable* { return CreationForm(c)->_ui.apply_Button; }));
+    ASSERT_TRUE(kai->WaitForScene("Multiplayer")) << kai->Scene();
+    EXPECT_TRUE(kai->Run([](GameClient&) { return ArenaComponents::instance->arenaConfig->isCustomMode; }));
+    RespawThroughTheArena(*kai);
+    JoinTheFirstOpenRoom(*zed);
+    RespawThroughTheArena(*zed);
+
+    auto both = [](GameClient& c) { return DressedFighters(c).size() == 2; };
+    ASSERT_TRUE(kai->WaitFor(both));
+    ASSERT_TRUE(zed->WaitFor(both));
+    const auto seenByKai = kai->Run([](GameClient& c) { return DressedFighters(c); });
+    const auto seenByZed = zed->Run([](GameClient& c) { return DressedFighters(c); });
+    EXPECT_EQ(seenByKai, seenByZed) << "both clients draw every fighter the same";
+    ASSERT_EQ(seenByKai.size(), 2u);
+    const std::vector<std::string>& first = seenByKai.begin()->second;
+    const std::vector<std::string>& second = seenByKai.rbegin()->second;
+    EXPECT_NE(first, second);
+    // Kai's fighter (hair 1 and layer-1 cloth from the catalogue, the rest the defaults).
+    const int kaiId = kai->Run([](GameClient&) { return ArenaComponents::instance->GlobalInput->Instance()->NetworkID(); });
+    const std::vector<std::string>& kaiLook = seenByKai.at(kaiId);
+    EXPECT_EQ(kaiLook[0].substr(0, kaiLook[0].find(' ')), "wear:hair1/1");
+    EXPECT_EQ(kaiLook[2].substr(0, kaiLook[2].find(' ')), "wear:cloth1/1");
 }
 
 TEST_F(SceneFlowTest, ADefeatedPlayerRespawnsFromTheDefeatScreenAndALostServerLeadsBackToRegistration) {

@@ -12,6 +12,8 @@
 #include <random>
 #include <sys/stat.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ServerFixture.hpp"
 #include "platform/net/Codec.hpp"
 #include "platform/net/EnetSupport.hpp"
@@ -293,6 +295,87 @@ TEST_F(UnderAttack, BrokenFighterRecordsSpawnNothing) {
     EXPECT_EQ(server_.CountLines({"event=spawn", "player=" + std::to_string(odd.Id())}), 0);
     EXPECT_GE(server_.CountLines({"event=refused", "kind=bad-request"}), 4);
     EXPECT_NE(odd.Respawn(), 0u) << "a proper record still works";
+}
+
+// A custom room takes only compiled records the customisation catalogue allows; every other one is
+// refused with "#09" and spawns nothing, while a proper one reaches the room in canonical form.
+TEST_F(ServerFixture, CustomRoomsRefuseRecordsTheCatalogueDoesNotAllow) {
+    StartServer();
+    TestClient& host = LoggedIn("host");
+    RoomRequest custom;
+    custom.gameType = "C";
+    const int room = CreateAndEnter(host, custom);
+    auto record = [](const std::string& slots, const std::string& techniques) {
+        nlohmann::json j;
+        j["CustomizeData"] = slots;
+        j["TechniqueData"] = techniques;
+        return j.dump();
+    };
+    const std::string good = record(R"([{"Type":0,"Layer":1,"itemId":3,"itemColor":11}])",
+                                    R"([{"techniqueId":7,"techniqueColor":0}])");
+    const struct {
+        const char* what;
+        std::string data;
+    } hostile[] = {
+        {"a character id", "00"},
+        {"not JSON", "{broken"},
+        {"list text not a list", record("{}", "[]")},
+        {"unknown item", record(R"([{"Type":0,"Layer":0,"itemId":99,"itemColor":0}])", "[]")},
+        {"unknown slot", record(R"([{"Type":2,"Layer":0,"itemId":0,"itemColor":0}])", "[]")},
+        {"slot twice", record(R"([{"Type":1,"Layer":0,"itemId":0,"itemColor":0},{"Type":1,"Layer":0,"itemId":1,"itemColor":0}])", "[]")},
+        {"colour past the list", record(R"([{"Type":0,"Layer":0,"itemId":0,"itemColor":12}])", "[]")},
+        {"negative colour", record(R"([{"Type":0,"Layer":0,"itemId":0,"itemColor":-1}])", "[]")},
+        {"unknown technique", record("[]", R"([{"techniqueId":8,"techniqueColor":0}])")},
+        {"too many techniques", record("[]", R"([{"techniqueId":0},{"techniqueId":1},{"techniqueId":2},{"techniqueId":3}])")},
+        {"huge id", record(R"([{"Type":0,"Layer":0,"itemId":99999999999,"itemColor":0}])", "[]")},
+        {"too many slot entries", record(std::string("[") + std::string(40, ' ') + "{},{},{},{},{}]", "[]")},
+    };
+    const std::string upgrades = R"([{"Type":0,"Value":1.0}])";
+    auto fighterRecord = [](const std::string& data) {
+        nlohmann::ordered_json j;
+        j["data"] = data;
+        j["characterTransformation"] = 0;
+        j["characterSkin"] = 0;
+        j["nicknameColor"] = 0;
+        return j.dump();
+    };
+    // A few cases per client, so that no client collects enough strikes to be dropped.
+    std::vector<TestClient*> odd;
+    for (size_t i = 0; i < std::size(hostile); ++i) {
+        if (i % 4 == 0) {
+            odd.push_back(&LoggedIn("odd" + std::to_string(i / 4)));
+            JoinAndEnter(*odd.back(), room);
+        }
+        TestClient& c = *odd.back();
+        c.ClearCalls();
+        ASSERT_TRUE(c.Call(c.RoomView(), "RespawPlayer",
+                           {Value(fighterRecord(hostile[i].data)), Value(upgrades), Value(0), Value(0)}));
+        auto error = c.WaitCall("Error", 2000, kSessionView);
+        ASSERT_TRUE(error) << hostile[i].what;
+        EXPECT_EQ(error->args[0].AsString(), "#09") << hostile[i].what;
+    }
+    for (TestClient* c : odd) {
+        EXPECT_EQ(c->Fighter(), 0u);
+        EXPECT_EQ(server_.CountLines({"event=spawn", "player=" + std::to_string(c->Id())}), 0);
+    }
+    TestClient& player = *odd.front();
+    EXPECT_TRUE(server_.WaitForLine({"event=refused", "custom fighter: slot 0/0: unknown item 99"}, 2000));
+
+    ASSERT_TRUE(player.Call(player.RoomView(), "RespawPlayer",
+                            {Value(fighterRecord(good)), Value(upgrades), Value(0), Value(0)}));
+    ASSERT_TRUE(player.WaitFor([&] { return player.Fighter() != 0; }, 3000));
+    const ViewId fighter = player.Fighter();
+    ASSERT_TRUE(host.WaitFor([&] { return host.HasObject(fighter); }, 3000));
+    const auto relayed = nlohmann::json::parse(host.Objects().at(fighter).initialData[3].AsString());
+    EXPECT_EQ(relayed["data"].get<std::string>(), good) << "the room gets the record in canonical form";
+
+    // Outside a custom room a compiled record is no fighter either.
+    TestClient& plain = LoggedIn("plain");
+    CreateAndEnter(plain, RoomRequest{});
+    ASSERT_TRUE(plain.Call(plain.RoomView(), "RespawPlayer", {Value(fighterRecord(good)), Value(upgrades), Value(0), Value(0)}));
+    EXPECT_TRUE(plain.WaitCall("Error", 2000, kSessionView));
+    EXPECT_EQ(plain.Fighter(), 0u);
+    EXPECT_NE(plain.Respawn(), 0u);
 }
 
 TEST_F(UnderAttack, RecordsBeyondWhatTheGameHasSpawnNothing) {

@@ -171,19 +171,27 @@ TEST_F(PooledScrollRectTest, AListJoiningAScrollViewWithListenersSaysSo) {
     EXPECT_EQ(list->_scrollRect->onValueChanged.listenerCount(), 2u);
 }
 
-TEST_F(PooledScrollRectTest, ClearRemovesEveryRowAndForceResetBuildsThemAgain) {
+TEST_F(PooledScrollRectTest, ClearEmptiesTheListAndARebuiltListHasItsSpacer) {
     Make(10);
     ScrollTo(0.0f);
     list->Clear();
     EXPECT_EQ(list->ActiveElementCount(), 0);
+    EXPECT_EQ(list->ElementDataCount(), 0) << "the entries go too";
     EXPECT_EQ(list->_spacer, nullptr);
     EXPECT_FLOAT_EQ(list->_scrollRect->content->anchoredPosition.y, 0.0f);
     list->ForceReset();
     EXPECT_FALSE(list->Initialized);
-    EXPECT_EQ(list->ActiveElementCount(), 5);
-    EXPECT_EQ(list->Row(0)->text->text, "line 0");
+    EXPECT_EQ(list->ActiveElementCount(), 0);
+    ASSERT_NE(list->_spacer, nullptr) << "a rebuilt list has its spacer again";
+    // New entries fill the rebuilt list behind its spacer.
+    for (int i = 0; i < 8; ++i) list->Insert("new " + std::to_string(i));
+    list->UpdateElements(false);
     Frames(1);
-    EXPECT_EQ(list->_scrollRect->content->transform().childCount(), 5u) << "the old rows and the spacer are gone";
+    EXPECT_EQ(list->ActiveElementCount(), 5);
+    ExpectRowsMatchTheirPlaces();
+    EXPECT_EQ(list->Row(0)->text->text, "new " + std::to_string(list->_lastCulledAbove));
+    EXPECT_EQ(list->_scrollRect->content->transform().childCount(), 6u) << "five rows and one spacer";
+    EXPECT_EQ(list->_scrollRect->content->transform().GetChild(0)->gameObject().name(), "Spacer");
 }
 
 TEST_F(PooledScrollRectTest, InsertFollowsTheEndOfTheList) {

@@ -91,7 +91,9 @@ TEST_F(SettingsFormTest, ReopeningTheSameContentResetsTheRowsToTheirDefaults) {
     EXPECT_TRUE(name->inputObject->text().empty());
     EXPECT_TRUE(fly->toggle->isOn());
     EXPECT_EQ(players->numerical_text->text, "4") << "the stepper shows its default";
-    EXPECT_EQ(players->internalValue.Value, 6) << "while it keeps the value it holds";
+    EXPECT_EQ(players->internalValue.Value, 4) << "and holds it: the next press goes from what is shown";
+    ASSERT_TRUE(Press(players->increaseButton));
+    EXPECT_EQ(players->numerical_text->text, "5");
     EXPECT_EQ(form->activeData.size(), 3u);
 }
 

@@ -350,7 +350,7 @@ TEST_F(ScoreUploadTest, AVisitUploadsItsCountOnceWhenWorthIt) {
     EXPECT_EQ(sent[0].Field("userId"), client_.SignInService().UserId());
     EXPECT_EQ(sent[0].Field("receipt"), Receipt(3));
     EXPECT_TRUE(sent[0].SignedFor("score", web_test::Now()));
-    EXPECT_TRUE(PendingScores::Queued().empty()) << "the backend took it";
+    EXPECT_TRUE(client_.RunUntil([] { return PendingScores::Queued().empty(); })) << "the backend took it";
 }
 
 TEST_F(ScoreUploadTest, TheUploadSurvivesLeavingTheArena) {
