@@ -90,6 +90,7 @@ std::unique_ptr<EmbeddedServers> EmbeddedServers::Start(const EmbeddedSettings& 
     config.server.threads = 2;
     config.api.gameId = settings.gameId;
     if (!settings.testClockFile.empty()) config.testClockFile = settings.testClockFile.string();
+    if (settings.signatureWindow > 0) config.api.signatureWindow = settings.signatureWindow;
     try {
         {
             auto store = backend::OpenStore(config.database, 1);

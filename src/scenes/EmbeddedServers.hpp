@@ -66,8 +66,10 @@ struct EmbeddedSettings {
         std::string characterId;
     };
     std::vector<Code> codes;
-    /// Tests only: the backend reads the current Unix time from this file.
+    /// Tests only: the backend reads the current Unix time from this file, and accepts signed
+    /// time stamps this many seconds away from it (0: the backend's default window).
     std::filesystem::path testClockFile;
+    std::int64_t signatureWindow = 0;
 };
 
 /// The running embedded servers. Destroying it stops the companions, then the game server, then

@@ -1,6 +1,7 @@
 // The art sheet: pictures of the art library side by side, posed, for reviewing looks.
 //   arena-art-sheet [--pose TRIGGER] [--time S] [--columns N] [--screenshot FILE] [--size WxH] NAME...
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ constexpr const char* kUsage =
     "                       [--size WxH] [--offscreen] NAME...\n"
     "Draws each named picture of data/art (\"sprite:kairo/base-spiky-black-hair\", \"tech:orb\", ...)\n"
     "in a grid, every one posed by the animator trigger TRIGGER (default I) and advanced S seconds.\n"
-    "A name written NAME@TRIGGER poses that picture on its own.\n";
+    "A name written NAME@TRIGGER poses that picture on its own. With --catalogue the characters of\n"
+    "data/catalogue dress \"sprite:<id>/<form>/<skin>\" as the arena does.\n";
 
 // Holds an animator TIME seconds into its pose, whatever the frame count.
 class PoseHold : public engine::Component {
@@ -44,6 +46,32 @@ private:
     bool started_ = false;
 };
 
+// Each skin's words and family dress the character's composed fighter ("anim:<family>/<words>").
+void RegisterCatalogue(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json" || entry.path().filename() == "databases.json") continue;
+        const engine::Json doc = engine::LoadJsonFile(entry.path());
+        if (!doc.contains("characters")) continue;
+        for (const auto& c : doc.at("characters")) {
+            const std::string id = c.value("id", "");
+            if (id.empty() || !c.contains("Data")) continue;
+            const auto& forms = c.at("Data");
+            for (size_t f = 0; f < forms.size(); ++f) {
+                if (!forms[f].contains("skinData")) continue;
+                const auto& skins = forms[f].at("skinData");
+                for (size_t k = 0; k < skins.size(); ++k) {
+                    const std::string anim = skins[k].value("animator", "");
+                    const size_t slash = anim.find('/');
+                    if (anim.rfind("anim:", 0) != 0 || slash == std::string::npos) continue;
+                    engine::ArtLibrary::RegisterFighterLook(id, static_cast<int>(f), static_cast<int>(k),
+                                                            anim.substr(slash + 1));
+                    engine::ArtLibrary::RegisterFighterFamily(id, anim.substr(5, slash - 5));
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +91,7 @@ int main(int argc, char** argv) {
     std::string pose = "I";
     float time = 0.0f;
     int columns = 0;
+    bool catalogue = false;
     std::vector<std::string> names;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -80,6 +109,8 @@ int main(int argc, char** argv) {
                 time = std::stof(value());
             else if (a == "--columns")
                 columns = std::stoi(value());
+            else if (a == "--catalogue")
+                catalogue = true;
             else if (a.rfind("--", 0) == 0) {
                 std::fprintf(stderr, "unknown option %s\n%s", a.c_str(), kUsage);
                 return 2;
@@ -96,6 +127,7 @@ int main(int argc, char** argv) {
     }
     try {
         engine::ArtLibrary::LoadShared(engine::ArtLibrary::DefaultFolder());
+        if (catalogue) RegisterCatalogue(engine::ArtLibrary::DefaultFolder().parent_path() / "catalogue");
     } catch (const engine::DataError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

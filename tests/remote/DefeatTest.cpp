@@ -161,16 +161,27 @@ TEST_F(KillRewardTest, TheKillThatCompletesAMissionSaysSoInTheLog) {
     GlobalInternalMission step;
     step.Objetive = {std::make_shared<MissionObjetive>(kMapId, "", 2)};
     mission->Data = {step};
-    catalogue.database = {mission};
+    // A second one, of another type, needing one defeat more.
+    auto longer = std::make_shared<GlobalMission>();
+    longer->Id = 2;
+    longer->Type = GlobalMissionType::coin;
+    GlobalInternalMission longerStep;
+    longerStep.Objetive = {std::make_shared<MissionObjetive>(kMapId, "", 3)};
+    longer->Data = {longerStep};
+    catalogue.database = {mission, longer};
     GlobalMissionManager* missions = statics->gameObject().AddComponent<GlobalMissionManager>();
     missions->database = &catalogue;
     statics->Mission = missions;
     match.arenaConfig->Configure(RoomRecord());
     ASSERT_TRUE(missions->Register(1));
+    ASSERT_TRUE(missions->Register(2));
 
+    // A kill's announcements come just before its own log line.
     auto completions = [&] {
+        const auto& log = arenaChat->messageList;
         int n = 0;
-        for (const auto& line : arenaChat->messageList) n += line == "Mission complete!";
+        for (auto line = log.rbegin() + (log.empty() ? 0 : 1); line != log.rend() && *line == "Mission complete!"; ++line)
+            ++n;
         return n;
     };
     MyKill();
@@ -178,7 +189,9 @@ TEST_F(KillRewardTest, TheKillThatCompletesAMissionSaysSoInTheLog) {
     MyKill();
     EXPECT_EQ(completions(), 1);
     MyKill();
-    EXPECT_EQ(completions(), 1) << "only the kill that completes it";
+    EXPECT_EQ(completions(), 1) << "the second mission finished, while the first was still finished";
+    MyKill();
+    EXPECT_EQ(completions(), 0) << "only the kills that complete them";
     statics->Mission = nullptr;
 }
 

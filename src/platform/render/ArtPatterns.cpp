@@ -160,11 +160,13 @@ std::shared_ptr<const SpriteDescriptor> ArtLibrary::ComposeDescribed(std::string
     for (const auto& [k, v] : FighterPalette(character, 0, 0)) palette[k] = v;
     DescribedLook look = DescribeLook(words);
     for (const auto& [k, v] : look.palette) palette[k] = v;
-    // The form's own authored colours (glowing eyes, hair) win over the skin's words.
-    if (const CharacterLook* authored = FindLook(character); authored && form > 0)
-        if (auto f = authored->forms.find(form); f != authored->forms.end())
-            for (const auto& [k, v] : f->second.palette) palette[k] = v;
     std::string hair = look.hair.empty() ? FighterHair(character, 0) : look.hair;
+    // The form's own authored colours (glowing eyes) and hair win over the skin's words.
+    if (const CharacterLook* authored = FindLook(character); authored && form > 0)
+        if (auto f = authored->forms.find(form); f != authored->forms.end()) {
+            for (const auto& [k, v] : f->second.palette) palette[k] = v;
+            if (!f->second.hair.empty()) hair = f->second.hair;
+        }
     const BodyPlan plan = FighterPlan(character, form, 0, look.words);
     return Build(rig->second, palette, {{"hair", hair}}, portrait, std::move(name), &plan);
 }
