@@ -131,9 +131,15 @@ bool Matches(const ShownControl& control, const std::string& text) {
 }
 
 bool ShowsText(const std::vector<ShownControl>& shown, const std::string& needle) {
-    for (const ShownControl& c : shown)
+    const bool path = needle.find('/') != std::string::npos;
+    for (const ShownControl& c : shown) {
         for (const std::string& t : c.texts)
             if (t.find(needle) != std::string::npos) return true;
+        if (path && c.path.size() >= needle.size() &&
+            c.path.compare(c.path.size() - needle.size(), needle.size(), needle) == 0 &&
+            (c.path.size() == needle.size() || c.path[c.path.size() - needle.size() - 1] == '/'))
+            return true;
+    }
     return false;
 }
 

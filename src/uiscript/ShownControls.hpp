@@ -41,7 +41,8 @@ std::vector<ShownControl> CollectShownControls(engine::UISystem& ui);
 /// ending in `text`.
 bool Matches(const ShownControl& control, const std::string& text);
 
-/// True when some shown label or input shows a text containing `needle`.
+/// True when some shown label or input shows a text containing `needle`, or (for a needle with '/')
+/// some shown control or label sits at a path ending in `needle`.
 bool ShowsText(const std::vector<ShownControl>& shown, const std::string& needle);
 
 /// One JSON object per shown control: path, kind, text, interactable, rect [x, y, w, h], and a

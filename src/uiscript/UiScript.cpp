@@ -121,6 +121,16 @@ std::optional<Script> ParseScript(std::string_view text, std::string& error) {
             default:
                 if (arg.empty()) return fail(name + " needs an argument");
                 step.text = arg;
+                if (step.command == Command::Click) {
+                    // "click Input #2": the second of several controls of that label or name.
+                    const size_t hash = arg.rfind(" #");
+                    if (hash != std::string::npos && hash + 2 < arg.size() &&
+                        arg.find_first_not_of("0123456789", hash + 2) == std::string::npos && arg.size() - hash <= 6) {
+                        step.nth = std::stoi(arg.substr(hash + 2));
+                        step.text = Unquote(Trim(std::string_view(arg).substr(0, hash)));
+                        if (step.nth < 1 || step.text.empty()) return fail("click TEXT #N needs N from 1 and a TEXT");
+                    }
+                }
                 break;
         }
         script.steps.push_back(std::move(step));

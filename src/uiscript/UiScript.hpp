@@ -37,6 +37,8 @@ struct Step {
     double seconds = 0;
     /// The key (key, press, release).
     engine::KeyCode key = engine::KeyCode::None;
+    /// click TEXT #N: the N-th (from 1, in drawing order) of several matching controls; 0: the one.
+    int nth = 0;
 };
 
 /// A read script.

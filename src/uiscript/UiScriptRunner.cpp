@@ -155,6 +155,13 @@ UiScriptRunner::Outcome UiScriptRunner::Try(const Step& step) {
                     matching.push_back(&c);
                     if (c.interactable) ready.push_back(&c);
                 }
+            if (step.nth > 0 && static_cast<int>(ready.size()) >= step.nth) {
+                ready = {ready[static_cast<size_t>(step.nth - 1)]};
+            } else if (step.nth > 0) {
+                lastProblem_ = "fewer than " + std::to_string(step.nth) + " interactable controls are labelled or named " +
+                               Quoted(step.text);
+                return Outcome::Pending;
+            }
             if (ready.size() != 1) {
                 if (matching.empty()) {
                     lastProblem_ = "no shown control is labelled or named " + Quoted(step.text);

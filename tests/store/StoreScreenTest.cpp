@@ -107,6 +107,17 @@ TEST(StoreScreens, ItemsAColourAndTheExchangeAndAShortBalanceOpensTheCoinMenu) {
     const engine::Json* name = Control(controls, "Store Screen/Character/Name");
     ASSERT_TRUE(name) << r.out;
     EXPECT_EQ((*name)["color"], "#FFCC33") << "the character's name takes the colour";
+
+    // The item bought waits on its button in the arena's HUD.
+    UiScriptResult arena = player.Play(
+        "scene Game\nclick Create Room\nclick Input #1\ntype Shop test\nclick Apply\nexpect Room Config\n"
+        "click Apply\nexpect-not Room Config\nclick Slot 0\nexpect-not Map\nclick Apply\nscene Multiplayer\n"
+        "click Respawn\nexpect GameHud/Item 0\ndump\n");
+    ASSERT_EQ(arena.exitCode, 0) << arena.Explain();
+    const engine::Json hud = arena.LastDump();
+    const engine::Json* item = Control(hud, "Match/Canvas/GameHud/Item 0");
+    ASSERT_TRUE(item) << arena.out;
+    EXPECT_EQ((*item)["text"], "1");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ TEST(UiScriptRead, ReadsEveryCommandWithItsArgument) {
         "  wait 0.5\r\n"
         "timeout 3\n"
         "click \"Change name\"\n"
+        "click Input #2\n"
         "type Kai Lee\n"
         "type \"\"\n"
         "key return\n"
@@ -28,13 +29,17 @@ TEST(UiScriptRead, ReadsEveryCommandWithItsArgument) {
         "status\n",
         error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->steps.size(), 14u);
-    const auto& s = script->steps;
+    ASSERT_EQ(script->steps.size(), 15u);
+    auto s = script->steps;
     EXPECT_EQ(s[0].command, Command::Wait);
     EXPECT_DOUBLE_EQ(s[0].seconds, 0.5);
     EXPECT_EQ(s[0].line, 3);
     EXPECT_DOUBLE_EQ(s[1].seconds, 3.0);
     EXPECT_EQ(s[2].text, "Change name");
+    EXPECT_EQ(s[2].nth, 0);
+    EXPECT_EQ(s[3].text, "Input");
+    EXPECT_EQ(s[3].nth, 2);
+    s.erase(s.begin() + 3);
     EXPECT_EQ(s[3].text, "Kai Lee");
     EXPECT_EQ(s[4].command, Command::Type);
     EXPECT_EQ(s[4].text, "");
@@ -70,6 +75,7 @@ TEST(UiScriptRead, RefusesMalformedLinesNamingTheLine) {
         {"dump all\n", "line 1: dump takes no argument"},
         {"click a\x01z\n", "line 1: a control character"},
         {"Click Play\n", "line 1: unknown command 'Click'"},
+        {"click Input #0\n", "line 1: click TEXT #N needs N from 1"},
     };
     for (const Case& c : cases) {
         std::string error;

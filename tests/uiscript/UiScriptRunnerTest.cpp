@@ -75,9 +75,10 @@ struct Screen {
 
 TEST(UiScriptRunner, ClicksTheOneControlByLabelNameOrPath) {
     Screen s;
-    EXPECT_EQ(s.Play("click Play\nclick BuyA\nclick Screen/BuyB\nexpect Lock\nexpect-not Hidden\nstatus\n"), 0)
+    EXPECT_EQ(s.Play("click Play\nclick BuyA\nclick Screen/BuyB\nclick Buy #2\nexpect Lock\nexpect Screen/BuyA\nexpect-not Screen/Hidden\nexpect-not Hidden\nstatus\n"),
+              0)
         << s.err.str();
-    EXPECT_EQ(s.clicks, "Play;BuyA;BuyB;");
+    EXPECT_EQ(s.clicks, "Play;BuyA;BuyB;BuyB;");
     EXPECT_NE(s.out.str().find("\"Gold\":7"), std::string::npos) << s.out.str();
 }
 
@@ -92,6 +93,7 @@ TEST(UiScriptRunner, RefusesNoneSeveralDisabledCoveredAndHiddenControls) {
         {"click Locked\n", "no interactable control is labelled or named \"Locked\""},
         {"click Covered\n", "no interactable control is labelled or named \"Covered\""},
         {"click Hidden\n", "no shown control is labelled or named \"Hidden\""},
+        {"click Buy #3\n", "fewer than 3 interactable controls are labelled or named \"Buy\""},
         {"type Kai\n", "no text input has the keyboard focus"},
         {"expect Nowhere\n", "nothing shown contains \"Nowhere\""},
         {"expect-not Play\n", "\"Play\" is still shown"},
