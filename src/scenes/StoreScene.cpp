@@ -223,6 +223,9 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
     ThemedButton coinsButton = PlaceButton(&top->transform(), "FreeCoins", T("freeCoins"), {0.0f, 0.5f},
                                            {170.0f, 48.0f}, {595.0f, 0.0f}, theme.confirm, theme, {});
     for (ThemedButton* b : {&itemsButton, &exchangeButton, &coinsButton}) b->label->fontSize = 19.0f;
+    // The dressing editor of the customised fighter, under the character list.
+    PlaceButton(s, "Customise", T("customise"), {0.0f, 0.0f}, {270.0f, 54.0f}, {170.0f, 50.0f}, theme.neutral, theme,
+                [ep = &e] { ep->LoadScene(scenelist::kCustomizacao); });
     if (CoinManager* coins = CoinManager::Registered()) {
         float x = -70.0f - 132.0f * static_cast<float>(coins->Data().size() - 1);
         for (const CoinData& coin : coins->Data()) {
