@@ -32,8 +32,8 @@ constexpr std::streamsize kMaxScriptBytes = 4 << 20;
 
 bool ReadScript(const std::string& file, arena::PracticeScript& script, std::string& error) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "the practice script '" + file + "' is not a file";
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        error = "cannot read the practice script '" + file + "': it is not a file";
         return false;
     }
     std::ifstream in(file, std::ios::binary);
