@@ -221,8 +221,12 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
     ThemedButton exchangeButton = PlaceButton(&top->transform(), "Exchange", T("exchange"), {0.0f, 0.5f},
                                               {150.0f, 48.0f}, {425.0f, 0.0f}, theme.neutral, theme, {});
     ThemedButton coinsButton = PlaceButton(&top->transform(), "FreeCoins", T("freeCoins"), {0.0f, 0.5f},
-                                           {170.0f, 48.0f}, {595.0f, 0.0f}, theme.confirm, theme, {});
-    for (ThemedButton* b : {&itemsButton, &exchangeButton, &coinsButton}) b->label->fontSize = 19.0f;
+                                           {200.0f, 48.0f}, {610.0f, 0.0f}, theme.confirm, theme, {});
+    for (ThemedButton* b : {&itemsButton, &exchangeButton, &coinsButton}) {
+        b->label->fontSize = 19.0f;
+        b->label->wrap = false;
+    }
+
     if (CoinManager* coins = CoinManager::Registered()) {
         float x = -70.0f - 132.0f * static_cast<float>(coins->Data().size() - 1);
         for (const CoinData& coin : coins->Data()) {
@@ -483,9 +487,13 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
     });
 
     // Start-up, before the first frame: balances and the store.
-    c.hooks->Add([hud, store, started = false]() mutable {
+    c.hooks->Add([hud, store, notice = c.notice, T, started = false]() mutable {
         if (started) return;
         started = true;
+        // The notice's buttons speak the scene's language.
+        for (engine::Button* b : {notice->_ui.closeButton, notice->_ui.confirmButton})
+            if (engine::Text* label = b ? b->gameObject().GetComponentInChildren<engine::Text>(true) : nullptr)
+                label->text = T(b == notice->_ui.closeButton ? "close" : "confirm");
         hud->UpdateGUI();
         store->Init();
     });
