@@ -486,16 +486,16 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
         if (engine::Text* t = defeated.get()) t->text = T("defeated") + ": " + scores->defeated_text.Text();
     });
 
-    // Start-up, before the first frame: balances and the store.
-    c.hooks->Add([hud, store, notice = c.notice, T, started = false]() mutable {
-        if (started) return;
-        started = true;
-        // The notice's buttons speak the scene's language.
+    // Start-up, as soon as the scene's objects are awake (before any input reaches them): balances,
+    // the store, and the notice's buttons in the scene's language.
+    auto* handler = root->AddComponent<StoreHandler>();
+    handler->_characterStore = store;
+    handler->lojaHUD = hud;
+    e.OnSceneLoaded(handler, [handler, notice = c.notice, T](const engine::SceneInfo&) {
         for (engine::Button* b : {notice->_ui.closeButton, notice->_ui.confirmButton})
             if (engine::Text* label = b ? b->gameObject().GetComponentInChildren<engine::Text>(true) : nullptr)
                 label->text = T(b == notice->_ui.closeButton ? "close" : "confirm");
-        hud->UpdateGUI();
-        store->Init();
+        handler->Begin();
     });
 
 }
