@@ -156,7 +156,9 @@ void BuildCustomizeScene(engine::Engine& e, const SceneContext& context) {
         BuildGrid(*root, sideT, "Colours", {0.5f, 0.0f}, {0.0f, 130.0f}, 12, 1, {52.0f, 52.0f}, 8.0f, false, theme);
     ThemedButton back = PlaceButton(sideT, "Back", translate("back"), {0.0f, 0.0f}, {180.0f, 54.0f}, {120.0f, 48.0f},
                                     theme.neutral, theme, [motor] { motor->Back(); });
-    PlaceButton(sideT, "Menu", "Menu", {1.0f, 0.0f}, {180.0f, 54.0f}, {-120.0f, 48.0f}, theme.cancel, theme,
+    PlaceButton(sideT, "Store", translate("store"), {1.0f, 0.0f}, {160.0f, 54.0f}, {-290.0f, 48.0f}, theme.neutral,
+                theme, [ep = &e] { ep->LoadScene(scenelist::kLoja); });
+    PlaceButton(sideT, "Menu", translate("menu"), {1.0f, 0.0f}, {160.0f, 54.0f}, {-110.0f, 48.0f}, theme.cancel, theme,
                 [ep = &e] { ep->LoadScene(scenelist::kGame); });
 
     // The balances the prices are paid from.

@@ -12,6 +12,7 @@
 #include "catalogue/UI_StatsRadarChart.hpp"
 #include "core/GameData.hpp"
 #include "core/IdiomaConfig.hpp"
+#include "missions/GlobalMissionMenu.hpp"
 #include "core/LocalisationLoader.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/StaticComponents.hpp"
@@ -226,7 +227,9 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
         b->label->fontSize = 19.0f;
         b->label->wrap = false;
     }
-
+    // The dressing editor of the customised fighter, under the character list.
+    PlaceButton(s, "Customise", T("customise"), {0.0f, 0.0f}, {300.0f, 52.0f}, {170.0f, 44.0f}, theme.neutral, theme,
+                [ep = &e] { ep->LoadScene(scenelist::kCustomizacao); });
     if (CoinManager* coins = CoinManager::Registered()) {
         float x = -70.0f - 132.0f * static_cast<float>(coins->Data().size() - 1);
         for (const CoinData& coin : coins->Data()) {
@@ -247,8 +250,8 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
     RegisterRowTemplate(e, theme);
     ScrollViewOptions listView;
     listView.anchor = {0.0f, 0.0f};
-    listView.size = {300.0f, 620.0f};
-    listView.position = {170.0f, 326.0f};
+    listView.size = {300.0f, 550.0f};
+    listView.position = {170.0f, 361.0f};
     listView.spacing = 4.0f;
     PooledScrollView view = BuildScrollView(s, "Characters", theme, listView);
     auto* characterList = view.root->AddComponent<TemplateCharacterManager>();
@@ -282,7 +285,10 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
         PlaceButton(p, "Upgrade", T("upgrade"), {0.5f, 1.0f}, half, {105.0f, -428.0f}, theme.neutral, theme, {});
     ThemedButton optionsButton =
         PlaceButton(p, "Options", T("options"), {0.5f, 1.0f}, half, {-105.0f, -484.0f}, theme.neutral, theme, {});
-    for (ThemedButton* b : {&formButton, &otherButton, &upgradeButton, &optionsButton}) b->label->fontSize = 20.0f;
+    ThemedButton missionButton =
+        PlaceButton(p, "Missions", T("mission"), {0.5f, 1.0f}, half, {105.0f, -484.0f}, theme.neutral, theme, {});
+    for (ThemedButton* b : {&formButton, &otherButton, &upgradeButton, &optionsButton, &missionButton})
+        b->label->fontSize = 20.0f;
     ThemedButton buy = PlaceButton(p, "Purchase", "", {0.5f, 0.0f}, {300.0f, 58.0f}, {0.0f, 48.0f}, theme.confirm,
                                    theme, [store] { store->Purchase(); });
     GameObject* buyIcon = UiPlaced(&buy.object->transform(), "Currency", {0.0f, 0.5f}, {34.0f, 34.0f}, {34.0f, 0.0f});
@@ -370,6 +376,15 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
     AnimatedWindow* options =
         BuildOptionsMenu(*root, c, inventory, inventoryWindow, [nickname] { nickname->RequestChangeNickname(); });
     OnClick(optionsButton.button, [options] { options->Open({}); });
+    // The shown character's missions.
+    GlobalMissionMenu* missions = BuildMissionMenu(*root, menu, language);
+    OnClick(missionButton.button, [store, missions] {
+        if (const Character* ch = store->SelectedCharacter()) missions->OpenCharacterMission(*ch);
+    });
+    c.hooks->Add([store, button = engine::Handle<engine::Button>(missionButton.button)] {
+        if (engine::Button* b = button.get(); b && b->interactable != store->missionInteractable)
+            b->interactable = store->missionInteractable;
+    });
 
     // A short balance anywhere opens the coin menu (windows close first).
     store->openCoinMenu = [coinMenu] { coinMenu->Open(); };
