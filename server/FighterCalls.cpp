@@ -11,10 +11,13 @@ using engine::net::Signature;
 using engine::net::Value;
 using engine::net::ValueType;
 
-constexpr int kMaxTechniqueIndex = 15;
+// The game's commands cast one of three technique slots; gadgets and items give at most 5 energy
+// at once (10 leaves room for a tuned value); a cast needs at least its cost, never below 0.
+constexpr int kMaxTechniqueIndex = 2;
 constexpr int kMaxItemId = 63;
 constexpr int kMaxBadge = 63;
 constexpr float kMaxEnergy = 1000.0f;
+constexpr float kMaxExternalEnergy = 10.0f;
 }  // namespace
 
 std::vector<PlayerId> GameServer::OthersSeeing(ViewId view, PlayerId except) const {
@@ -28,7 +31,8 @@ void GameServer::RegisterFighterCalls() {
     fighter_.On(std::string(wire::kExternalEnergy), Signature{{ValueType::Float}},
                 [this](Player& p, Room&, ViewId, const Values& a) {
                     // The owner applies the energy itself; nobody else needs it.
-                    if (std::abs(a[0].AsFloat()) > kMaxEnergy)
+                    const float energy = a[0].AsFloat();
+                    if (energy < 0.0f || energy > kMaxExternalEnergy)
                         Refused(p, Offence::BadRequest, "energy out of range");
                 });
 
@@ -54,8 +58,11 @@ void GameServer::RegisterFighterCalls() {
 
     fighter_.On(std::string(wire::kNetworkSpecial), Signature{{ValueType::Float}, {ValueType::Int}},
                 [this](Player& p, Room&, ViewId v, const Values& a) {
+                    if (!p.guard.AllowCast(host_.NowMs()))
+                        return Refused(p, Offence::Flood, "cast rate exceeded");
                     const int index = a[1].AsInt();
-                    if (index < 0 || index > kMaxTechniqueIndex || std::abs(a[0].AsFloat()) > kMaxEnergy)
+                    const float energy = a[0].AsFloat();
+                    if (index < 0 || index > kMaxTechniqueIndex || energy < 0.0f || energy > kMaxEnergy)
                         return Refused(p, Offence::BadRequest, "technique index or energy out of range");
                     host_.SendCall(OthersSeeing(v, p.id), v, wire::kOnNetworkSpecial, {Value(index)});
                 });

@@ -46,6 +46,8 @@ public:
     bool AllowRoomRequest(std::int64_t nowMs) { return rooms_.Take(nowMs); }
     /// True when another item use fits its rate.
     bool AllowItem(std::int64_t nowMs) { return items_.Take(nowMs); }
+    /// A technique cast: a cast takes at least a tenth of a second before the next may start.
+    bool AllowCast(std::int64_t nowMs) { return casts_.Take(nowMs); }
     /// Adds the strike of an offence; true when the player has to be dropped now.
     bool Strike(Offence o, std::int64_t nowMs);
     /// Current strikes.
@@ -58,6 +60,7 @@ private:
     engine::net::TokenBucket chat_{1.0, 4.0};
     engine::net::TokenBucket rooms_{4.0, 10.0};
     engine::net::TokenBucket items_{2.0, 5.0};
+    engine::net::TokenBucket casts_{10.0, 12.0};
     engine::net::TokenBucket logLines_{1.0, 10.0};
     double strikes_ = 0.0;
     std::int64_t strikesAtMs_ = 0;

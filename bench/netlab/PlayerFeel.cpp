@@ -272,8 +272,8 @@ void RunClient(int me, const Knobs& k, const LinkConditions& link, std::uint16_t
                         }
                     }
                 }
-                const float arrival = k.arrival > 0 ? k.arrival : 1.0f;
-                const float maxSpeed = k.maxSpeed > 0 ? k.maxSpeed : 4.6f;
+                const float arrival = k.arrival > 0 ? k.arrival : arena::catchup::kReplicaArrivalDistance;
+                const float maxSpeed = k.maxSpeed > 0 ? k.maxSpeed : arena::catchup::kReplicaMaxSpeed;
                 const Vector2 before = r.position;
                 r.position = arena::catchup::Glide(r.position, dt, maxSpeed, arrival, maxSpeed / arrival, r.targetDir,
                                                    r.targetDistance, r.speed, r.velocity);

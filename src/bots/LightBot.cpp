@@ -286,7 +286,7 @@ void LightBot::Act(double nowMs) {
         const int pick = std::uniform_int_distribution<int>(3, 7)(rng_);
         if (pick < 5) {
             Send(fighter_, "NetworkSpecial",
-                 {Value(static_cast<float>(Uniform(0.5, 3.0))), Value(std::uniform_int_distribution<int>(0, 3)(rng_))});
+                 {Value(static_cast<float>(Uniform(0.5, 3.0))), Value(std::uniform_int_distribution<int>(0, 2)(rng_))});  // the three slots
         } else if (pick == 5) {
             Send(fighter_, "DisableTechnique");
         } else if (pick == 6) {

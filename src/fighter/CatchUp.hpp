@@ -7,6 +7,13 @@
 
 namespace arena::catchup {
 
+/// The replica template's catch-up values: twice a fighter's running speed (6), slowing down only
+/// in the last 0.3 units, so that a replica keeps up with a running owner instead of falling
+/// behind it (the component's own defaults, 4.6 and 1, are slower than a run; see
+/// bench/netlab for the measurements).
+inline constexpr float kReplicaMaxSpeed = 12.0f;
+inline constexpr float kReplicaArrivalDistance = 0.3f;
+
 /// Aims at a new target from `here`: the remaining distance and the unit direction to it.
 inline void Aim(engine::Vector2 here, engine::Vector2 target, engine::Vector2& offset, float& targetDistance,
                 engine::Vector2& targetDir) {

@@ -1,5 +1,7 @@
 #include "fighter/ControllerAttributes.hpp"
 
+#include <algorithm>
+
 #include "catalogue/Character.hpp"
 #include "catalogue/UpgradeManager.hpp"
 #include "core/StaticComponents.hpp"
@@ -35,8 +37,8 @@ void ControllerAttributes::OnCombat(bool on) { movementSpeed = on ? AttributeCom
 void ControllerAttributes::Configure(const CharacterInternal& form) {
     internalCharacter = &form;
     JumpSpeed = &form.Attribute.jumpSpeed;
-    flyEnergyRate = FormValue(form.Attribute, 7, AttributeType::FlyEnergyRate, flyEnergyRate);
-    soulRate = FormValue(form.Attribute, 4, AttributeType::SoulRate, soulRate);
+    formFlyEnergyRate_ = FormValue(form.Attribute, 7, AttributeType::FlyEnergyRate, formFlyEnergyRate_);
+    formSoulRate_ = FormValue(form.Attribute, 4, AttributeType::SoulRate, formSoulRate_);
     canFly_ = form.CanFly.Get();
     ConfigureAttribute();
     movementSpeed = AttributeSpeed();
@@ -49,9 +51,17 @@ void ControllerAttributes::ConfigureAttribute() {
                 if (f.Type == a.Type) a.value = f.value;
     }
     const UpgradeManager* upgrades = StaticComponents::instance ? StaticComponents::instance->upgradeManager : nullptr;
-    for (Attribute& a : attributeData)
+    auto gain = [&](AttributeType type) {
+        float sum = 0.0f;
         for (const UpgradeFactor& u : upgradeData)
-            if (u.Type() == a.Type) a.value += u.Value() * (upgrades ? upgrades->GetUpgradeFactor(a.Type) : 0.0f);
+            if (u.Type() == type) sum += u.Value() * (upgrades ? upgrades->GetUpgradeFactor(type) : 0.0f);
+        return sum;
+    };
+    for (Attribute& a : attributeData) a.value += gain(a.Type);
+    // The soul and flight upgrades: faster soul gain, faster climb, less energy per second aloft.
+    soulRate = formSoulRate_ + gain(AttributeType::SoulRate);
+    FlySpeed = kBaseFlySpeed + gain(AttributeType::FlySpeed);
+    flyEnergyRate = std::max(0.0f, formFlyEnergyRate_ + gain(AttributeType::FlyEnergyRate));
 }
 
 bool ControllerAttributes::ConfigureAdditionalAttributes(std::string_view text) {

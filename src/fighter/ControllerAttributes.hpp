@@ -44,8 +44,10 @@ public:
     std::vector<TechniqueCharacterSettings> techniqueData;
     /// The current form.
     const CharacterInternal* internalCharacter = nullptr;
-    /// Vertical speed while flying.
-    float FlySpeed = 2.0f;
+    /// Vertical speed while flying without upgrades.
+    static constexpr float kBaseFlySpeed = 2.0f;
+    /// Vertical speed while flying (with the flight-speed upgrade).
+    float FlySpeed = kBaseFlySpeed;
 
     /// Effective power.
     float AttributePower() const { return attributeData[kPower].value; }
@@ -94,6 +96,8 @@ public:
     static constexpr size_t kMinUpgradeEntries = 3;
 
 private:
+    float formFlyEnergyRate_ = 0.0f;
+    float formSoulRate_ = 0.0f;
     engine::GuardedBool canFly_ = false;
 };
 

@@ -8,6 +8,9 @@
 #include "fighter/FighterLayers.hpp"
 #include "fighter/FighterServices.hpp"
 #include "fighter/HitFeedback.hpp"
+#include "fighter/IMeleeTarget.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/physics/Collider2D.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -46,6 +49,7 @@ void ControllerCombat::InitializeCombat() {
     ++comboIndex;
     hitInfo = GetHitInfo();
     ShowHit(hitInfo, *_instance);
+    StrikeTarget();
     FighterServices::PlayEffect(kSoundBlow1);
     if (auto* list = _instance->ControllerUpdate()) list->InsertUpdate(this);
 }
@@ -71,6 +75,7 @@ void ControllerCombat::ComboSequence() {
     }
     hitInfo = GetHitInfo();
     ShowHit(hitInfo, *_instance);
+    StrikeTarget();
     sequence = false;
     comboTime = comboTimeMax;
 }
@@ -91,6 +96,18 @@ std::optional<RaycastData> ControllerCombat::GetHitInfo() const {
         engine::Physics2D::Raycast(origin, {static_cast<float>(facing), 0.0f}, kProbeLength, layer);
     if (!hit) return std::nullopt;
     return RaycastData(true, hit.point.x, hit.point.y);
+}
+
+void ControllerCombat::StrikeTarget() {
+    if (!raycastObject || !_instance) return;
+    const int facing = _instance->ControllerTransform() ? _instance->ControllerTransform()->Direction() : 1;
+    engine::RaycastHit2D hit = engine::Physics2D::Raycast(raycastObject->transform().position(),
+                                                          {static_cast<float>(facing), 0.0f}, kProbeLength, layer);
+    if (!hit || !hit.collider) return;
+    if (IMeleeTarget* target = hit.collider->gameObject().GetComponentInParent<IMeleeTarget>()) {
+        const float power = _instance->Attributes() ? _instance->Attributes()->AttributePower() : 0.0f;
+        target->OnMeleeBlow(power, _instance->networkId);
+    }
 }
 
 void ControllerCombat::OnDeath() {

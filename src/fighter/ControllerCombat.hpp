@@ -68,6 +68,8 @@ public:
     void OnDeath();
     /// Casts the blow probe in the facing direction.
     std::optional<RaycastData> GetHitInfo() const;
+    /// A blow that found a melee target (the practice dummy) hurts it.
+    void StrikeTarget();
 
     void EasyUpdate() override;
     void OnDestroy() override;

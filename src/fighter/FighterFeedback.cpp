@@ -6,10 +6,12 @@
 #include "catalogue/Character.hpp"
 #include "fighter/BasePlayerInstance.hpp"
 #include "fighter/ControllerAnimation.hpp"
+#include "fighter/ControllerCharging.hpp"
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/ControllerRenderer.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/HitFeedback.hpp"
+#include "fighter/PlayerInstance.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/render/Animator.hpp"
@@ -104,10 +106,14 @@ void FighterFeedback::LateUpdate() {
     if (running && !wasRunning_ && newTrigger && feel) feel->Dust(feet, 0.6f, facing);
     wasRunning_ = running;
 
-    // Charging draws motes in, more and bigger the longer it goes on.
+    // Charging draws motes in, more and bigger with the energy gathered (a replica, whose energy
+    // is not streamed, by how long it has charged).
     if (state == anim::kCharge) {
         chargeTime_ += dt;
-        if (feel && !frozen) feel->Charge(centre, AuraColour(), std::min(1.0f, chargeTime_ / 1.5f));
+        float energy = std::min(1.0f, chargeTime_ / 1.5f);
+        if (const auto* local = dynamic_cast<const PlayerInstance*>(_instance); local && local->isNetworkClient)
+            energy = std::clamp(local->ChargeEnergy / ControllerCharging::kEnergyLimit, 0.0f, 1.0f);
+        if (feel && !frozen) feel->Charge(centre, AuraColour(), energy);
     } else {
         chargeTime_ = 0.0f;
     }

@@ -20,6 +20,7 @@
 #include "fighter/ControllerUpdate.hpp"
 #include "fighter/FighterFeedback.hpp"
 #include "fighter/FighterLayers.hpp"
+#include "fighter/CatchUp.hpp"
 #include "fighter/NetworkSync.hpp"
 #include "remote/OpponentAttributes.hpp"
 #include "remote/OpponentCollider.hpp"
@@ -300,6 +301,8 @@ engine::GameObject* BuildReplicaFighter(engine::Engine& e) {
     Shared s = BuildShared(e, kReplicaFighterTemplate, "Proxy", false);
     engine::GameObject& go = s.root->gameObject();
 
+    s.sync->maxSpeed = catchup::kReplicaMaxSpeed;
+    s.sync->arrivalDistance = catchup::kReplicaArrivalDistance;
     auto* opponent = go.AddComponent<OpponentController>();
     auto* power = go.AddComponent<OpponentAttributes>();
     engine::GameObject* melee = Child(e, s.body, "MeleeBox");

@@ -42,7 +42,21 @@ void PracticeDummy::TakeHit(engine::Collider2D& other) {
     const float damage =
         EasyDamageCalculator::CalculeTechniqueDamage(hit->HitDamageType(), hit->SpecialPower(), defense, false);
     ++hits;
-    health->OnDamage(damage, hit->PlayerNetworkId());
+    Hurt(damage, hit->PlayerNetworkId());
+}
+
+void PracticeDummy::OnMeleeBlow(float attackerPower, int attackerNetworkId) {
+    if (!_instance || defeated) return;
+    const ControllerAttributes* attributes = _instance->Attributes();
+    const float defense = attributes ? attributes->AttributeDefense() : 0.0f;
+    ++blows;
+    Hurt(EasyDamageCalculator::CalculeMeleeDamage(attackerPower, defense, false), attackerNetworkId);
+}
+
+void PracticeDummy::Hurt(float damage, int attackerNetworkId) {
+    ControllerHealth* health = _instance ? _instance->Health() : nullptr;
+    if (!health || defeated) return;
+    health->OnDamage(damage, attackerNetworkId);
     if (static_cast<float>(health->life) > 0.0f) return;
     defeated = true;
     if (OpponentController* replica = gameObject().GetComponent<OpponentController>()) replica->OnChange(anim::kDeath);

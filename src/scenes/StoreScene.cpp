@@ -12,6 +12,7 @@
 #include "catalogue/UI_StatsRadarChart.hpp"
 #include "core/GameData.hpp"
 #include "core/IdiomaConfig.hpp"
+#include "missions/GlobalMissionMenu.hpp"
 #include "core/LocalisationLoader.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/StaticComponents.hpp"
@@ -281,7 +282,10 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
         PlaceButton(p, "Upgrade", T("upgrade"), {0.5f, 1.0f}, half, {105.0f, -428.0f}, theme.neutral, theme, {});
     ThemedButton optionsButton =
         PlaceButton(p, "Options", T("options"), {0.5f, 1.0f}, half, {-105.0f, -484.0f}, theme.neutral, theme, {});
-    for (ThemedButton* b : {&formButton, &otherButton, &upgradeButton, &optionsButton}) b->label->fontSize = 20.0f;
+    ThemedButton missionButton =
+        PlaceButton(p, "Missions", T("mission"), {0.5f, 1.0f}, half, {105.0f, -484.0f}, theme.neutral, theme, {});
+    for (ThemedButton* b : {&formButton, &otherButton, &upgradeButton, &optionsButton, &missionButton})
+        b->label->fontSize = 20.0f;
     ThemedButton buy = PlaceButton(p, "Purchase", "", {0.5f, 0.0f}, {300.0f, 58.0f}, {0.0f, 48.0f}, theme.confirm,
                                    theme, [store] { store->Purchase(); });
     GameObject* buyIcon = UiPlaced(&buy.object->transform(), "Currency", {0.0f, 0.5f}, {34.0f, 34.0f}, {34.0f, 0.0f});
@@ -369,6 +373,15 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
     AnimatedWindow* options =
         BuildOptionsMenu(*root, c, inventory, inventoryWindow, [nickname] { nickname->RequestChangeNickname(); });
     OnClick(optionsButton.button, [options] { options->Open({}); });
+    // The shown character's missions.
+    GlobalMissionMenu* missions = BuildMissionMenu(*root, menu, language);
+    OnClick(missionButton.button, [store, missions] {
+        if (const Character* ch = store->SelectedCharacter()) missions->OpenCharacterMission(*ch);
+    });
+    c.hooks->Add([store, button = engine::Handle<engine::Button>(missionButton.button)] {
+        if (engine::Button* b = button.get(); b && b->interactable != store->missionInteractable)
+            b->interactable = store->missionInteractable;
+    });
 
     // A short balance anywhere opens the coin menu (windows close first).
     store->openCoinMenu = [coinMenu] { coinMenu->Open(); };

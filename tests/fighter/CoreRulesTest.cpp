@@ -148,6 +148,29 @@ TEST_F(AttributesTest, TheUpgradeRecordShowsSparksAndScalesTheAura) {
     }
 }
 
+TEST_F(AttributesTest, SoulAndFlightUpgradesChangeTheFight) {
+    // The form gains 2 soul points a second and spends 1 energy a second aloft, climbing at 2.
+    struct Case {
+        float soul, climb, endurance;
+        float soulRate, flySpeed, flyDrain;
+    } cases[] = {
+        {0, 0, 0, 2.0f, 2.0f, 1.0f},
+        {2, 3, 4, 3.0f, 5.0f, 0.0f},  // four endurance steps of -0.25: no drain at all
+        {4, 1, 2, 4.0f, 3.0f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        FighterSetup s;
+        s.upgrades = "[{\"Type\":0,\"Value\":0},{\"Type\":1,\"Value\":0},{\"Type\":2,\"Value\":0},"
+                     "{\"Type\":3,\"Value\":" + std::to_string(c.soul) + "},{\"Type\":6,\"Value\":" +
+                     std::to_string(c.climb) + "},{\"Type\":7,\"Value\":" + std::to_string(c.endurance) + "}]";
+        PlayerInstance* p = Spawn(true, s);
+        ASSERT_NE(p, nullptr);
+        EXPECT_FLOAT_EQ(p->Attributes()->AttributeSP(), c.soulRate) << c.soul;
+        EXPECT_FLOAT_EQ(p->Attributes()->FlySpeed, c.flySpeed) << c.climb;
+        EXPECT_FLOAT_EQ(p->Attributes()->FlyEnergyRate(), c.flyDrain) << c.endurance;
+    }
+}
+
 TEST_F(AttributesTest, AnotherPlayersLevelsAreCutToWhatTheStoreSells) {
     // Power sells 5 steps of 2, energy 10 steps; the form's own power is 10.
     struct Case {
@@ -160,7 +183,7 @@ TEST_F(AttributesTest, AnotherPlayersLevelsAreCutToWhatTheStoreSells) {
         {"one upgrade twice", R"([{"Type":0,"Value":3},{"Type":0,"Value":3},{"Type":1,"Value":0},{"Type":2,"Value":0}])",
          16.0f, 1.0f},
         {"half a step", R"([{"Type":0,"Value":2.5},{"Type":1,"Value":0},{"Type":2,"Value":0}])", 14.0f, 1.0f},
-        {"an upgrade not sold", R"([{"Type":0,"Value":1},{"Type":1,"Value":0},{"Type":7,"Value":9}])", 12.0f, 1.0f},
+        {"an upgrade not sold", R"([{"Type":0,"Value":1},{"Type":1,"Value":0},{"Type":5,"Value":9}])", 12.0f, 1.0f},
     };
     for (const Case& c : cases) {
         for (bool mine : {true, false}) {

@@ -48,10 +48,18 @@ FighterWorld::FighterWorld() {
     defense.factor = 0.5f;
     Upgrade energy;  // sold, with no gain, so that its level only scales the aura
     energy.Type = AttributeType::EnergyRate;
+    Upgrade soul, climb, endurance;  // the soul and flight upgrades
+    soul.Type = AttributeType::SoulRate;
+    soul.factor = 0.5f;
+    climb.Type = AttributeType::FlySpeed;
+    climb.factor = 1.0f;
+    endurance.Type = AttributeType::FlyEnergyRate;
+    endurance.factor = -0.25f;
     power.Data.resize(5);
     defense.Data.resize(5);
     energy.Data.resize(10);
-    upgradeList = {power, defense, energy};
+    for (Upgrade* u : {&soul, &climb, &endurance}) u->Data.resize(4);
+    upgradeList = {power, defense, energy, soul, climb, endurance};
 
     // The registry, on an inactive object so that it starts no services of its own.
     engine::GameObject* reg = e.CreateObject("Static Components");

@@ -282,7 +282,9 @@ TEST_F(OnlineFlowTest, TwoPlayersMeetInAProtectedRoomFightAndChat) {
     engine::Vector2 landed{};
     ASSERT_TRUE(alice.WaitFor([aliceId, &landed](ClientWorld& w) {
         for (PlayerInstance* p : w.Fighters())
-            if (p->NetworkID() == aliceId && p->Grounded && std::abs(p->transform().position().x - 3.0f) < 0.05f) {
+            // Below where it was put: right after the move the fighter may still count as grounded.
+            if (p->NetworkID() == aliceId && p->Grounded && std::abs(p->transform().position().x - 3.0f) < 0.05f &&
+                p->transform().position().y < 1.9f) {
                 landed = p->transform().position();
                 return true;
             }

@@ -8,6 +8,7 @@
 #include "core/UserData.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerHealth.hpp"
+#include "fighter/CatchUp.hpp"
 #include "fighter/NetworkSync.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "network/NetworkClient.hpp"
@@ -70,6 +71,13 @@ TEST_F(ReplicationTest, TheReplicaJumpsToItsFirstStateThenGlidesAtTheCappedSpeed
     ASSERT_NE(bo, nullptr);
     NetworkSync* sync = bo->NetworkSync();
     ASSERT_NE(sync, nullptr);
+    // The replica template keeps up with a running owner; the glide itself is the same with the
+    // component's own values, which this case uses.
+    EXPECT_FLOAT_EQ(sync->maxSpeed, catchup::kReplicaMaxSpeed);
+    EXPECT_FLOAT_EQ(sync->arrivalSpeed, catchup::kReplicaMaxSpeed / catchup::kReplicaArrivalDistance);
+    sync->maxSpeed = 4.6f;
+    sync->arrivalDistance = 1.0f;
+    sync->arrivalSpeed = 4.6f;
     State(41, {2.0f, 1.0f, 0.0f}, "I", 1.0f);
     EXPECT_FLOAT_EQ(bo->transform().position().x, 2.0f);
     EXPECT_FLOAT_EQ(sync->targetDistance, 0.0f);

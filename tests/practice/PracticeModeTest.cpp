@@ -259,6 +259,23 @@ TEST_F(PracticeSessionTest, ComboBlowsAlternateWhileQueuedInTime) {
     }
 }
 
+TEST_F(PracticeSessionTest, MeleeBlowsHurtTheDummy) {
+    ASSERT_TRUE(Start("1 press P\n1.02 release P\n1.3 press P\n1.32 release P\n3 end\n"));
+    RunUntil(0.8);
+    PlayerInstance* me = arena->Fighter();
+    ASSERT_NE(me, nullptr);
+    ASSERT_NE(arena->Dummy(), nullptr);
+    // Stand just before the dummy, facing it.
+    const engine::Vector2 at = arena->Dummy()->transform().position();
+    const float side = at.x > me->transform().position().x ? -1.0f : 1.0f;
+    me->transform().SetPosition({at.x + side * 0.35f, me->transform().position().y});
+    RunUntil(0.95);
+    const float life = arena->Dummy()->Health()->life;
+    RunUntil(2.0);
+    EXPECT_EQ(arena->DummyHits()->blows, 2) << "two blows, each once";
+    EXPECT_LT(static_cast<float>(arena->Dummy()->Health()->life), life);
+}
+
 // ---- death ----
 
 TEST_F(PracticeSessionTest, AKillZoneKillsAndDeathIsReportedOneSecondLater) {

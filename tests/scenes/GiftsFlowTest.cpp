@@ -39,7 +39,7 @@ namespace {
 
 constexpr std::int64_t kDay = 86400;
 
-GlobalMissionMenu* Missions(GameClient& c) { return FindAt<GlobalMissionMenu>(c.engine(), "Menu"); }
+GlobalMissionMenu* Missions(GameClient& c) { return c.engine().FindComponent<GlobalMissionMenu>(); }
 
 class GiftsFlowTest : public ::testing::Test {
 protected:
@@ -248,6 +248,21 @@ TEST_F(GiftsFlowTest, AMissionOfSeveralStepsMovesOnOneStepPerClaimAndSurvivesARe
     OpenMissions(*again, 0);
     EXPECT_EQ(MainButton(*again), "Decline");
     EXPECT_EQ(Objective(*again, 0), "defeat 10/0");
+}
+
+TEST_F(GiftsFlowTest, TheCharacterStoreShowsTheMissionsOfTheShownCharacter) {
+    auto kai = Player(kaiFolder_, "Kai");
+    ASSERT_TRUE(kai->Press("Menu Screen/Store"));
+    ASSERT_TRUE(kai->WaitForScene("Loja"));
+    ASSERT_TRUE(kai->Press("Store Screen/Missions"));
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return FindObject(c.engine(), "Store Windows/Missions/Main")->activeInHierarchy(); }));
+    EXPECT_EQ(kai->Run([](GameClient& c) { return Missions(c) ? Missions(c)->_ui.tittle_text.Text() : std::string("<none>"); }),
+              "Playing Kairo, defeat 8 opponents.");
+    EXPECT_EQ(kai->Run([](GameClient& c) { return Missions(c)->_ui.buttonText.Text(); }), "Accept");
+    // Closing returns to the store, not to a type menu.
+    ASSERT_TRUE(kai->Press("Store Windows/Missions/Close"));
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) { return !FindObject(c.engine(), "Store Windows/Missions/Main")->activeInHierarchy(); }));
+    EXPECT_FALSE(kai->Run([](GameClient& c) { return FindObject(c.engine(), "Store Windows/Mission Types/Close")->activeInHierarchy(); }));
 }
 
 TEST_F(GiftsFlowTest, TheDailyRewardIsGrantedOncePerUtcDayAndAgainWhenItsAnswerWasLost) {

@@ -412,6 +412,23 @@ TEST_F(UnderAttack, RecordsBeyondWhatTheGameHasSpawnNothing) {
     ExpectPairStillPlays();
 }
 
+TEST_F(UnderAttack, CastsBeyondTheRulesAreNotRelayed) {
+    // A slot the commands cannot name, energy below nothing: refused.
+    ASSERT_TRUE(alice->Call(fa, "NetworkSpecial", {Value(5.0f), Value(3)}));
+    ASSERT_TRUE(alice->Call(fa, "NetworkSpecial", {Value(-1.0f), Value(0)}));
+    ASSERT_TRUE(alice->Call(fa, "ExternalEnergy", {Value(400.0f)}));
+    PumpAll(200);
+    EXPECT_EQ(bob->CountCalls("OnNetworkSpecial"), 0);
+    // Twenty casts at once: no more than a burst of a dozen goes on.
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(alice->Call(fa, "NetworkSpecial", {Value(5.0f), Value(i % 3)}));
+    PumpAll(300);
+    EXPECT_LE(bob->CountCalls("OnNetworkSpecial"), 13);
+    EXPECT_GE(bob->CountCalls("OnNetworkSpecial"), 10);
+    EXPECT_GE(server_.CountLines({"event=refused", "kind=flood"}), 5);
+    EXPECT_TRUE(alice->Connected());
+    ExpectPairStillPlays();
+}
+
 TEST_F(ServerFixture, StatsLinesAppearAtTheInterval) {
     StartServer({"--stats-interval", "0.2"});
     LoggedIn("a");

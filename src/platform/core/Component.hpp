@@ -47,8 +47,12 @@ public:
     virtual void OnDestroy() {}
     /// A trigger collider began touching one of this object's colliders.
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
-    /// A trigger collider still touches (every physics step).
-    virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+    /// A trigger collider still touches (every physics step). This default marks the component
+    /// as not listening, and the physics stops queueing these calls for it; an override must not
+    /// call it.
+    virtual void OnTriggerStay2D(Collider2D& /*other*/) { ignoresTriggerStay_ = true; }
+    /// False once the component showed that it has no continuing-trigger handler.
+    bool ListensToTriggerStay() const { return !ignoresTriggerStay_; }
     /// A trigger collider stopped touching.
     virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
     /// A solid collider began touching.
@@ -82,6 +86,7 @@ private:
     bool startQueued_ = false;
     bool awaitingBuild_ = false;  // created inside a build scope, Awake not yet run
     bool destroyed_ = false;
+    bool ignoresTriggerStay_ = false;
     size_t slot_ = 0;  // position in the engine's component list
 };
 

@@ -49,8 +49,8 @@ struct ClientConnection::Impl {
         std::optional<StateLayout> layout;
     };
     struct PendingState {
-        Values values;
-        Values sentValues;  // the last values sent
+        Values slots;      // the newest state, as slots (vectors quantised as the server keeps them)
+        Values sentSlots;  // the last slots sent
         std::int64_t stampMs = 0;
         std::int64_t lastSentMs = -1'000'000;
         int repeats = 0;    // times sentValues went out unchanged after the first
@@ -261,20 +261,20 @@ struct ClientConnection::Impl {
         const bool batchesFlow = lastBatchMs >= 0 && now - lastBatchMs < 2 * kTickMs;
         for (auto& [view, pending] : pendingStates) {
             if (!pending.dirty) continue;
-            const bool same = pending.values == pending.sentValues;
+            const bool same = pending.slots == pending.sentSlots;
             const bool standing = same && pending.repeats >= 1;
             const std::int64_t interval = standing ? kUnchangedStateIntervalMs : options.stateIntervalMs;
             const std::int64_t since = now - pending.lastSentMs;
             const bool go = receiver.AckDue() && !standing ? since >= interval / 2
                                                            : since >= interval + (batchesFlow ? kAckHoldMs : 0);
             if (!go) continue;
-            StateMessage m{view, pending.stampMs, pending.values, std::nullopt};
+            SlotStateMessage m{view, pending.stampMs, pending.slots, std::nullopt};
             std::uint32_t ack;
             if (receiver.TakeAck(ack)) m.ack = ack;
             Send(Encode(ClientMessage(m)), kStateChannel, false);
             ++stats.statesOut;
             pending.repeats = same ? pending.repeats + 1 : 0;
-            if (!same) pending.sentValues = pending.values;
+            if (!same) pending.sentSlots = pending.slots;
             pending.lastSentMs = now;
             pending.dirty = false;
         }
@@ -411,7 +411,7 @@ bool ClientConnection::SendState(ViewId viewId, Values values) {
     if (!it->second.layout->Check(values, lim.maxStringBytes).empty() || !FitsLimits(values, lim))
         return false;
     Impl::PendingState& p = d.pendingStates[viewId];
-    p.values = std::move(values);
+    p.slots = it->second.layout->ToSlots(values);
     p.stampMs = d.NetworkMs(MonotonicMs());
     p.dirty = true;
     return true;

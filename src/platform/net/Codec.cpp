@@ -126,6 +126,13 @@ struct ClientEncoder : Writer {
         PackValues(pk, st, m.values);
         if (m.ack) pk.pack_uint32(*m.ack);
     }
+    void operator()(const SlotStateMessage& m) {
+        Begin(MsgType::SlotState, m.ack ? 5 : 4);
+        pk.pack_uint32(m.viewId);
+        pk.pack_int64(m.senderTimeMs);
+        PackValues(pk, st, m.slots);
+        if (m.ack) pk.pack_uint32(*m.ack);
+    }
     void operator()(const PingMessage& m) {
         Begin(MsgType::Ping, 2);
         pk.pack_int64(m.clientTimeMs);
@@ -314,6 +321,17 @@ bool DecodeClientMessage(const std::uint8_t* data, std::size_t size, const Limit
                 StateMessage m;
                 std::uint32_t ack = 0;
                 if (ExpectFields(r, fields, fields == 5 ? 5 : 4, "state") && ReadFields(r, limits, m) &&
+                    (fields == 4 || r.Unsigned32(ack, "acknowledged tick"))) {
+                    if (fields == 5) m.ack = ack;
+                    out = std::move(m);
+                }
+                return;
+            }
+            case static_cast<int>(MsgType::SlotState): {
+                SlotStateMessage m;
+                std::uint32_t ack = 0;
+                if (ExpectFields(r, fields, fields == 5 ? 5 : 4, "slot state") && r.Unsigned32(m.viewId, "view id") &&
+                    r.Signed64(m.senderTimeMs) && r.ValueList(m.slots, kMaxStateSlots, "state slots") &&
                     (fields == 4 || r.Unsigned32(ack, "acknowledged tick"))) {
                     if (fields == 5) m.ack = ack;
                     out = std::move(m);

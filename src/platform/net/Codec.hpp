@@ -36,6 +36,15 @@ struct StateMessage {
     std::optional<std::uint32_t> ack;
 };
 
+/// Client streams an owned object's state as its slots (vector components already quantised, as
+/// the server keeps and relays them): the compact form of StateMessage.
+struct SlotStateMessage {
+    ViewId viewId = 0;              ///< the object
+    std::int64_t senderTimeMs = 0;  ///< the sender's network time when the values were written
+    Values slots;                   ///< one value per slot of the object's layout
+    std::optional<std::uint32_t> ack;  ///< as in StateMessage
+};
+
 /// Client asks for the server clock.
 struct PingMessage {
     std::int64_t clientTimeMs = 0;  ///< echoed back in the pong
@@ -89,7 +98,8 @@ struct PongMessage {
 };
 
 /// Any message a client sends.
-using ClientMessage = std::variant<LoginMessage, CallMessage, StateMessage, PingMessage, AckMessage>;
+using ClientMessage =
+    std::variant<LoginMessage, CallMessage, StateMessage, PingMessage, AckMessage, SlotStateMessage>;
 /// Any message a server sends (calls use CallMessage with the ServerCall code).
 using ServerMessage = std::variant<WelcomeMessage, RefuseMessage, CreateMessage, DestroyMessage, CallMessage,
                                    StateBatchMessage, PongMessage>;

@@ -43,9 +43,10 @@ enum class MsgType : std::uint8_t {
     // client to server
     Login = 1,  ///< [1, password, [login values...]]
     Call = 2,   ///< [2, view id, method, [args...]] (both directions use this layout, code differs)
-    State = 3,  ///< [3, view id, sender time ms, [values...]]
+    State = 3,  ///< [3, view id, sender time ms, [values...]] (+ acknowledged tick as a fifth field)
     Ping = 4,   ///< [4, client time ms]
     Ack = 5,    ///< [5, tick]
+    SlotState = 6,  ///< [6, view id, sender time ms, [slots...]] (+ acknowledged tick as a fifth field)
     // server to client
     Welcome = 64,     ///< [64, player id, server time ms, tick ms]
     Refuse = 65,      ///< [65, fail code, text]

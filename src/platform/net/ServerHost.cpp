@@ -165,25 +165,52 @@ bool ServerHost::Impl::RecentlyRemoved(const Peer& peer, ViewId view) const {
     return false;
 }
 
-void ServerHost::Impl::OnState(Peer& peer, StateMessage& m) {
-    auto it = objects.find(m.viewId);
-    if (it == objects.end() && RecentlyRemoved(peer, m.viewId)) return;
-    if (it == objects.end())
-        return Dropped(peer, DropKind::UnknownView, "state for unknown view " + std::to_string(m.viewId));
+// The object a state message of this client may stream, or null (the refusal is counted).
+ServerHost::Impl::Object* ServerHost::Impl::StreamOf(Peer& peer, ViewId viewId) {
+    auto it = objects.find(viewId);
+    if (it == objects.end() && RecentlyRemoved(peer, viewId)) return nullptr;
+    if (it == objects.end()) {
+        Dropped(peer, DropKind::UnknownView, "state for unknown view " + std::to_string(viewId));
+        return nullptr;
+    }
     Object& o = it->second;
-    if (o.owner != peer.id)
-        return Dropped(peer, DropKind::NotOwner,
-                       "state for view " + std::to_string(m.viewId) + " of another");
-    if (!o.history)
-        return Dropped(peer, DropKind::BadState,
-                       "view " + std::to_string(m.viewId) + " has no state stream");
-    std::string why = o.history->Layout().Check(m.values, options.maxStateStringBytes);
-    if (!why.empty()) return Dropped(peer, DropKind::BadState, why);
+    if (o.owner != peer.id) {
+        Dropped(peer, DropKind::NotOwner, "state for view " + std::to_string(viewId) + " of another");
+        return nullptr;
+    }
+    if (!o.history) {
+        Dropped(peer, DropKind::BadState, "view " + std::to_string(viewId) + " has no state stream");
+        return nullptr;
+    }
+    return &o;
+}
+
+void ServerHost::Impl::Offer(Object& o, Slots slots, std::int64_t senderTimeMs) {
     const std::int64_t now = Now();
-    const std::int64_t stamp = std::clamp<std::int64_t>(m.senderTimeMs, now - kMaxStampAgeMs, now);
+    const std::int64_t stamp = std::clamp<std::int64_t>(senderTimeMs, now - kMaxStampAgeMs, now);
     if (!o.history->HasPending()) offered.push_back(o.id);
-    o.history->Offer(o.history->Layout().ToSlots(m.values), stamp);
+    o.history->Offer(std::move(slots), stamp);
     ++counters.statesIn;
+}
+
+void ServerHost::Impl::OnState(Peer& peer, StateMessage& m) {
+    Object* o = StreamOf(peer, m.viewId);
+    if (!o) return;
+    std::string why = o->history->Layout().Check(m.values, options.maxStateStringBytes);
+    if (!why.empty()) return Dropped(peer, DropKind::BadState, why);
+    Offer(*o, o->history->Layout().ToSlots(m.values), m.senderTimeMs);
+}
+
+void ServerHost::Impl::OnSlotState(Peer& peer, SlotStateMessage& m) {
+    Object* o = StreamOf(peer, m.viewId);
+    if (!o) return;
+    const StateLayout& layout = o->history->Layout();
+    std::string why = layout.CheckSlots(m.slots, options.maxStateStringBytes);
+    if (!why.empty()) return Dropped(peer, DropKind::BadState, why);
+    // An int sent for a float slot is widened, as in the value form: batches carry the slot's kind.
+    for (std::size_t i = 0; i < m.slots.size(); ++i)
+        if (layout.SlotType(i) == ValueType::Float && m.slots[i].Is(ValueType::Int)) m.slots[i] = Value(m.slots[i].AsFloat());
+    Offer(*o, std::move(m.slots), m.senderTimeMs);
 }
 
 void ServerHost::Impl::OnReceive(ENetPeer* p, ENetPacket* packet, std::uint8_t channel) {
@@ -234,6 +261,12 @@ void ServerHost::Impl::OnReceive(ENetPeer* p, ENetPacket* packet, std::uint8_t c
             Dropped(*peer, DropKind::BadAck, "ack of tick " + std::to_string(*m->ack) + " never sent");
         if (peer->closing) return;
         return OnState(*peer, *m);
+    }
+    if (auto* m = std::get_if<SlotStateMessage>(&message)) {
+        if (m->ack && !peer->sender.Acknowledge(*m->ack))
+            Dropped(*peer, DropKind::BadAck, "ack of tick " + std::to_string(*m->ack) + " never sent");
+        if (peer->closing) return;
+        return OnSlotState(*peer, *m);
     }
     if (auto* m = std::get_if<PingMessage>(&message)) {
         SendBytes(*peer, Encode(ServerMessage(PongMessage{m->clientTimeMs, Now()})), kStateChannel,

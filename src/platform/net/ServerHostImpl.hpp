@@ -132,6 +132,9 @@ struct ServerHost::Impl {
     void RefuseNow(Peer& peer, FailCode code, std::string text);
     bool RecentlyRemoved(const Peer& peer, ViewId view) const;
     void OnState(Peer& peer, StateMessage& m);
+    void OnSlotState(Peer& peer, SlotStateMessage& m);
+    Object* StreamOf(Peer& peer, ViewId viewId);
+    void Offer(Object& o, Slots slots, std::int64_t senderTimeMs);
     void OnReceive(ENetPeer* p, ENetPacket* packet, std::uint8_t channel);
     void Handle(ENetEvent& ev);
     /// Ends the connections nothing has arrived from for the peer time-out.

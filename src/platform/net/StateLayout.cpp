@@ -44,6 +44,26 @@ std::string StateLayout::Check(const Values& values, std::size_t maxStringBytes)
     return {};
 }
 
+std::string StateLayout::CheckSlots(const Slots& slots, std::size_t maxStringBytes) const {
+    if (slots.size() != slotTypes_.size())
+        return "state has " + std::to_string(slots.size()) + " slots, layout \"" + letters_ + "\" needs " +
+               std::to_string(slotTypes_.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const ValueType want = slotTypes_[i];
+        const bool widened = want == ValueType::Float && !vectorSlot_[i] && slots[i].Is(ValueType::Int);
+        if (!slots[i].Is(want) && !widened)
+            return "state slot " + std::to_string(i + 1) + " should be " + std::string(TypeName(want)) + ", is " +
+                   std::string(TypeName(slots[i].Type()));
+        if (vectorSlot_[i] && std::abs(static_cast<std::int64_t>(slots[i].AsInt())) > kVecQuantumLimit)
+            return "state slot " + std::to_string(i + 1) + " beyond the quantum limit";
+        if (want == ValueType::String && slots[i].AsString().size() > maxStringBytes)
+            return "state string in slot " + std::to_string(i + 1) + " too long";
+        if (want == ValueType::Bytes && slots[i].AsBytes().size() > maxStringBytes)
+            return "state bytes in slot " + std::to_string(i + 1) + " too long";
+    }
+    return {};
+}
+
 Slots StateLayout::ToSlots(const Values& values) const {
     Slots slots;
     slots.reserve(slotTypes_.size());

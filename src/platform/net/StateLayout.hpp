@@ -36,6 +36,9 @@ public:
 
     /// Empty when values fit the layout and the string limit; otherwise why not.
     std::string Check(const Values& values, std::size_t maxStringBytes) const;
+    /// Empty when slots fit the layout (a vector component an Int within the quantum limit, each
+    /// other slot its value's kind) and the string limit; otherwise why not.
+    std::string CheckSlots(const Slots& slots, std::size_t maxStringBytes) const;
     /// Splits fitting values into slots, quantising vectors to 1/kVecScale units.
     Slots ToSlots(const Values& values) const;
     /// Joins slots back into values.

@@ -51,6 +51,8 @@ void PhysicsWorld::QueueSide(Collider2D& self, GameObject* bodyObject, Collider2
         for (const auto& cp : go->components()) {
             Component* comp = cp.get();
             if (comp->destroyed() || !comp->isActiveAndEnabled()) continue;
+            // Most components have nothing to do while a trigger keeps touching.
+            if (phase == TriggerPhase::Stay && !comp->ListensToTriggerStay()) continue;
             TriggerEntry e;
             e.recipient = comp;
             e.recipientHandle = Handle<Component>(comp);

@@ -68,6 +68,10 @@ TEST(Codec, ClientMessagesSurviveEncodingUnchanged) {
     EXPECT_EQ(state.values.size(), 3u);
     EXPECT_FALSE(state.ack.has_value()) << "a state without a fifth field carries no acknowledgement";
     EXPECT_EQ(RoundTripClient(StateMessage{20, 61250, {Value(1.0f)}, 1226u}).ack, std::optional<std::uint32_t>(1226u));
+    const SlotStateMessage slots = RoundTripClient(SlotStateMessage{20, 61250, {Value(150), Value(-3), Value("R")}, 7u});
+    EXPECT_EQ(slots.slots, (Values{Value(150), Value(-3), Value("R")}));
+    EXPECT_EQ(slots.ack, std::optional<std::uint32_t>(7u));
+    EXPECT_FALSE(RoundTripClient(SlotStateMessage{20, 0, {Value(1)}, std::nullopt}).ack.has_value());
 
     EXPECT_EQ(RoundTripClient(PingMessage{1234567890123}).clientTimeMs, 1234567890123);
     EXPECT_EQ(RoundTripClient(AckMessage{99}).tick, 99u);

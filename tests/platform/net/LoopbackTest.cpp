@@ -392,6 +392,37 @@ TEST_F(Loopback, StreamingClientsCarryAcknowledgementsInStatesAndRepeatStandingS
     EXPECT_EQ(b.Last<StateReceivedEvent>()->values, Values{Value(xa)}) << "the standing state arrived";
 }
 
+TEST_F(Loopback, SlotStatesAreCheckedAgainstTheLayoutAndRelayed) {
+    StartServer();
+    Client& a = NewClient();
+    Client& b = NewClient();
+    const PlayerId ida = LogIn(a);
+    const PlayerId idb = LogIn(b);
+    const ViewId v = server.CreateObject(ida, "F", "", {}, "vf");
+    server.Show(v, ida);
+    server.Show(v, idb);
+    ASSERT_TRUE(WaitUntil([&] { return a.net.Object(v) && b.net.Object(v); }));
+    const std::vector<Values> refused = {
+        {Value(1), Value(2), Value(0.5f)},                                 // a slot short
+        {Value(1.5f), Value(2), Value(3), Value(0.5f)},                    // a float for a vector component
+        {Value(1), Value(2), Value(3), Value("x")},                        // a string for the float
+        {Value(1), Value(2), Value(kVecQuantumLimit + 1), Value(0.5f)},  // beyond the quantum limit
+    };
+    for (const Values& slots : refused) {
+        serverEvents.clear();
+        ASSERT_TRUE(a.net.SendRaw(kStateChannel, Encode(ClientMessage(SlotStateMessage{v, 0, slots, std::nullopt})),
+                                  false));
+        ASSERT_TRUE(WaitUntil([&] { return ServerLast<PeerDrop>() != nullptr; }));
+        EXPECT_EQ(ServerLast<PeerDrop>()->kind, DropKind::BadState) << ServerLast<PeerDrop>()->detail;
+    }
+    // A whole int for the float slot is widened, as in the value form.
+    ASSERT_TRUE(a.net.SendRaw(
+        kStateChannel, Encode(ClientMessage(SlotStateMessage{v, 0, {Value(150), Value(-20), Value(0), Value(1)}, std::nullopt})),
+        false));
+    ASSERT_TRUE(WaitUntil([&] { return b.Last<StateReceivedEvent>() != nullptr; }));
+    EXPECT_EQ(b.Last<StateReceivedEvent>()->values, (Values{Value(Vec3{1.5f, -0.2f, 0}), Value(1.0f)}));
+}
+
 TEST_F(Loopback, FloodOfStatesIsCutAtTheRateLimit) {
     StartServer();
     Client& a = NewClient();
