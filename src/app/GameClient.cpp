@@ -74,6 +74,10 @@ std::unique_ptr<GameClient> GameClient::Create(const GameClientConfig& config, s
     } catch (const engine::DataError& e) {
         error = std::string("broken game data: ") + e.what();
         return nullptr;
+    } catch (const std::exception& e) {
+        // A value a reader did not expect to fail on: still a fault of the data, never an abort.
+        error = "broken game data in " + dataDir.string() + ": " + e.what();
+        return nullptr;
     }
     std::string folderError;
     c->userDir_ = engine::UserDataFolder(config.userDir, &folderError);

@@ -2,6 +2,13 @@
 // arena program (UI scripts), in English and in Portuguese.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "ChildProcess.hpp"
 #include "UiScriptPlayer.hpp"
 
 namespace {
@@ -33,6 +40,32 @@ TEST(GiftsScript, TheDailyRewardAndARouletteSpinInPortuguese) {
     auto r = player.Play(script, {"--language", "pt"});
     ASSERT_EQ(r.exitCode, 0) << r.Explain();
     EXPECT_GE(r.LastStatus()["balances"]["Gold"], 150);
+}
+
+TEST(GiftsScript, ADailyRewardShownSurvivesTheProgramBeingKilledAtOnce) {
+    test_support::UiScriptPlayer player;
+    // The program is killed as soon as the notice has been seen (the status line comes right after).
+    const auto script = player.File("killed.txt");
+    std::ofstream(script) << kRegister << "click \"Daily Reward\"\nexpect \"Here is your reward!\"\nstatus\nwait 600\n";
+    const auto out = player.File("killed.out").string(), err = player.File("killed.err").string();
+    const pid_t pid = test_support::SpawnProcess({test_support::UiScriptPlayer::Program(), "--headless", "--ui-script",
+                                                  script.string(), "--user-dir", player.userDir().string(), "--data-dir",
+                                                  test_support::UiScriptPlayer::DataFolder()},
+                                                 out, err);
+    ASSERT_GT(pid, 0);
+    bool seen = false;
+    for (int i = 0; i < 600 && !seen; ++i) {
+        seen = test_support::ReadFile(out).find("\"balances\"") != std::string::npos;
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGKILL);
+    EXPECT_EQ(test_support::WaitExit(pid), -SIGKILL);
+    ASSERT_TRUE(seen) << test_support::ReadFile(err);
+
+    // The next start has the reward, and the backend does not give it again today.
+    auto r = player.Play("scene Game\nclick \"Daily Reward\"\nexpect \"Reward has already been delivered today!\"\nstatus\n");
+    ASSERT_EQ(r.exitCode, 0) << r.Explain();
+    EXPECT_EQ(r.LastStatus()["balances"]["Gold"], 150);
 }
 
 }  // namespace

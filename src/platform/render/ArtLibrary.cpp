@@ -307,7 +307,9 @@ std::shared_ptr<const SpriteDescriptor> ArtLibrary::Build(const SpriteTemplate& 
         if (p.variantGroup.empty() || option.count(p.variantGroup)) continue;
         option[p.variantGroup] = p.variantOption;
     }
-    for (const auto& [group, opt] : choice) {
+    for (const auto& chosen : choice) {
+        const std::string& group = chosen.first;
+        const std::string& opt = chosen.second;
         bool exists = std::any_of(parts.begin(), parts.end(), [&](const SpritePart& p) {
             return p.variantGroup == group && p.variantOption == opt;
         });
