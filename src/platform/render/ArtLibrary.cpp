@@ -87,6 +87,11 @@ std::shared_ptr<const AnimatorController> ArtLibrary::FindController(std::string
         if (auto c = find(std::string(family) + ":" + std::string(kind))) return c;
         return find(family == "tech" ? "technique-ball" : family);
     }
+    // A figure's own animation set ("fighter:grum" for "anim:grum/…" and "anim:grum-molten/…").
+    std::string own = std::string(kFighterRig) + ":" + std::string(family);
+    if (auto c = find(own)) return c;
+    if (const size_t dash = family.find('-'); dash != std::string_view::npos)
+        if (auto c = find(std::string(kFighterRig) + ":" + std::string(family.substr(0, dash)))) return c;
     return find(kFighterRig);
 }
 

@@ -360,6 +360,15 @@ TEST_F(StarterArt, AnimationSetsFallBackByFamily) {
     EXPECT_EQ(lib_->FindController("anim:tech/unheard-of"), lib_->FindController("technique-ball"));
     EXPECT_EQ(lib_->FindController("anim:kairo/base-orange-gi"), lib_->FindController("fighter"));
     EXPECT_EQ(lib_->FindController("kairo"), nullptr);
+    // Figures with an animation set of their own; a family's first word finds its kin's.
+    ASSERT_TRUE(lib_->FindController("fighter:grum"));
+    EXPECT_EQ(lib_->FindController("anim:grum/base"), lib_->FindController("fighter:grum"));
+    EXPECT_EQ(lib_->FindController("anim:grum-molten/base"), lib_->FindController("fighter:grum"));
+    // Every set answers the triggers the fighter fires.
+    for (const std::string& name : lib_->ControllerNames())
+        if (name.rfind("fighter:", 0) == 0)
+            for (const auto& [trigger, state] : lib_->FindController("fighter")->triggers)
+                EXPECT_TRUE(lib_->FindController(name)->triggers.count(trigger)) << name << " " << trigger;
 }
 
 TEST(ArtLibraryAliases, MustLeadToASprite) {
