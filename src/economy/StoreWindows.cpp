@@ -147,6 +147,10 @@ void GlobalInventoryManager::Configure(InventorySeller s) {
         case InventorySeller::None:
             break;
     }
+    for (StoreItem& item : data) {
+        if (!item.nameText.texts.empty()) item.name = item.nameText.In(language);
+        if (!item.descriptionText.texts.empty()) item.description = item.descriptionText.In(language);
+    }
     Changed();
 }
 

@@ -71,6 +71,8 @@ public:
     std::vector<engine::Color> colorTable;
     std::function<void()> onShortBalance;
     std::function<void()> onChanged;
+    /// The language the items' texts are shown in.
+    int language = 0;
     /// Closes the window (a colour bought).
     std::function<void()> close;
 
