@@ -197,7 +197,7 @@ void LightBot::HandleCalls(double nowMs) {
             if (mine && c.args[9].AsInt() != c.args[1].AsInt()) ++tally_.kills;
         } else if (m == "OnUpdateScore" && c.args.size() == 1) {
             const double sent = shared_.ProbeSentAt(c.viewId, c.args[0].AsInt());
-            if (sent > 0 && measuring_) tally_.relayMs.push_back(SteadyMs() - sent);
+            if (sent > 0 && measuring_) tally_.AddRelay(SteadyMs() - sent);
         } else if (m == "AbandonarPartidaCallback" && phase_ == Phase::Leaving) {
             client_->Net().Disconnect();
         }
