@@ -5,6 +5,9 @@
 #include <mutex>
 
 #include "catalogue/CatalogueData.hpp"
+#include "core/IdiomaConfig.hpp"
+#include "core/LocalisationLoader.hpp"
+#include "platform/ui/TextLocaliser.hpp"
 #include "core/GameData.hpp"
 #include "core/StaticComponents.hpp"
 #include "platform/json/Json.hpp"
@@ -101,6 +104,13 @@ std::unique_ptr<GameClient> GameClient::Create(const GameClientConfig& config, s
         return library ? library->Clip(name) : engine::AudioClipPtr();
     });
     RegisterGameTemplates(*c->engine_, c->data_);
+    // The interface's own texts follow the stored language.
+    if (auto tables = c->data_->localisation)
+        c->engine_->AddSubsystem(std::make_unique<engine::TextLocaliser>(
+            [tables](const std::string& source, engine::TextKind kind) {
+                const int language = IdiomaConfig::StoredLanguage();
+                return kind == engine::TextKind::Message ? tables->Message(source, language) : tables->Text(source, language);
+            }));
     return c;
 }
 

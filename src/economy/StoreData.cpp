@@ -59,6 +59,10 @@ StoreItem ReadItem(const engine::JsonReader& node, bool named) {
         item.descriptionText = ReadText(node, "description", false);
         item.description = item.descriptionText.In(0);
         item.icon = node.String("icon");
+    } else {
+        // Arena items take their texts from items.json unless these give them in every language.
+        if (node.Has("name")) item.nameText = ReadText(node, "name", true);
+        if (node.Has("description")) item.descriptionText = ReadText(node, "description", false);
     }
     item.purchaseSettings = ReadPrice(node);
     return item;
@@ -75,7 +79,7 @@ StoreData ParseStoreData(const engine::Json& document, const std::string& fileNa
 
     for (const engine::JsonReader& e : root.Array("coinMenu")) {
         e.RequireObject();
-        CoinChoiceEntry c;
+        CoinChoiceObject c;
         c.icon = e.String("icon");
         c.descriptionText = ReadText(e, "description", true);
         c.description = c.descriptionText.In(0);

@@ -434,17 +434,16 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
                   buyLabel = text(buy.label), buyIcon = engine::Handle<engine::Image>(buyIconImage),
                   soldOut = text(soldOut), attributeNames, attributeValues, defeats = text(defeats),
                   defeated = text(defeated), lastId = std::string()]() mutable {
-        if (shown->listDirty) {
-            shown->listDirty = false;
-            characterList->Refresh();
-            const Character* ch = store->SelectedCharacter();
-            if (ch && ch->id != lastId) {
-                lastId = ch->id;
-                scores->LoadScore(ch->id);
-            }
-            FillStats(*stats, *store);
-            if (chart->stats() != stats) chart->SetStats(stats);
+        // Every change of the store marks it; the views are refreshed only then.
+        if (!shown->listDirty) return;
+        shown->listDirty = false;
+        characterList->Refresh();
+        if (const Character* browsed = store->SelectedCharacter(); browsed && browsed->id != lastId) {
+            lastId = browsed->id;
+            scores->LoadScore(browsed->id);
         }
+        FillStats(*stats, *store);
+        if (chart->stats() != stats) chart->SetStats(stats);
         const Character* ch = store->SelectedCharacter();
         const CharacterSkin* skin = store->ShownSkin();
         if (engine::Text* t = name.get()) {
