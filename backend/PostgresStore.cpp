@@ -73,9 +73,10 @@ CREATE TABLE score_receipts (
   updated_at INTEGER NOT NULL);
 )sql"},
     {3, R"sql(
--- The server directory: one row per game server key, from its latest beat.
+-- The server directory: one row per game server process (its key and public address), from its
+-- latest beat. The processes of one machine may share a key.
 CREATE TABLE game_servers (
-  server_key TEXT PRIMARY KEY,
+  server_key TEXT NOT NULL,
   name TEXT NOT NULL,
   region TEXT NOT NULL,
   host TEXT NOT NULL,
@@ -85,7 +86,8 @@ CREATE TABLE game_servers (
   version TEXT NOT NULL,
   beat_order BIGINT NOT NULL,
   leaving INTEGER NOT NULL,
-  last_seen BIGINT NOT NULL);
+  last_seen BIGINT NOT NULL,
+  PRIMARY KEY (server_key, host, port));
 CREATE INDEX game_servers_seen ON game_servers (last_seen);
 )sql"},
 };
@@ -151,14 +153,14 @@ constexpr Statement kStatements[] = {
     {"record_beat",
      "INSERT INTO game_servers (server_key, name, region, host, port, players, rooms, version, beat_order, "
      "leaving, last_seen) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
-     "ON CONFLICT (server_key) DO UPDATE SET name = EXCLUDED.name, region = EXCLUDED.region, "
-     "host = EXCLUDED.host, port = EXCLUDED.port, players = EXCLUDED.players, rooms = EXCLUDED.rooms, "
+     "ON CONFLICT (server_key, host, port) DO UPDATE SET name = EXCLUDED.name, region = EXCLUDED.region, "
+     "players = EXCLUDED.players, rooms = EXCLUDED.rooms, "
      "version = EXCLUDED.version, beat_order = EXCLUDED.beat_order, leaving = EXCLUDED.leaving, "
      "last_seen = EXCLUDED.last_seen WHERE EXCLUDED.beat_order > game_servers.beat_order RETURNING 1"},
     {"forget_servers", "DELETE FROM game_servers WHERE last_seen < $1"},
     {"list_servers",
      "SELECT " ARENA_STORE_SERVER_COLUMNS "FROM game_servers WHERE last_seen >= $1 AND leaving = 0 "
-     "ORDER BY region, name, server_key"},
+     "ORDER BY region, name, host, port"},
     {"create_clan",
      "INSERT INTO clans (name, color, created_at) VALUES ($1, $2, $3) "
      "ON CONFLICT DO NOTHING RETURNING id"},

@@ -72,9 +72,10 @@ CREATE TABLE score_receipts (
   updated_at INTEGER NOT NULL);
 )sql"},
     {3, R"sql(
--- The server directory: one row per game server key, from its latest beat.
+-- The server directory: one row per game server process (its key and public address), from its
+-- latest beat. The processes of one machine may share a key.
 CREATE TABLE game_servers (
-  server_key TEXT PRIMARY KEY,
+  server_key TEXT NOT NULL,
   name TEXT NOT NULL,
   region TEXT NOT NULL,
   host TEXT NOT NULL,
@@ -84,7 +85,8 @@ CREATE TABLE game_servers (
   version TEXT NOT NULL,
   beat_order BIGINT NOT NULL,
   leaving INTEGER NOT NULL,
-  last_seen BIGINT NOT NULL);
+  last_seen BIGINT NOT NULL,
+  PRIMARY KEY (server_key, host, port));
 CREATE INDEX game_servers_seen ON game_servers (last_seen);
 )sql"},
 };
@@ -541,8 +543,8 @@ bool SqliteStore::RecordBeat(const DirectoryEntry& e, std::int64_t order, bool l
         db->Prepare(
               "INSERT INTO game_servers (server_key, name, region, host, port, players, rooms, version, "
               "beat_order, leaving, last_seen) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "
-              "ON CONFLICT (server_key) DO UPDATE SET name = excluded.name, region = excluded.region, "
-              "host = excluded.host, port = excluded.port, players = excluded.players, rooms = excluded.rooms, "
+              "ON CONFLICT (server_key, host, port) DO UPDATE SET name = excluded.name, region = excluded.region, "
+              "players = excluded.players, rooms = excluded.rooms, "
               "version = excluded.version, beat_order = excluded.beat_order, leaving = excluded.leaving, "
               "last_seen = excluded.last_seen WHERE excluded.beat_order > game_servers.beat_order")
             .Bind(e.serverKey, e.name, e.region, e.host, e.port, e.players, e.rooms, e.version, order,
@@ -556,7 +558,7 @@ std::vector<DirectoryEntry> SqliteStore::ListServers(std::int64_t seenSince) {
     Lease db(*this);
     auto row = db->Prepare("SELECT " ARENA_STORE_SERVER_COLUMNS
                            "FROM game_servers WHERE last_seen >= ?1 AND leaving = 0 "
-                           "ORDER BY region, name, server_key");
+                           "ORDER BY region, name, host, port");
     row.Bind(seenSince);
     std::vector<DirectoryEntry> entries;
     while (row.Step()) entries.push_back(ReadDirectoryRow(row));

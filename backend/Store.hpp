@@ -78,7 +78,7 @@ struct Clan {
 
 /// One game server of the directory, as its latest beat described it.
 struct DirectoryEntry {
-    std::string serverKey;     ///< hex of the server's public key: its identity
+    std::string serverKey;     ///< hex of the server's public key (with host and port: its identity)
     std::string name;          ///< shown name
     std::string region;        ///< region tag
     std::string host;          ///< public host
@@ -176,14 +176,14 @@ public:
     virtual LeaveClanResult LeaveClan(const std::string& userId) = 0;
 
     // ---- server directory ----
-    /// Records a beat of entry.serverKey arriving at entry.lastSeen, when `order` exceeds the order
-    /// of the last beat recorded for that server; false (and nothing changed) for an older or
+    /// Records a beat of the server process entry.serverKey at entry.host:entry.port arriving at
+    /// entry.lastSeen, when `order` exceeds the order of the last beat recorded for that process; false (and nothing changed) for an older or
     /// repeated beat. A leaving beat keeps its order but takes the server off the list. Forgets
     /// servers not heard from since forgetBefore.
     virtual bool RecordBeat(const DirectoryEntry& entry, std::int64_t order, bool leaving,
                             std::int64_t forgetBefore) = 0;
     /// The servers whose latest beat arrived at or after seenSince and did not say leaving, by
-    /// region, then name, then key.
+    /// region, then name, then host and port.
     virtual std::vector<DirectoryEntry> ListServers(std::int64_t seenSince) = 0;
 
     // ---- settings ----

@@ -76,6 +76,13 @@ TEST_P(DirectoryTest, ServersAreListedWhileTheyBeatAndLeaveWithinTenSeconds) {
     // Its earlier beats, captured on the way, cannot bring it back.
     EXPECT_EQ(Send(Beat("Lisbon 1", 20, 2), gameServer_)->status, 401);
     EXPECT_EQ(Listed(), (Listing{{"Berlin 2", 0}}));
+
+    // Processes of one machine share its key: each address is a server of its own, with its own
+    // beat order (a fresh process starts counting again).
+    auto other = Beat("Berlin 3", 7, 0);
+    other.port = 7778;
+    ASSERT_EQ(Send(other, secondServer_)->status, 200);
+    EXPECT_EQ(Listed(), (Listing{{"Berlin 2", 0}, {"Berlin 3", 7}}));
 }
 
 TEST_P(DirectoryTest, ForgedStaleReplayedAndMalformedBeatsAreRefusedAndChangeNothing) {
