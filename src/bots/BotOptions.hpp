@@ -20,6 +20,7 @@ struct BotOptions {
     std::uint64_t seed = 0;          ///< --seed: decisions' random seed (0: from the system)
     std::string password;            ///< read from --password-file: connection password
     std::string character = "00";    ///< --character: character id in the fighter record (light bots)
+    int map = 0;                     ///< --map: map index of the rooms light bots create
     bool verbose = false;            ///< --verbose: connection diagnostics on standard error
     std::string roomName = "bots";   ///< rooms are named this, then their number
     int roomCapacity = 0;            ///< seats asked for each room (0: just enough for the bots)

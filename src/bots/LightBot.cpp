@@ -334,6 +334,7 @@ void LightBot::Step(double nowMs) {
                 server::testclient::RoomRequest r;
                 r.name = options_.roomName + " " + std::to_string(room_ + 1);
                 r.players = options_.RoomCapacity();
+                r.map = options_.map;
                 if (!Send(engine::net::kSessionView, "CreateRoom", r.Arguments()))
                     return Fail("could not ask for a room");
                 Enter(Phase::Joining, nowMs);
