@@ -37,14 +37,12 @@ std::string Describe(const RedeemCode& code) {
     return std::to_string(code.amount) + " of coin type " + std::to_string(code.coinType);
 }
 
+// One account as a tab-separated table of one row; ID is the number registration answered.
 void PrintAccount(const Account& a, std::ostream& out) {
-    out << "userId     " << a.userId << "\n"
-        << "name       " << Printable(a.name) << "\n"
-        << "publicKey  " << a.publicKey << "\n"
-        << "privilege  " << a.privilege << "\n"
-        << "clan       " << (a.clanId == 0 ? "-" : std::to_string(a.clanId) + " " + Printable(a.clanName))
-        << "\n"
-        << "created    " << FormatUtc(a.createdAt) << "\n";
+    out << "ID\tUSER_ID\tNAME\tPUBLIC_KEY\tPRIVILEGE\tCLAN_ID\tCLAN\tCREATED\n"
+        << a.id << "\t" << a.userId << "\t" << Printable(a.name) << "\t" << a.publicKey << "\t" << a.privilege
+        << "\t" << a.clanId << "\t" << (a.clanId == 0 ? "-" : Printable(a.clanName)) << "\t"
+        << FormatUtc(a.createdAt) << "\n";
 }
 
 int VersionShow(const ParsedArgs&, Store& store, std::ostream& out, std::ostream&) {
@@ -162,9 +160,9 @@ int AccountsList(const ParsedArgs& args, Store& store, std::ostream& out, std::o
         err << "--offset wants a number from 0 and --limit a number from 1 to 100000\n";
         return 1;
     }
-    out << "USER_ID\tNAME\tPRIVILEGE\tCLAN\tCREATED\n";
+    out << "ID\tUSER_ID\tNAME\tPRIVILEGE\tCLAN\tCREATED\n";
     for (const auto& a : store.ListAccounts(*offset, *limit)) {
-        out << a.userId << "\t" << Printable(a.name) << "\t" << a.privilege << "\t"
+        out << a.id << "\t" << a.userId << "\t" << Printable(a.name) << "\t" << a.privilege << "\t"
             << (a.clanId == 0 ? "-" : Printable(a.clanName)) << "\t" << FormatUtc(a.createdAt) << "\n";
     }
     return 0;

@@ -88,7 +88,13 @@ Reply Api::Login(const signin::Form& form) {
     Caller caller;
     if (auto error = Authenticate(form, operation::kLogin, "userId", kind, &caller)) return *error;
     const auto account = store_.FindAccount(caller.userId);
-    if (!account) return TextReply("null");
+    if (!account) {
+        // The client reads "null" as "no account"; the header says so too, as for every
+        // negative outcome.
+        Reply reply = TextReply("null");
+        reply.error = std::to_string(static_cast<int>(ErrorCode::kNoAccount)) + " no account";
+        return reply;
+    }
     if (account->publicKey != caller.publicKey) {
         return ErrorReply(kind, ErrorCode::kAuthFailed, "key does not match the account");
     }

@@ -46,6 +46,12 @@ engine::net::Signature CreateRoomSignature(const CreationLimits& limits) {
                                   {ValueType::String, code}};
 }
 
+engine::net::Signature CreateRoomKinds() {
+    CreationLimits unbounded;
+    unbounded.maxNameBytes = unbounded.maxPasswordBytes = unbounded.maxCodeBytes = 0;
+    return CreateRoomSignature(unbounded);
+}
+
 std::string ParseCreateRoom(const engine::net::Values& args, const CreationLimits& limits,
                             RoomSettings& out) {
     const std::string sizeError = CreateRoomSignature(limits).Check(args);

@@ -49,6 +49,9 @@ struct CreationLimits {
 
 /// The argument list of "CreateRoom" (thirteen values, types only and the decoder's sizes).
 engine::net::Signature CreateRoomSignature(const CreationLimits& limits);
+/// The same argument kinds without the string sizes: what the call table checks, so that an
+/// over-long string is answered as a value out of bounds ("#06") rather than dropped.
+engine::net::Signature CreateRoomKinds();
 /// Reads checked "CreateRoom" arguments; empty on success, otherwise why they were refused.
 std::string ParseCreateRoom(const engine::net::Values& args, const CreationLimits& limits, RoomSettings& out);
 /// The room record as JSON text: {"N":..,"P":..,"GM":..,"MT":..,"CT":..,"M":..,"ID":..,"MP":..,

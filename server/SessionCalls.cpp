@@ -59,7 +59,7 @@ void GameServer::RegisterSessionCalls() {
                 list(RoomCategory::Protected, "PrivateServerList"));
     session_.On(std::string(wire::kBetServerList), {}, list(RoomCategory::Bet, "BetServerList"));
 
-    session_.On(std::string(wire::kCreateRoom), CreateRoomSignature(creationLimits_),
+    session_.On(std::string(wire::kCreateRoom), CreateRoomKinds(),
                 [this](Player& p, const Values& a) {
                     if (!p.guard.AllowRoomRequest(host_.NowMs()))
                         return Refused(p, Offence::Flood, "CreateRoom rate exceeded");

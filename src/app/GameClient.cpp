@@ -5,6 +5,9 @@
 #include <mutex>
 
 #include "catalogue/CatalogueData.hpp"
+#include "core/IdiomaConfig.hpp"
+#include "core/LocalisationLoader.hpp"
+#include "platform/ui/TextLocaliser.hpp"
 #include "core/GameData.hpp"
 #include "core/StaticComponents.hpp"
 #include "platform/json/Json.hpp"
@@ -74,6 +77,10 @@ std::unique_ptr<GameClient> GameClient::Create(const GameClientConfig& config, s
     } catch (const engine::DataError& e) {
         error = std::string("broken game data: ") + e.what();
         return nullptr;
+    } catch (const std::exception& e) {
+        // A value a reader did not expect to fail on: still a fault of the data, never an abort.
+        error = "broken game data in " + dataDir.string() + ": " + e.what();
+        return nullptr;
     }
     std::string folderError;
     c->userDir_ = engine::UserDataFolder(config.userDir, &folderError);
@@ -97,6 +104,13 @@ std::unique_ptr<GameClient> GameClient::Create(const GameClientConfig& config, s
         return library ? library->Clip(name) : engine::AudioClipPtr();
     });
     RegisterGameTemplates(*c->engine_, c->data_);
+    // The interface's own texts follow the stored language.
+    if (auto tables = c->data_->localisation)
+        c->engine_->AddSubsystem(std::make_unique<engine::TextLocaliser>(
+            [tables](const std::string& source, engine::TextKind kind) {
+                const int language = IdiomaConfig::StoredLanguage();
+                return kind == engine::TextKind::Message ? tables->Message(source, language) : tables->Text(source, language);
+            }));
     return c;
 }
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include "app/Options.hpp"
 
 #include <charconv>
@@ -19,7 +20,7 @@ bool ParseDouble(const std::string& s, double& out) {
     try {
         size_t used = 0;
         double v = std::stod(s, &used);
-        if (used != s.size() || v < 0) return false;
+        if (used != s.size() || !std::isfinite(v) || v < 0) return false;  // "nan" and "inf" too
         out = v;
         return true;
     } catch (...) {
@@ -61,6 +62,10 @@ Options:
                          --headless, frames run as fast as the machine allows
   --size WIDTHxHEIGHT    the window's size, and the screenshots' (default 1280x720)
   --language CODE        switch the game to this language first: en, pt or es
+
+Exit status: 0 after a normal end; 1 when the game cannot start (broken game data, an unusable
+user folder or saved data); 2 for bad arguments; 3 when the saved data fails its integrity check
+(changed outside the game), or, with --ui-script, when a check or a click failed.
 )";
 }
 
@@ -136,7 +141,7 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
             }
             o.language = code->second;
         } else if (!ParseDouble(v, o.seconds)) {
-            error = "option '--seconds' needs a non-negative number, not '" + v + "'";
+            error = "option '--seconds' needs a non-negative number, not '" + v.substr(0, 40) + "'";
             return std::nullopt;
         }
     }

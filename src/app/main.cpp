@@ -1,5 +1,6 @@
 // The game client program.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -17,6 +18,7 @@
 #include "practice/PracticeScript.hpp"
 #include "scenes/GamePlay.hpp"
 #include "scenes/PracticeHud.hpp"
+#include "core/AntiTamper.hpp"
 #include "uiscript/UiScriptRunner.hpp"
 
 #ifndef ARENA_VERSION
@@ -29,6 +31,11 @@ namespace {
 constexpr std::streamsize kMaxScriptBytes = 4 << 20;
 
 bool ReadScript(const std::string& file, arena::PracticeScript& script, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        error = "cannot read the practice script '" + file + "': it is not a file";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot read the practice script '" + file + "'";
@@ -176,7 +183,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arena: the service registry could not be created\n");
         return 1;
     }
-    if (auto quit = client->engine().quitRequested()) return *quit;
+    if (auto quit = client->engine().quitRequested()) {
+        // The log (silent under --status) said why; a program reading the status gets a line too.
+        if (*quit == arena::kTamperExitCode)
+            std::fprintf(stderr, "arena: the saved data failed its integrity check (changed outside the game); "
+                                 "exit status 3\n");
+        return *quit;
+    }
     if (options->language >= 0) arena::IdiomaConfig::SaveLanguage(options->language);
     if (options->status) {
         std::cout << arena::CollectStatus(*registry).dump() << "\n";

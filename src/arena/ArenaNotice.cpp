@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include "platform/ui/TextLocaliser.hpp"
+
 namespace arena {
+
+void ArenaNotice::ConfigureTittle(const std::string& title) { tittleText.Set(engine::Localise(engine(), title, engine::TextKind::Message)); }
 
 void ArenaNotice::Configure(const std::string& description, Action onClose, Action onConfirm) {
     onInput = false;
@@ -11,7 +15,7 @@ void ArenaNotice::Configure(const std::string& description, Action onClose, Acti
     onConfirm_ = std::move(onConfirm);
     closeInteractable.Set(static_cast<bool>(onClose_));
     confirmInteractable.Set(static_cast<bool>(onConfirm_));
-    descriptionText.Set(description);
+    descriptionText.Set(engine::Localise(engine(), description, engine::TextKind::Message));
 }
 
 void ArenaNotice::ConfigureInput(const std::string& description, const CustomInputSettings& settings, Action onClose,
@@ -24,7 +28,7 @@ void ArenaNotice::ConfigureInput(const std::string& description, const CustomInp
     onFinishInput_ = std::move(onFinishInput);
     closeInteractable.Set(static_cast<bool>(onClose_));
     confirmInteractable.Set(false);
-    descriptionText.Set(description);
+    descriptionText.Set(engine::Localise(engine(), description, engine::TextKind::Message));
 }
 
 void ArenaNotice::Open(Action onOpen) {

@@ -37,7 +37,8 @@ public:
     bool onInput = false;
 
     // ---- INotice / IArenaNotice ----
-    void ConfigureTittle(const std::string& title) override { tittleText.Set(title); }
+    /// The title, in the player's language when the game's own list of messages translates it.
+    void ConfigureTittle(const std::string& title) override;
     void Configure(const std::string& description, Action onClose, Action onConfirm) override;
     void ConfigureInput(const std::string& description, const CustomInputSettings& settings, Action onClose,
                         std::function<void(const std::string&)> onFinishInput) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <nlohmann/json.hpp>
 
 namespace arena::bots {
@@ -19,7 +20,31 @@ void BotTally::Merge(const BotTally& o) {
     bytesUp += o.bytesUp;
     bytesDown += o.bytesDown;
     errors += o.errors;
+    const std::uint64_t mine = relaySeen ? relaySeen : relayMs.size();
+    const std::uint64_t theirs = o.relaySeen ? o.relaySeen : o.relayMs.size();
     relayMs.insert(relayMs.end(), o.relayMs.begin(), o.relayMs.end());
+    relaySeen = mine + theirs;
+    relayMaxMs = std::max(relayMaxMs, o.relayMaxMs);
+    for (double v : o.relayMs) relayMaxMs = std::max(relayMaxMs, v);
+    if (relayMs.size() > kMaxRelaySamples) {
+        // Keep a random subset; both sides are samples of bots under the same load.
+        static thread_local std::mt19937_64 rng{0x5eed};
+        std::shuffle(relayMs.begin(), relayMs.end(), rng);
+        relayMs.resize(kMaxRelaySamples);
+    }
+}
+
+void BotTally::AddRelay(double ms) {
+    relayMaxMs = std::max(relayMaxMs, ms);
+    ++relaySeen;
+    if (relayMs.size() < kMaxRelaySamples) {
+        relayMs.push_back(ms);
+        return;
+    }
+    // Reservoir sampling: every delay seen so far has the same chance to be kept.
+    static thread_local std::mt19937_64 rng{0x5eed};
+    const std::uint64_t slot = std::uniform_int_distribution<std::uint64_t>(0, relaySeen - 1)(rng);
+    if (slot < kMaxRelaySamples) relayMs[slot] = ms;
 }
 
 double Quantile(std::vector<double>& values, double q) {
@@ -52,10 +77,12 @@ std::string BotReport::ToJson() const {
     j["stateUpdates"] = tally.stateUpdates;
     j["statesSent"] = tally.statesSent;
     j["batchesReceived"] = tally.batchesReceived;
-    j["callRelayMs"] = {{"samples", relay.size()},
+    const std::uint64_t seen = tally.relaySeen ? tally.relaySeen : relay.size();
+    const double largest = std::max(tally.relayMaxMs, Quantile(relay, 1.0));
+    j["callRelayMs"] = {{"samples", seen},
                         {"p50", ms(Quantile(relay, 0.5))},
                         {"p99", ms(Quantile(relay, 0.99))},
-                        {"max", ms(Quantile(relay, 1.0))}};
+                        {"max", ms(largest)}};
     return j.dump();
 }
 

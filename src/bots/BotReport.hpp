@@ -1,5 +1,6 @@
 #pragma once
 // What a run of bots counted, merged over every bot, and its JSON form.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,8 +21,16 @@ struct BotTally {
     std::uint64_t bytesUp = 0;        ///< payload bytes sent
     std::uint64_t bytesDown = 0;      ///< payload bytes received
     std::uint64_t errors = 0;         ///< failures: refused or lost connections, error replies, time-outs
-    std::vector<double> relayMs;      ///< client-observed call relay delays (sender to another member)
+    /// Client-observed call relay delays (sender to another member): a uniform random sample of
+    /// at most kMaxRelaySamples of them, so a long soak keeps a bounded amount.
+    std::vector<double> relayMs;
+    std::uint64_t relaySeen = 0;  ///< delays observed in all (0: as many as relayMs holds)
+    double relayMaxMs = 0.0;      ///< the largest delay observed
 
+    static constexpr std::size_t kMaxRelaySamples = 10000;
+
+    /// Records one relay delay.
+    void AddRelay(double ms);
     /// Adds another tally to this one.
     void Merge(const BotTally& other);
 };

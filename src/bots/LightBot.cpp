@@ -137,7 +137,11 @@ BotTally LightBot::Tally() const {
 
 void LightBot::RequestFighter(double nowMs) {
     form_ = 2;  // the highest form the fighter may take, so it can go down and up again
-    const std::string record = server::testclient::FighterRecordText(options_.character, form_);
+    // In a custom room the bot comes as a customised fighter dressed at random.
+    const std::string data = options_.custom
+                                 ? custom::CompiledRecordJson(custom::RandomRecord(shared_.customBounds, rng_()))
+                                 : options_.character;
+    const std::string record = server::testclient::FighterRecordText(data, form_);
     const Values args{Value(record), Value("[{\"Type\":0,\"Value\":1.0},{\"Type\":1,\"Value\":1.0}]"), Value(0),
                       Value(0)};
     respawnAt_ = 0;
@@ -193,7 +197,7 @@ void LightBot::HandleCalls(double nowMs) {
             if (mine && c.args[9].AsInt() != c.args[1].AsInt()) ++tally_.kills;
         } else if (m == "OnUpdateScore" && c.args.size() == 1) {
             const double sent = shared_.ProbeSentAt(c.viewId, c.args[0].AsInt());
-            if (sent > 0 && measuring_) tally_.relayMs.push_back(SteadyMs() - sent);
+            if (sent > 0 && measuring_) tally_.AddRelay(SteadyMs() - sent);
         } else if (m == "AbandonarPartidaCallback" && phase_ == Phase::Leaving) {
             client_->Net().Disconnect();
         }
@@ -333,6 +337,7 @@ void LightBot::Step(double nowMs) {
             if (leader_) {
                 server::testclient::RoomRequest r;
                 r.name = options_.roomName + " " + std::to_string(room_ + 1);
+                if (options_.custom) r.gameType = CustomRoomType();
                 r.players = options_.RoomCapacity();
                 r.map = options_.map;
                 if (!Send(engine::net::kSessionView, "CreateRoom", r.Arguments()))

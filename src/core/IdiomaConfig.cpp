@@ -1,5 +1,7 @@
 #include "core/IdiomaConfig.hpp"
 
+#include "platform/ui/TextLocaliser.hpp"
+
 #include "core/LocalisationLoader.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/prefs/Prefs.hpp"
@@ -54,6 +56,8 @@ void IdiomaConfig::Traduzir(int idiomaID) {
     }
     for (const Traducao& label : traducao) label.Traduzir(idiomaID);
     SaveLanguage(idiomaID);
+    // The interface's own fixed texts follow at once.
+    engine::RelocaliseAll(engine());
 }
 
 void IdiomaConfig::SaveLanguage(int languageID) {

@@ -43,6 +43,25 @@ const SceneLocalisation* LocalisationData::Scene(const std::string& sceneName) c
     return it == scenes.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+const std::string& Lookup(const std::map<std::string, std::vector<std::string>>& table, const std::string& english,
+                          int idioma) {
+    auto it = table.find(english);
+    if (it == table.end() || idioma < 0 || static_cast<size_t>(idioma) >= it->second.size()) return english;
+    return it->second[static_cast<size_t>(idioma)];
+}
+
+}  // namespace
+
+const std::string& LocalisationData::Text(const std::string& english, int idioma) const {
+    return Lookup(texts, english, idioma);
+}
+
+const std::string& LocalisationData::Message(const std::string& english, int idioma) const {
+    return Lookup(messages, english, idioma);
+}
+
 LocalisationData ParseLocalisation(const engine::Json& document, const std::string& fileName) {
     const engine::JsonReader root(document, fileName);
     root.RequireObject();
@@ -58,6 +77,14 @@ LocalisationData ParseLocalisation(const engine::Json& document, const std::stri
         tables.feedback = ReadTable(scene, "feedback");
         data.scenes.emplace(name, std::move(tables));
     }
+    for (const engine::JsonReader& entry : root.ArrayOrEmpty("texts")) {
+        std::vector<std::string> texts = ReadTexts(entry);
+        if (!data.texts.emplace(texts.front(), texts).second) entry.Fail("an English text not listed before");
+    }
+    data.messages = data.texts;
+    // A scene label's English text means the same wherever the interface shows it.
+    for (const auto& [name, tables] : data.scenes)
+        for (const LocalisedText& label : tables.labels) data.texts.emplace(label.texts.front(), label.texts);
     return data;
 }
 

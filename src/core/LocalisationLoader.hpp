@@ -28,6 +28,18 @@ struct LocalisationData {
     std::vector<std::string> languages;
     /// Scene name ("Game", "Loja", "Multiplayer", ...) to its tables.
     std::map<std::string, SceneLocalisation> scenes;
+    /// The interface's own fixed texts (buttons, titles, hints) by their English text, each with
+    /// one text per language: the file's "texts" list, then the scenes' labels; a label showing
+    /// one of them follows the language.
+    std::map<std::string, std::vector<std::string>> texts;
+    /// The file's "texts" list alone: the dialog messages the game translates (a dialog's other
+    /// texts stay as written).
+    std::map<std::string, std::vector<std::string>> messages;
+
+    /// `english` in `idioma` from `texts` (itself when the table has no entry).
+    const std::string& Text(const std::string& english, int idioma) const;
+    /// `english` in `idioma` from `messages` (itself when the list has no entry).
+    const std::string& Message(const std::string& english, int idioma) const;
 
     /// The tables of a scene, or null when the file has none for it.
     const SceneLocalisation* Scene(const std::string& sceneName) const;

@@ -6,6 +6,7 @@
 #include "core/StaticComponents.hpp"
 #include "core/UserData.hpp"
 #include "economy/CoinManager.hpp"
+#include "economy/LojaHUD.hpp"
 #include "economy/Propaganda.hpp"
 #include "economy/RewardedVideo.hpp"
 #include "economy/StoreHooks.hpp"
@@ -28,6 +29,13 @@ std::string CurrencyIcon(CoinType type) {
     if (CoinManager* coins = CoinManager::Registered())
         if (const CoinData* d = coins->GetData(type)) return d->Property().icon;
     return "icon:coin/gold";
+}
+
+void StoreHandler::Begin() {
+    if (begun_) return;
+    begun_ = true;
+    if (lojaHUD) lojaHUD->UpdateGUI();
+    if (_characterStore) _characterStore->Init();
 }
 
 CharacterStore::CharacterStore() = default;

@@ -158,6 +158,19 @@ private:
     void Changed();
 };
 
+class LojaHUD;
+
+/// Starts the store screen: every balance shown, then the character store (once).
+class StoreHandler : public engine::Component {
+public:
+    CharacterStore* _characterStore = nullptr;
+    LojaHUD* lojaHUD = nullptr;
+    void Begin();
+
+private:
+    bool begun_ = false;
+};
+
 /// The icon name shown for a price in `type` (the currency's authored icon).
 std::string CurrencyIcon(CoinType type);
 

@@ -4,7 +4,33 @@
 #include "catalogue/PurchaseDataReader.hpp"
 
 namespace arena {
+
+const std::string& AuthoredText::In(int language) const {
+    static const std::string kNone;
+    if (texts.empty()) return kNone;
+    if (language >= 0 && static_cast<size_t>(language) < texts.size()) return texts[static_cast<size_t>(language)];
+    return texts.front();
+}
+
 namespace {
+
+/// A string, or an array of one string per language (three).
+AuthoredText ReadText(const engine::JsonReader& node, const std::string& key, bool required) {
+    AuthoredText t;
+    if (!node.Has(key)) {
+        if (required) node.At(key);  // throws naming the member
+        t.texts.push_back("");
+        return t;
+    }
+    const engine::JsonReader v = node.At(key);
+    if (v.node().is_array()) {
+        for (const engine::JsonReader& e : v.AsArray()) t.texts.push_back(e.AsString());
+        if (t.texts.size() != 3) v.Fail("one text, or three (English, Portuguese, Spanish)");
+    } else {
+        t.texts.push_back(v.AsString());
+    }
+    return t;
+}
 
 CoinType ReadCurrency(const engine::JsonReader& node, const std::string& key) {
     const engine::JsonReader v = node.At(key);
@@ -26,10 +52,17 @@ StoreItem ReadItem(const engine::JsonReader& node, bool named) {
     StoreItem item;
     item.id = node.Int("id");
     if (named) {
-        item.name = node.String("name");
-        if (item.name.empty()) node.At("name").Fail("a non-empty name");
-        item.description = node.String("description", "");
+        item.nameText = ReadText(node, "name", true);
+        item.name = item.nameText.In(0);
+        for (const std::string& t : item.nameText.texts)
+            if (t.empty()) node.At("name").Fail("a non-empty name");
+        item.descriptionText = ReadText(node, "description", false);
+        item.description = item.descriptionText.In(0);
         item.icon = node.String("icon");
+    } else {
+        // Arena items take their texts from items.json unless these give them in every language.
+        if (node.Has("name")) item.nameText = ReadText(node, "name", true);
+        if (node.Has("description")) item.descriptionText = ReadText(node, "description", false);
     }
     item.purchaseSettings = ReadPrice(node);
     return item;
@@ -46,9 +79,10 @@ StoreData ParseStoreData(const engine::Json& document, const std::string& fileNa
 
     for (const engine::JsonReader& e : root.Array("coinMenu")) {
         e.RequireObject();
-        CoinChoiceEntry c;
+        CoinChoiceObject c;
         c.icon = e.String("icon");
-        c.description = e.String("description");
+        c.descriptionText = ReadText(e, "description", true);
+        c.description = c.descriptionText.In(0);
         c.Type = ReadCurrency(e, "Type");
         c.Value = e.Int("Value");
         if (c.Value < 1) e.At("Value").Fail("at least 1 coin for a video");

@@ -14,10 +14,19 @@ namespace arena {
 
 class CatalogueData;
 
+/// A text authored once for every language, or once per language (English, Portuguese, Spanish).
+struct AuthoredText {
+    std::vector<std::string> texts;
+    /// The text in `language` (the first one when it has no text of its own).
+    const std::string& In(int language) const;
+};
+
 /// One entry of the video coin menu: coins of `Type` for one watched video.
-struct CoinChoiceEntry {
+struct CoinChoiceObject {
     std::string icon;
+    /// In English; `descriptionText` has every language.
     std::string description;
+    AuthoredText descriptionText;
     CoinType Type = CoinType::Yellow;
     int Value = 0;
 };
@@ -26,8 +35,10 @@ struct CoinChoiceEntry {
 struct StoreItem {
     /// Arena item id, colour index, or the offer's number.
     int id = 0;
+    /// In English; the texts have every language.
     std::string name;
     std::string description;
+    AuthoredText nameText, descriptionText;
     std::string icon;
     GlobalPurchaseData purchaseSettings;
     /// Exchange offers: the currency and amount received.
@@ -38,7 +49,7 @@ struct StoreItem {
 /// Everything data/store.json holds.
 struct StoreData {
     float multiplier = 1.0f;
-    std::vector<CoinChoiceEntry> coinMenu;
+    std::vector<CoinChoiceObject> coinMenu;
     /// Prices of the arena items, in item id order (names and icons come from items.json).
     std::vector<StoreItem> items;
     std::vector<StoreItem> colors;

@@ -131,8 +131,8 @@ void GlobalInventoryManager::Configure(InventorySeller s) {
             for (size_t i = 0; i < store->items.size(); ++i) {
                 StoreItem item = store->items[i];
                 if (i < arenaItems.size()) {
-                    item.name = arenaItems[i].name;
-                    item.description = arenaItems[i].description;
+                    if (item.nameText.texts.empty()) item.nameText.texts = {arenaItems[i].name};
+                    if (item.descriptionText.texts.empty()) item.descriptionText.texts = {arenaItems[i].description};
                     item.icon = arenaItems[i].icon;
                 }
                 data.push_back(std::move(item));
@@ -146,6 +146,10 @@ void GlobalInventoryManager::Configure(InventorySeller s) {
             break;
         case InventorySeller::None:
             break;
+    }
+    for (StoreItem& item : data) {
+        if (!item.nameText.texts.empty()) item.name = item.nameText.In(language);
+        if (!item.descriptionText.texts.empty()) item.description = item.descriptionText.In(language);
     }
     Changed();
 }
@@ -266,7 +270,7 @@ bool AdvertisingMenu::Confirm() {
 
 void AdvertisingMenu::Reward() {
     if (selectedIndex < 0 || selectedIndex >= static_cast<int>(data.size())) return;
-    const CoinChoiceEntry& entry = data[static_cast<size_t>(selectedIndex)];
+    const CoinChoiceObject& entry = data[static_cast<size_t>(selectedIndex)];
     if (CoinManager* coins = CoinManager::Registered()) coins->Add(entry.Type, entry.Value);
     if (openPrize) openPrize(entry);
 }

@@ -1,5 +1,7 @@
 #include "network/CreateRoomChoice.hpp"
 
+#include "core/IdiomaConfig.hpp"
+
 #include "arena/Map.hpp"
 #include "arena/RuleAssets.hpp"
 #include "core/StaticComponents.hpp"
@@ -102,9 +104,11 @@ void CreateRoomChoice::ShowConfigTexts() {
     const MatchProperty* m = At(matchData, matchIndex);
     const CharacterType* c = At(characterData, characterIndex);
     const GameMode* g = At(gameData, gameModeIndex);
-    matchText.Set(m ? m->matchMode.First() : "");
-    characterText.Set(c ? c->characterType.First() : "");
-    gameModeText.Set(g ? g->gameMode.First() : "");
+    // The rules' names follow the player's language, as their lists are authored per language.
+    const int language = IdiomaConfig::StoredLanguage();
+    matchText.Set(m ? m->matchMode.Get(language) : "");
+    characterText.Set(c ? c->characterType.Get(language) : "");
+    gameModeText.Set(g ? g->gameMode.Get(language) : "");
 }
 
 void CreateRoomChoice::ChooseConfigEntry(int entry) {

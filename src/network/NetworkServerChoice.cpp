@@ -57,7 +57,8 @@ void NetworkServerChoice::Open() {
         });
         return;
     }
-    menuTitle.Set("Room list");
+    // The game servers to choose from (the rooms come in the next window, titled "Rooms").
+    menuTitle.Set("Servers");
     feedback.Set("");
     closeButton.Set(true);
     menuButtons.Set(true);

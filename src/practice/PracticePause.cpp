@@ -1,5 +1,6 @@
 #include "practice/PracticePause.hpp"
 
+#include "platform/ui/TextLocaliser.hpp"
 #include "arena/ArenaNotice.hpp"
 #include "platform/core/Input.hpp"
 #include "platform/core/Log.hpp"
@@ -19,9 +20,9 @@ void PracticePause::Open() {
     }
     open_ = true;
     engine::Handle<PracticePause> self(this);
-    notice->ConfigureTittle("Pause");
+    notice->ConfigureTittle(engine::Localise(engine(), "Paused"));
     notice->Configure(
-        "Do you want to leave the practice?",
+        engine::Localise(engine(), "Do you want to leave the practice?"),
         [self] {
             if (PracticePause* p = self.get()) p->Resume();
         },

@@ -304,7 +304,7 @@ void BuildArenaChatView(engine::Transform* parent, const ArenaViewContext& c) {
     field->keepFocusOnSubmit = true;
     field->onSubmit.AddListener([send](const std::string&) { send(); });
     field->onCancel.AddListener([openChat] { openChat(false); });
-    ThemedButton toggle = PlaceButton(parent, "ChatToggle", "Chat", {0.0f, 0.5f}, {110.0f, 44.0f}, {71.0f, -150.0f},
+    ThemedButton toggle = PlaceButton(parent, "ChatToggle", "Chat", {0.0f, 0.5f}, {150.0f, 44.0f}, {91.0f, -150.0f},
                                       theme.neutral, theme, [openChat, entry = engine::Handle<GameObject>(entry)] {
                                           if (GameObject* g = entry.get()) openChat(!g->activeSelf());
                                       });

@@ -1,7 +1,12 @@
 #include "scenes/EmbeddedServers.hpp"
 
-#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <system_error>
 
 #include "Api.hpp"
@@ -19,9 +24,26 @@ constexpr const char* kLoopback = "127.0.0.1";
 /// Longest wait of the game server's loop for input, in milliseconds (also how soon it sees Stop).
 constexpr int kServerWaitMs = 20;
 
+// Opens a log in the user folder for appending. A symbolic link or anything but a plain file
+// there is refused: following it would let whoever placed it have the game write elsewhere.
 std::FILE* OpenLog(const std::filesystem::path& file, std::string& error) {
-    std::FILE* f = std::fopen(file.c_str(), "a");
-    if (!f) error = "cannot write the log file " + file.string();
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        error = "cannot write the log file " + file.string() +
+                (errno == ELOOP ? " (it is a symbolic link)" : ": " + std::string(std::strerror(errno)));
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "cannot write the log file " + file.string() + " (not a plain file)";
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "a");
+    if (!f) {
+        ::close(fd);
+        error = "cannot write the log file " + file.string();
+    }
     return f;
 }
 

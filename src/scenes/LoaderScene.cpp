@@ -1,5 +1,6 @@
 // The loader scene: the game's logo, the cycling loading texts of the version check, and the window
 // that offers the address the backend sends instead of a version number.
+#include "platform/ui/TextLocaliser.hpp"
 #include "arena/ArenaData.hpp"
 #include "core/GameData.hpp"
 #include "platform/core/Engine.hpp"
@@ -32,7 +33,7 @@ void BuildLoaderScene(engine::Engine& e, const SceneContext& context) {
     logo->raycastTarget = false;
     engine::Text* status = PlaceLabel(s, "Status", "", {0.5f, 0.5f}, {1000.0f, 56.0f}, {0.0f, -70.0f}, 28.0f,
                                       theme.text, engine::TextAnchor::MiddleCenter, true);
-    PlaceLabel(s, "Build", "version " + std::to_string(data.settings.version), {1.0f, 0.0f}, {300.0f, 30.0f},
+    PlaceLabel(s, "Build", engine::Localise(e, "version") + " " + std::to_string(data.settings.version), {1.0f, 0.0f}, {300.0f, 30.0f},
                {-170.0f, 24.0f}, 18.0f, theme.muted, engine::TextAnchor::MiddleRight);
 
     // The redirect window: the address the backend sent, and a button that opens it.

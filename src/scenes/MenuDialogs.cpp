@@ -1,5 +1,6 @@
 // The menu's online dialogs: server choice, room list (with the password window on the notice) and
 // the three-step room creation.
+#include "platform/ui/TextLocaliser.hpp"
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "arena/ArenaData.hpp"
 #include "arena/Map.hpp"
 #include "arena/RuleAssets.hpp"
+#include "core/IdiomaConfig.hpp"
 #include "core/GameData.hpp"
 #include "network/CreateRoomChoice.hpp"
 #include "network/NetworkRoomList.hpp"
@@ -106,11 +108,33 @@ NetworkRoomSlot* BuildRoomSlot(engine::Transform* parent, int index, const Toolk
 }
 
 /// The three "Room Config" entries from the dialog's current choices; choosing one moves it on.
+// The entries' pictures follow the option chosen.
+std::string MatchIcon(const CreateRoomChoice* c) {
+    const MatchProperty* m = c->matchIndex >= 0 && static_cast<size_t>(c->matchIndex) < c->matchData.size() ? c->matchData[static_cast<size_t>(c->matchIndex)] : nullptr;
+    return m && m->properly == "TM" ? "icon:block" : "icon:attack";
+}
+
+std::string CharacterTypeIcon(const CreateRoomChoice* c) {
+    const CharacterType* t = c->characterIndex >= 0 && static_cast<size_t>(c->characterIndex) < c->characterData.size()
+                                    ? c->characterData[static_cast<size_t>(c->characterIndex)]
+                                    : nullptr;
+    if (!t || t->properly == "A") return "icon:transform-up";
+    return t->properly == "V" ? "icon:blast" : "icon:fly";
+}
+
+std::string GameModeIcon(const CreateRoomChoice* c) {
+    const GameMode* g = c->gameModeIndex >= 0 && static_cast<size_t>(c->gameModeIndex) < c->gameData.size() ? c->gameData[static_cast<size_t>(c->gameModeIndex)] : nullptr;
+    if (!g || g->properly == "O") return "icon:jump";
+    return g->properly == "G" ? "icon:beast" : "icon:arrow-up";
+}
+
 void ShowRoomConfigEntries(ChoiceMenu* menu, CreateRoomChoice* create) {
+    engine::Engine& e = menu->engine();
     std::vector<std::shared_ptr<const ISlot>> entries = {
-        std::make_shared<SlotReference>("Match: " + create->matchText.Text(), "icon:attack"),
-        std::make_shared<SlotReference>("Fighters: " + create->characterText.Text(), "icon:transform-up"),
-        std::make_shared<SlotReference>("Mode: " + create->gameModeText.Text(), "icon:gametype"),
+        std::make_shared<SlotReference>(engine::Localise(e, "Match: ") + create->matchText.Text(), MatchIcon(create)),
+        std::make_shared<SlotReference>(engine::Localise(e, "Fighters: ") + create->characterText.Text(),
+                                        CharacterTypeIcon(create)),
+        std::make_shared<SlotReference>(engine::Localise(e, "Mode: ") + create->gameModeText.Text(), GameModeIcon(create)),
     };
     menu->Configure(std::move(entries), [menu, create](int entry) {
         create->ChooseConfigEntry(entry);
@@ -131,7 +155,7 @@ NetworkServerChoice* BuildServerChoice(GameObject& root, const MenuCanvases& c, 
     options.slotSize = {470.0f, 58.0f};
     options.slotSpacing = 10.0f;
     options.style = ChoiceSlotStyle::Row;
-    options.title = "Room list";
+    options.title = "Servers";
     ChoiceMenu* menu = BuildChoiceMenu(c.menus, c.theme, options);
     std::vector<std::shared_ptr<const ISlot>> entries;
     for (const HostConfig& host : choice->hostConfig)
@@ -287,7 +311,8 @@ CreateRoomChoice* BuildRoomCreation(GameObject& root, const MenuCanvases& c, con
         } else if (create->screen == CreateRoomChoice::Screen::Map) {
             std::vector<std::shared_ptr<const ISlot>> maps;
             if (const MapList* list = create->maps)
-                for (const Map& m : list->mapList) maps.push_back(std::make_shared<SlotReference>(m.mapName.First(), m.roomIcon));
+                for (const Map& m : list->mapList)
+                    maps.push_back(std::make_shared<SlotReference>(m.mapName.Get(IdiomaConfig::StoredLanguage()), m.roomIcon));
             menu->Configure(std::move(maps), [create](int index) { create->ChooseMap(index); });
             menu->Configure(ChoiceMenuData([create] { create->CloseMap(); }, nullptr));
         }

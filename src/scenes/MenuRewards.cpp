@@ -221,7 +221,9 @@ RoulleteMenu* BuildRoulette(GameObject& root, const MenuCanvases& c, const Scene
         engine::Text* text = PlaceLabel(&obj->transform(), "Description", "", {0.5f, 0.0f}, {140.0f, 44.0f}, {0.0f, 26.0f},
                                         15.0f, theme.text);
         slot->onBackground = [handle = engine::Handle<engine::Image>(background)](float alpha) {
-            if (engine::Image* b = handle.get()) b->color = {0.26f, 0.46f, 0.92f, alpha};
+            // Highlighted: a bright green, fully opaque; dimmed: the window's blue at half opacity.
+            if (engine::Image* b = handle.get())
+                b->color = alpha >= 1.0f ? engine::Color{0.18f, 0.66f, 0.42f, 1.0f} : engine::Color{0.26f, 0.36f, 0.7f, alpha};
         };
         slot->onIconAlpha = [handle = engine::Handle<engine::Image>(icon)](float alpha) {
             if (engine::Image* i = handle.get()) i->color.a = alpha;

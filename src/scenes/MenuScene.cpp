@@ -167,7 +167,7 @@ void BuildMenuScene(engine::Engine& e, const SceneContext& context) {
                                        theme.neutral, theme, [servers] { servers->Open(); });
     const bool connected = statics && statics->networkClient && statics->networkClient->IsConnected();
     servers->connectButtonText.Set(connected ? "disconnect" : "connect");
-    BindText(servers->connectButtonText, connect.label);
+    BindLocalisedText(servers->connectButtonText, connect.label);
     ThemedButton chatButton = PlaceButton(s, "Chat", "Chat", {1.0f, 0.5f}, kSideButton, {-150.0f, 10.0f}, theme.neutral,
                                           theme, [chat] { chat->Open(); });
     FlagBinding& chatOnline = c.bindings->NewFlag(connected);

@@ -1,5 +1,6 @@
 #include "scenes/SceneKit.hpp"
 
+#include "platform/ui/TextLocaliser.hpp"
 #include <memory>
 
 #include "core/SoundManager.hpp"
@@ -75,6 +76,12 @@ void OnClick(engine::Button* button, std::function<void()> fn) {
 void BindText(TextBinding& binding, engine::Text* label) {
     binding.Bind([handle = engine::Handle<engine::Text>(label)](const std::string& text) {
         if (engine::Text* t = handle.get()) t->text = text;
+    });
+}
+
+void BindLocalisedText(TextBinding& binding, engine::Text* label) {
+    binding.Bind([handle = engine::Handle<engine::Text>(label)](const std::string& text) {
+        if (engine::Text* t = handle.get()) t->text = engine::Localise(t->engine(), text);
     });
 }
 

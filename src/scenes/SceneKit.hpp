@@ -56,6 +56,9 @@ void OnClick(engine::Button* button, std::function<void()> fn);
 
 /// Shows the binding's text on `label` (now and on every change, while the label exists).
 void BindText(TextBinding& binding, engine::Text* label);
+/// The same for a binding that carries the interface's own fixed texts (a button's changing
+/// label): each text is shown in the player's language.
+void BindLocalisedText(TextBinding& binding, engine::Text* label);
 /// Shows the non-empty texts of `lines`, in order and one under the other, in one label: long
 /// lines wrap at the label's width and the newest stays at the bottom (the label's parent should
 /// clip what rises above it).

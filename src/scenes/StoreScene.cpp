@@ -222,10 +222,13 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
     ThemedButton exchangeButton = PlaceButton(&top->transform(), "Exchange", T("exchange"), {0.0f, 0.5f},
                                               {150.0f, 48.0f}, {425.0f, 0.0f}, theme.neutral, theme, {});
     ThemedButton coinsButton = PlaceButton(&top->transform(), "FreeCoins", T("freeCoins"), {0.0f, 0.5f},
-                                           {170.0f, 48.0f}, {595.0f, 0.0f}, theme.confirm, theme, {});
-    for (ThemedButton* b : {&itemsButton, &exchangeButton, &coinsButton}) b->label->fontSize = 19.0f;
+                                           {200.0f, 48.0f}, {610.0f, 0.0f}, theme.confirm, theme, {});
+    for (ThemedButton* b : {&itemsButton, &exchangeButton, &coinsButton}) {
+        b->label->fontSize = 19.0f;
+        b->label->wrap = false;
+    }
     // The dressing editor of the customised fighter, under the character list.
-    PlaceButton(s, "Customise", T("customise"), {0.0f, 0.0f}, {270.0f, 54.0f}, {170.0f, 50.0f}, theme.neutral, theme,
+    PlaceButton(s, "Customise", T("customise"), {0.0f, 0.0f}, {300.0f, 52.0f}, {170.0f, 44.0f}, theme.neutral, theme,
                 [ep = &e] { ep->LoadScene(scenelist::kCustomizacao); });
     if (CoinManager* coins = CoinManager::Registered()) {
         float x = -70.0f - 132.0f * static_cast<float>(coins->Data().size() - 1);
@@ -247,8 +250,8 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
     RegisterRowTemplate(e, theme);
     ScrollViewOptions listView;
     listView.anchor = {0.0f, 0.0f};
-    listView.size = {300.0f, 620.0f};
-    listView.position = {170.0f, 326.0f};
+    listView.size = {300.0f, 550.0f};
+    listView.position = {170.0f, 361.0f};
     listView.spacing = 4.0f;
     PooledScrollView view = BuildScrollView(s, "Characters", theme, listView);
     auto* characterList = view.root->AddComponent<TemplateCharacterManager>();
@@ -431,17 +434,16 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
                   buyLabel = text(buy.label), buyIcon = engine::Handle<engine::Image>(buyIconImage),
                   soldOut = text(soldOut), attributeNames, attributeValues, defeats = text(defeats),
                   defeated = text(defeated), lastId = std::string()]() mutable {
-        if (shown->listDirty) {
-            shown->listDirty = false;
-            characterList->Refresh();
-            const Character* ch = store->SelectedCharacter();
-            if (ch && ch->id != lastId) {
-                lastId = ch->id;
-                scores->LoadScore(ch->id);
-            }
-            FillStats(*stats, *store);
-            if (chart->stats() != stats) chart->SetStats(stats);
+        // Every change of the store marks it; the views are refreshed only then.
+        if (!shown->listDirty) return;
+        shown->listDirty = false;
+        characterList->Refresh();
+        if (const Character* browsed = store->SelectedCharacter(); browsed && browsed->id != lastId) {
+            lastId = browsed->id;
+            scores->LoadScore(browsed->id);
         }
+        FillStats(*stats, *store);
+        if (chart->stats() != stats) chart->SetStats(stats);
         const Character* ch = store->SelectedCharacter();
         const CharacterSkin* skin = store->ShownSkin();
         if (engine::Text* t = name.get()) {
@@ -498,12 +500,16 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
         if (engine::Text* t = defeated.get()) t->text = T("defeated") + ": " + scores->defeated_text.Text();
     });
 
-    // Start-up, before the first frame: balances and the store.
-    c.hooks->Add([hud, store, started = false]() mutable {
-        if (started) return;
-        started = true;
-        hud->UpdateGUI();
-        store->Init();
+    // Start-up, as soon as the scene's objects are awake (before any input reaches them): balances,
+    // the store, and the notice's buttons in the scene's language.
+    auto* handler = root->AddComponent<StoreHandler>();
+    handler->_characterStore = store;
+    handler->lojaHUD = hud;
+    e.OnSceneLoaded(handler, [handler, notice = c.notice, T](const engine::SceneInfo&) {
+        for (engine::Button* b : {notice->_ui.closeButton, notice->_ui.confirmButton})
+            if (engine::Text* label = b ? b->gameObject().GetComponentInChildren<engine::Text>(true) : nullptr)
+                label->text = T(b == notice->_ui.closeButton ? "close" : "confirm");
+        handler->Begin();
     });
 
 }

@@ -139,6 +139,7 @@ GlobalInventoryManager* BuildInventoryWindow(GameObject& root, const StoreCanvas
     inventory->_purchaseHandler = c.purchase;
     inventory->_characterStore = store;
     inventory->store = c.data->store.get();
+    inventory->language = c.texts.idioma;
     for (const ItemProperty& item : c.data->match->items) {
         StoreItem s;
         s.id = item.id;
@@ -217,9 +218,9 @@ AdvertisingMenu* BuildCoinMenu(GameObject& root, const StoreCanvases& c) {
     if (c.data->store) menu->data = c.data->store->coinMenu;
     engine::Transform* p = &w.panel->transform();
     for (size_t i = 0; i < menu->data.size(); ++i) {
-        const CoinChoiceEntry& entry = menu->data[i];
+        const CoinChoiceObject& entry = menu->data[i];
         const int col = static_cast<int>(i % 2), row = static_cast<int>(i / 2);
-        ThemedButton b = PlaceButton(p, "Coins " + std::to_string(i), entry.description, {0.5f, 1.0f},
+        ThemedButton b = PlaceButton(p, "Coins " + std::to_string(i), entry.descriptionText.In(T.idioma), {0.5f, 1.0f},
                                      {250.0f, 76.0f},
                                      {-135.0f + 270.0f * static_cast<float>(col), -120.0f - 90.0f * static_cast<float>(row)},
                                      theme.neutral, theme, [menu, i] { menu->OnSelect(static_cast<int>(i)); });
@@ -237,10 +238,10 @@ AdvertisingMenu* BuildCoinMenu(GameObject& root, const StoreCanvases& c) {
     NoticeMotor* notice = c.notice;
     menu->openMenu = [window] { window->Open({}); };
     auto confirmOpen = std::make_shared<bool>(false);
-    menu->openConfirmation = [window, notice, menu, T, confirmOpen](const CoinChoiceEntry& entry) {
+    menu->openConfirmation = [window, notice, menu, T, confirmOpen](const CoinChoiceObject& entry) {
         window->Close([notice, menu, window, T, entry, confirmOpen] {
             notice->ConfigureTittle(T("rewardVideo"));
-            notice->Configure(T("watchCoins") + "\n+" + entry.description,
+            notice->Configure(T("watchCoins") + "\n+" + entry.descriptionText.In(T.idioma),
                               [notice, window, confirmOpen] {
                                   *confirmOpen = false;
                                   notice->Close([window] { window->Open({}); });
@@ -253,11 +254,11 @@ AdvertisingMenu* BuildCoinMenu(GameObject& root, const StoreCanvases& c) {
             notice->Open({});
         });
     };
-    menu->openPrize = [notice, window, T, confirmOpen](const CoinChoiceEntry& entry) {
+    menu->openPrize = [notice, window, T, confirmOpen](const CoinChoiceObject& entry) {
         *confirmOpen = false;
         notice->Close([notice, window, T, entry] {
             notice->ConfigureTittle(T("prize"));
-            notice->Configure(T("congrats") + "\n+" + entry.description, {}, [notice, window] {
+            notice->Configure(T("congrats") + "\n+" + entry.descriptionText.In(T.idioma), {}, [notice, window] {
                 notice->Close([window] { window->Open({}); });
             });
             notice->EnableConfirmButton(true);

@@ -163,7 +163,15 @@ int main(int argc, char** argv) {
         auto* sprite = g->AddComponent<engine::SpriteRenderer>(name);
         sprite->size = 1.0f;
         auto* anim = g->AddComponent<engine::Animator>();
-        if (auto d = sprite->descriptor(); d && !d->controller.empty()) anim->SetController(d->controller);
+        if (auto d = sprite->descriptor(); d && !d->controller.empty()) {
+            // A fighter moves with its family's animation set, as the skin's "anim:<family>/…" does.
+            std::string family;
+            if (d->controller == engine::ArtLibrary::kFighterRig && name.rfind("sprite:", 0) == 0) {
+                family = name.substr(7, name.find('/') == std::string::npos ? std::string::npos : name.find('/') - 7);
+                if (const std::string f = engine::ArtLibrary::RegisteredFighterFamily(family); !f.empty()) family = f;
+            }
+            anim->SetController(family.empty() ? d->controller : "anim:" + family + "/sheet");
+        }
         auto* hold = g->AddComponent<PoseHold>();
         hold->trigger = trigger;
         hold->time = time;

@@ -1,5 +1,7 @@
 #include "ui/CSSInput.hpp"
 
+#include "platform/ui/TextLocaliser.hpp"
+
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/ui/InputField.hpp"
@@ -12,7 +14,7 @@ void CSSInput::Configure(StringAction cb, const InputSettings& settings) {
     inputSettings = settings;
     Enabled = true;
     gameObject().SetActive(true);
-    if (descriptionText) descriptionText->text = settings.name;
+    if (descriptionText) descriptionText->text = engine::Localise(engine(), settings.name);
     if (inputObject) {
         // A reused row must not show what was typed into another form.
         inputObject->SetTextWithoutNotify("");

@@ -1,5 +1,7 @@
 #include "ui/CSSMotor.hpp"
 
+#include "platform/ui/TextLocaliser.hpp"
+
 #include <algorithm>
 #include <utility>
 
@@ -70,6 +72,8 @@ Row* CSSMotor::TakeRow(std::vector<Row*>& pool, const std::string& templateName)
 CSSInput* CSSMotor::CreateInput(StringAction callback, const InputSettings& settings) {
     CSSInput* row = TakeRow(inputData, inputReference);
     if (!row) return nullptr;
+    // Named after what it asks for, so that tools and scripts can tell the rows apart.
+    row->gameObject().SetName(settings.name.empty() ? inputReference : settings.name);
     row->Configure(std::move(callback), settings);
     activeData.push_back(row);
     return row;
@@ -106,7 +110,7 @@ void CSSMotor::Apply() {
 }
 
 void CSSMotor::ConfigureTittle(const std::string& tittle) {
-    if (_ui.tittle_text) _ui.tittle_text->text = tittle;
+    if (_ui.tittle_text) _ui.tittle_text->text = engine::Localise(engine(), tittle);
 }
 
 void CSSMotor::EnableApplyButton(bool on) {

@@ -1,5 +1,7 @@
 #include "ui/CSSNumerical.hpp"
 
+#include "platform/ui/TextLocaliser.hpp"
+
 #include "platform/core/Engine.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
@@ -8,7 +10,7 @@
 namespace arena {
 
 void CSSNumerical::Configure(NumericalAction cb, const std::string& tittle, int _defaultValue) {
-    if (tittle_text) tittle_text->text = tittle;
+    if (tittle_text) tittle_text->text = engine::Localise(engine(), tittle);
     callback = std::move(cb);
     defaultValue = _defaultValue;
     internalValue.Value = _defaultValue;

@@ -1,5 +1,7 @@
 #include "ui/CSSToggle.hpp"
 
+#include "platform/ui/TextLocaliser.hpp"
+
 #include "platform/core/Engine.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
@@ -7,7 +9,7 @@
 namespace arena {
 
 void CSSToggle::Configure(BoolAction cb, const std::string& tittle, bool _defaultValue) {
-    if (tittle_text) tittle_text->text = tittle;
+    if (tittle_text) tittle_text->text = engine::Localise(engine(), tittle);
     if (toggle) toggle->SetIsOnWithoutNotify(_defaultValue);
     defaultValue = _defaultValue;
     callback = std::move(cb);

@@ -1,5 +1,6 @@
 #include "ui/ChoiceMenu.hpp"
 
+#include "platform/ui/TextLocaliser.hpp"
 #include <utility>
 
 #include "platform/core/Engine.hpp"
@@ -24,7 +25,7 @@ void ChoiceMenu::ConfigureCloseButton(Action close) {
 }
 
 void ChoiceMenu::ConfigureTittle(const std::string& tittle) {
-    if (_ui.tittle_text) _ui.tittle_text->text = tittle;
+    if (_ui.tittle_text) _ui.tittle_text->text = engine::Localise(engine(), tittle);
 }
 
 void ChoiceMenu::Open(Action onOpen) { OpenWindow(_animation, windowParam, std::move(onOpen)); }

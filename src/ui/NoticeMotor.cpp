@@ -1,5 +1,6 @@
 #include "ui/NoticeMotor.hpp"
 
+#include "platform/ui/TextLocaliser.hpp"
 #include <utility>
 
 #include "catalogue/ISlot.hpp"
@@ -28,7 +29,8 @@ int LetterCount(const std::string& s) {
 // ---------------------------------------------------------------- the controls
 
 void NoticeMotor::UI::ConfigureTittle(const std::string& text) {
-    if (tittleText) tittleText->text = text;
+    // Titles and messages the game's own list translates follow the player's language.
+    if (tittleText) tittleText->text = engine::Localise(tittleText->engine(), text, engine::TextKind::Message);
 }
 
 void NoticeMotor::UI::Configure(const std::string& text) {
@@ -38,7 +40,7 @@ void NoticeMotor::UI::Configure(const std::string& text) {
         if (iconImage) iconImage->gameObject().SetActive(false);
     }
     if (inputInitialized) ShowInputField(false);
-    if (descriptionText) descriptionText->text = text;
+    if (descriptionText) descriptionText->text = engine::Localise(descriptionText->engine(), text, engine::TextKind::Message);
 }
 
 void NoticeMotor::UI::ConfigureSlot(const ISlot* data) {
@@ -159,10 +161,16 @@ void NoticeMotor::Close() {
 
 namespace {
 
-std::string LengthHint(int letters, const CustomInputSettings& limits, bool submitted) {
-    if (letters > limits.maxLetters) return "At most " + std::to_string(limits.maxLetters) + " letters";
+std::string Counted(engine::Engine& e, const std::string& text, int n) {
+    std::string out = engine::Localise(e, text);
+    if (auto at = out.find("{n}"); at != std::string::npos) out.replace(at, 3, std::to_string(n));
+    return out;
+}
+
+std::string LengthHint(engine::Engine& e, int letters, const CustomInputSettings& limits, bool submitted) {
+    if (letters > limits.maxLetters) return Counted(e, "At most {n} letters", limits.maxLetters);
     if (letters < limits.minLetters && (letters > 0 || submitted))
-        return "At least " + std::to_string(limits.minLetters) + " letters";
+        return Counted(e, "At least {n} letters", limits.minLetters);
     return {};
 }
 
@@ -172,7 +180,7 @@ void NoticeMotor::FinishInput() {
     if (!onInput || !_ui.Input()) return;
     const int letters = LetterCount(_ui.Input()->text());
     _ui.EnableConfirmButton(inputSettings.minLetters <= letters && letters <= inputSettings.maxLetters);
-    if (_ui.hintText) _ui.hintText->text = LengthHint(letters, inputSettings, false);
+    if (_ui.hintText) _ui.hintText->text = LengthHint(engine(), letters, inputSettings, false);
 }
 
 void NoticeMotor::SubmitInput() {
@@ -182,7 +190,7 @@ void NoticeMotor::SubmitInput() {
         if (!_ui.confirmButton || _ui.confirmButton->IsInteractable()) Confirm();
         return;
     }
-    if (_ui.hintText) _ui.hintText->text = LengthHint(letters, inputSettings, true);
+    if (_ui.hintText) _ui.hintText->text = LengthHint(engine(), letters, inputSettings, true);
 }
 
 void NoticeMotor::EnableButtons(bool arg) {

@@ -82,7 +82,7 @@ void BuildToolkitDemoScene(engine::Engine& e) {
     serverOptions.slotSpacing = 10.0f;
     serverOptions.style = ChoiceSlotStyle::Row;
     ChoiceMenu* servers = BuildChoiceMenu(&menus->transform(), theme, serverOptions);
-    servers->ConfigureTittle("Room list");
+    servers->ConfigureTittle("Servers");
     std::vector<std::shared_ptr<const ISlot>> hosts = {
         std::make_shared<SlotObject>("currency:yellow", "South America"),
         std::make_shared<SlotObject>("currency:blue", "Europe"),

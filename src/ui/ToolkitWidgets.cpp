@@ -7,6 +7,7 @@
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/LayoutElement.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/TextLocaliser.hpp"
 #include "platform/ui/Toggle.hpp"
 #include "platform/ui/UIRect.hpp"
 
@@ -77,6 +78,7 @@ engine::Text* AddLabel(GameObject& obj, const std::string& text, float size, Col
     t->bold = bold;
     t->shadowColor = {0.0f, 0.0f, 0.0f, 0.45f};
     t->shadowOffset = {1.0f, -1.0f};
+    engine::LocaliseLabel(t);  // a fixed text follows the player's language
     return t;
 }
 

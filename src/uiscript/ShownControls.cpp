@@ -42,17 +42,32 @@ std::string ShownText(const engine::Text& t, float alpha) {
     return plain.substr(a, b - a + 1);
 }
 
-/// The shown texts below `obj`, not descending into other controls.
+void GatherTexts(const engine::GameObject& obj, const std::unordered_set<const engine::GameObject*>& shown,
+                 const std::unordered_set<const engine::GameObject*>& controls, float alpha,
+                 std::vector<std::string>& out, float& overflow);
+
+/// The shown texts below `obj`, not descending into other controls (and how far the widest ran
+/// past its rectangle).
 void GatherTexts(const engine::GameObject& obj, const std::unordered_set<const engine::GameObject*>& shown,
                  const std::unordered_set<const engine::GameObject*>& controls, float alpha,
                  std::vector<std::string>& out) {
+    float overflow = 0.0f;
+    GatherTexts(obj, shown, controls, alpha, out, overflow);
+}
+
+void GatherTexts(const engine::GameObject& obj, const std::unordered_set<const engine::GameObject*>& shown,
+                 const std::unordered_set<const engine::GameObject*>& controls, float alpha,
+                 std::vector<std::string>& out, float& overflow) {
     if (shown.count(&obj))
         if (const auto* t = obj.GetComponent<engine::Text>())
-            if (std::string s = ShownText(*t, alpha); !s.empty()) out.push_back(std::move(s));
+            if (std::string s = ShownText(*t, alpha); !s.empty()) {
+                out.push_back(std::move(s));
+                overflow = std::max(overflow, t->overflow());
+            }
     for (const engine::Transform* child : obj.transform().children()) {
         const engine::GameObject& c = child->gameObject();
         if (!c.activeInHierarchy() || c.destroyed() || controls.count(&c)) continue;
-        GatherTexts(c, shown, controls, alpha, out);
+        GatherTexts(c, shown, controls, alpha, out, overflow);
     }
 }
 
@@ -87,10 +102,10 @@ std::vector<ShownControl> CollectShownControls(engine::UISystem& ui) {
                                           ? std::string(field->text().size(), '*')
                                           : field->text());
                 } else {
-                    GatherTexts(obj, shown, controls, o.alpha, c.texts);
+                    GatherTexts(obj, shown, controls, o.alpha, c.texts, c.overflow);
                 }
             } else {
-                GatherTexts(obj, shown, controls, o.alpha, c.texts);
+                GatherTexts(obj, shown, controls, o.alpha, c.texts, c.overflow);
             }
             if (!c.texts.empty()) c.text = c.texts.front();
             out.push_back(std::move(c));
@@ -111,6 +126,7 @@ std::vector<ShownControl> CollectShownControls(engine::UISystem& ui) {
         c.color = hex;
         c.texts.push_back(std::move(text));
         c.rect = o.screen;
+        c.overflow = t->overflow();
         out.push_back(std::move(c));
     }
     return out;
@@ -153,6 +169,7 @@ engine::Json ToJson(const std::vector<ShownControl>& shown) {
         j["interactable"] = c.interactable;
         j["rect"] = {std::lround(c.rect.x), std::lround(c.rect.y), std::lround(c.rect.w), std::lround(c.rect.h)};
         if (!c.color.empty()) j["color"] = c.color;
+        if (c.overflow >= 1.0f) j["overflow"] = std::lround(c.overflow);
         list.push_back(std::move(j));
     }
     return list;

@@ -30,6 +30,9 @@ struct ShownControl {
     bool interactable = false;
     /// The shown part, in screen pixels from the top-left.
     engine::RectF rect;
+    /// How far its text ran past its own rectangle when last drawn, in pixels (0: it fits, or
+    /// nothing was drawn yet).
+    float overflow = 0.0f;
     /// A label's colour as "#RRGGBB" (empty for controls).
     std::string color;
 };
@@ -45,8 +48,8 @@ bool Matches(const ShownControl& control, const std::string& text);
 /// some shown control or label sits at a path ending in `needle`.
 bool ShowsText(const std::vector<ShownControl>& shown, const std::string& needle);
 
-/// One JSON object per shown control: path, kind, text, interactable, rect [x, y, w, h], and a
-/// label's color.
+/// One JSON object per shown control: path, kind, text, interactable, rect [x, y, w, h], a
+/// label's color, and overflow (pixels) when its text ran past its rectangle.
 engine::Json ToJson(const std::vector<ShownControl>& shown);
 
 /// A short description for failure messages: "\"Play\" (button Menu Screen/Play)", one per control,

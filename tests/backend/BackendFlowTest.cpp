@@ -41,6 +41,7 @@ TEST_P(BackendFlowTest, RegistrationLoginAndNickname) {
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->status, 200);
     EXPECT_EQ(unknown->body, "null");
+    EXPECT_EQ(unknown->get_header_value("X-Arena-Error"), "5 no account");
 
     EXPECT_EQ(Register(kaio, "Kaio")->body, R"({"id":1,"code":0,"sucess":2,"msg":"registered"})");
     EXPECT_EQ(Register(kaio, "Kaio2")->body,
@@ -93,7 +94,11 @@ TEST_P(BackendFlowTest, RegistrationLoginAndNickname) {
 
     const std::string list = Admin({"accounts", "list"});
     EXPECT_NE(list.find(kaio.UserId() + "\tKai O\t55"), std::string::npos) << list;
-    EXPECT_NE(Admin({"accounts", "find", "KAI O"}).find(kaio.key.Public().Hex()), std::string::npos);
+    const std::string row = "1\t" + kaio.UserId() + "\tKai O\t" + kaio.key.Public().Hex() + "\t55\t0\t-\t";
+    for (const std::string& shown : {Admin({"accounts", "find", "KAI O"}), Admin({"accounts", "show", kaio.UserId()})}) {
+        EXPECT_EQ(shown.rfind("ID\tUSER_ID\tNAME\tPUBLIC_KEY\tPRIVILEGE\tCLAN_ID\tCLAN\tCREATED\n" + row, 0), 0u)
+            << shown;
+    }
 }
 
 TEST_P(BackendFlowTest, SqlTextInNamesIsJustText) {

@@ -7,10 +7,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "BackendFixture.hpp"
@@ -333,6 +336,105 @@ TEST_F(BackendWireTest, AHeaderFloodCostsNoMemory) {
     ASSERT_GT(peak, 0);
     EXPECT_LT(peak, 64 * 1024) << "peak resident memory " << peak << " KiB";
     ExpectHealthyFromElsewhere(1000ms);
+}
+
+
+// The nginx configuration shipped for production, in front of the real backend: it passes the
+// operations through and enforces its own limits.
+TEST_F(BackendWireTest, TheShippedNginxFrontPassesRequestsAndEnforcesItsLimits) {
+    const char* nginx = "/usr/sbin/nginx";
+    if (::access(nginx, X_OK) != 0) GTEST_SKIP() << "nginx is not installed";
+    Start({"--connections-per-address", "0"});
+
+    const int port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t length = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+        ::close(fd);
+        return static_cast<int>(ntohs(a.sin_port));
+    }();
+    std::ifstream shipped(std::string(ARENA_SOURCE_DIR) + "/deploy/nginx/arena-backend.conf");
+    std::stringstream text;
+    text << shipped.rdbuf();
+    std::string conf = text.str();
+    const auto replace = [&conf](const std::string& from, const std::string& to) {
+        const std::size_t at = conf.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        conf.replace(at, from.size(), to);
+    };
+    replace("listen 80;", "listen 127.0.0.1:" + std::to_string(port) + ";");
+    replace("server 127.0.0.1:8080;", "server 127.0.0.1:" + std::to_string(backend_->Port()) + ";");
+    replace("client_header_timeout 5s;", "client_header_timeout 2s;");  // a shorter test
+    const std::string folder = db_->Folder() + "/nginx";
+    std::filesystem::create_directories(folder + "/logs");
+    std::ofstream(folder + "/arena-backend.conf") << conf;
+    std::ofstream(folder + "/nginx.conf") << "worker_processes 1;\npid " << folder << "/nginx.pid;\nerror_log "
+                                          << folder << "/error.log;\nevents { worker_connections 256; }\n"
+                                          << "http {\n  access_log off;\n  include " << folder
+                                          << "/arena-backend.conf;\n}\n";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl(nginx, nginx, "-p", folder.c_str(), "-c", (folder + "/nginx.conf").c_str(), "-g", "daemon off;",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    struct Stopper {
+        pid_t pid;
+        ~Stopper() {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } stopper{pid};
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+        Raw probe(port);
+        up = probe.Connected();
+        if (!up) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(up) << "nginx did not start";
+
+    const auto ask = [port](const std::string& request) {
+        Raw raw(port);
+        raw.Send(request);
+        return raw.Read();
+    };
+    const RawReply health = ask("GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(health.body, "ok");
+    const std::string code = "code=NOPE&gameId=1";
+    EXPECT_EQ(ask(PostHead("/rewards/code", "Content-Type: application/x-www-form-urlencoded\r\n", code.size()) +
+                  code)
+                  .Code(),
+              11)
+        << "an operation's reply and its error header come through";
+    EXPECT_EQ(ask("POST /rewards/code HTTP/1.1\r\nHost: x\r\nContent-Length: 18\r\nContent-Length: 3\r\n\r\n" +
+                  code)
+                  .status,
+              400);
+    EXPECT_EQ(ask("GET /health HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(9000, 'a') + "\r\n\r\n").status, 400);
+    EXPECT_EQ(ask(PostHead("/account/register", "", 9000) + std::string(9000, 'a')).status, 413);
+
+    // A trickled request head is cut off at the header time-out.
+    Raw slow(port);
+    ASSERT_TRUE(slow.Send("GET /health HTTP/1.1\r\nX-Slow: "));
+    const auto started = Clock::now();
+    while (Clock::now() - started < 4000ms && slow.Send("a") && !slow.ClosedWithin(200ms)) {
+    }
+    EXPECT_LT(Clock::now() - started, 3500ms) << "the slow client was not cut off";
+
+    // Requests beyond the burst from one address are refused by nginx.
+    int refused = 0;
+    Raw busy(port);
+    for (int i = 0; i < 80; ++i) {
+        busy.Send("GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
+        refused += busy.Read().status == 429 ? 1 : 0;
+    }
+    EXPECT_GE(refused, 20);
 }
 
 }  // namespace

@@ -76,5 +76,20 @@ TEST(BotReport, CarriesEveryKeyAndPerClientRates) {
     EXPECT_DOUBLE_EQ(j["callRelayMs"]["p50"].get<double>(), 3.0);
 }
 
+TEST(BotReport, RelayDelaysKeepABoundedSampleButCountAndMaximumExactly) {
+    BotTally a, b;
+    for (int i = 0; i < 30000; ++i) a.AddRelay(i % 10 < 7 ? 1.0 : 3.0);
+    b.AddRelay(250.0);
+    a.Merge(b);
+    EXPECT_LE(a.relayMs.size(), BotTally::kMaxRelaySamples);
+    BotReport r;
+    r.tally = a;
+    const nlohmann::json j = nlohmann::json::parse(r.ToJson());
+    EXPECT_EQ(j["callRelayMs"]["samples"], 30001);
+    EXPECT_DOUBLE_EQ(j["callRelayMs"]["max"].get<double>(), 250.0);
+    EXPECT_DOUBLE_EQ(j["callRelayMs"]["p50"].get<double>(), 1.0) << "seven in ten delays are 1 ms";
+    EXPECT_DOUBLE_EQ(j["callRelayMs"]["p99"].get<double>(), 3.0);
+}
+
 }  // namespace
 }  // namespace arena::bots

@@ -85,7 +85,7 @@ TEST_F(DialogsTest, ServerChoiceListsSeveralEntriesAndIgnoresOneWithTwoHosts) {
     servers->hostConfig.push_back(HostConfig{"Two", "", {Host{"a", 1}, Host{"b", 2}}});
     servers->Open();
     EXPECT_TRUE(serverWindow.open);
-    EXPECT_EQ(servers->menuTitle.Text(), "Room list");
+    EXPECT_EQ(servers->menuTitle.Text(), "Servers");
     servers->ChooseServer(1);
     EXPECT_TRUE(net->connects.empty());
     servers->ChooseServer(0);

@@ -89,6 +89,7 @@ TEST_F(PracticeProgram, BadInputStopsWithAReason) {
          bad.string() + ": line 2: unknown command 'fly' (press, release, set or end)"},
         {"--headless --practice --script '" + (dir / "missing.txt").string() + "'", 2,
          "cannot read the practice script"},
+        {"--headless --practice --script '" + dir.string() + "'", 2, "it is not a file"},
         {"--headless --practice --character nobody", 1, "no character \"nobody\" in the catalogue"},
         {"--headless --practice --map 12", 1, "no map 12"},
     };

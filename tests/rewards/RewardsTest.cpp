@@ -155,6 +155,18 @@ TEST_F(GiftTest, ADailyReplyGrantsTheFirstRewardOfItsPackOnceAndNamesEveryFailur
     }
 }
 
+TEST_F(GiftTest, ThePlayerNotSignedInIsRefusedTheDailyRewardWithoutARequest) {
+    daily->OpenReward();
+    const auto [open, title, text] = Shown();
+    EXPECT_TRUE(open);
+    EXPECT_EQ(title, "Error");
+    EXPECT_EQ(text, "Authentication with google play is required");
+    EXPECT_EQ(coins->Get(CoinType::Yellow), 0);
+    ASSERT_TRUE(Press(notice->_ui.closeButton));
+    Settle();
+    EXPECT_FALSE(notice->IsOpen());
+}
+
 TEST(RewardDataTest, GiftsThatCannotWorkAreRefusedAtLoad) {
     const std::string prize = R"({"kind": "DiamondReward", "name": "g", "coinType": 1, "value": 5})";
     auto roulette = [&](const std::string& prizes) {

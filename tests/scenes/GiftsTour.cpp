@@ -141,6 +141,12 @@ int main(int argc, char** argv) {
          }, 30000ms),
          "prize");
     Shot(kai, out, "12-roulette-prize");
+    Step(kai.Press("Menu Windows/Roulette/Close"), "roulette closed");
+
+    Step(kai.Press("Menu Screen/Store"), "store");
+    Step(kai.WaitForScene("Loja"), "store scene");
+    Step(kai.Press("Store Screen/Missions"), "the character's missions");
+    Shot(kai, out, "13-store-missions");
     std::printf("%s: %d step(s) failed\n", out.c_str(), g_failures);
     return g_failures == 0 ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include "ui/CSSToggle.hpp"
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -608,6 +609,24 @@ TEST_F(SceneFlowTest, TheStoreAndPracticeScreensLeadBackToTheMenu) {
 
 // The loader's outcomes through the real loader scene: a backend publishing another version keeps
 // the player there with the outdated message, and an unreachable backend is asked again and again.
+TEST_F(SceneFlowTest, TheEmbeddedServersRefuseLogFilesThatAreSymbolicLinks) {
+    for (const char* name : {"backend.log", "server.log"}) {
+        TempFolder folder;
+        const auto target = folder.path() / "elsewhere.txt";
+        std::ofstream(target) << "untouched\n";
+        std::filesystem::create_symlink(target, folder.path() / name);
+        EmbeddedSettings s;
+        s.folder = folder.path();
+        std::string error;
+        EXPECT_FALSE(EmbeddedServers::Start(s, error)) << name;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+        EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+        std::ifstream in(target);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "untouched\n") << name;
+    }
+}
+
 TEST_F(SceneFlowTest, TheLoaderStopsAnOutdatedBuild) {
     StartServers(version_ + 1);
     TempFolder folder;

@@ -219,7 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRoom{"NegativeMap", Tweak([](RoomRequest& r) { r.map = -1; })},
                       BadRoom{"MapTheGameLacks", Tweak([](RoomRequest& r) { r.map = 3; })},
                       BadRoom{"NegativeBet", Tweak([](RoomRequest& r) { r.bet = -5; })},
-                      BadRoom{"CodeWithSymbols", Tweak([](RoomRequest& r) { r.gameMode = "<b>"; })}),
+                      BadRoom{"CodeWithSymbols", Tweak([](RoomRequest& r) { r.gameMode = "<b>"; })},
+                      BadRoom{"NameTooLong", Tweak([](RoomRequest& r) { r.name = std::string(33, 'n'); })},
+                      BadRoom{"PasswordTooLong", Tweak([](RoomRequest& r) { r.password = std::string(17, 'p'); })},
+                      BadRoom{"CodeTooLong", Tweak([](RoomRequest& r) { r.gameType = "NINELONGS"; })}),
     [](const ::testing::TestParamInfo<BadRoom>& info) { return info.param.name; });
 
 TEST_F(ServerFixture, RoomLimitIsEnforced) {

@@ -5,6 +5,8 @@
 // the currency exchange, and a short balance opening the coin menu.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiScriptPlayer.hpp"
 
 namespace {
@@ -118,6 +120,57 @@ TEST(StoreScreens, ItemsAColourAndTheExchangeAndAShortBalanceOpensTheCoinMenu) {
     const engine::Json* item = Control(hud, "Match/Canvas/GameHud/Item 0");
     ASSERT_TRUE(item) << arena.out;
     EXPECT_EQ((*item)["text"], "1");
+}
+
+TEST(StoreScreens, EdgeCasesOfTheStores) {
+    struct Case {
+        const char* what;
+        std::string script;
+        std::function<void(const UiScriptResult&)> check;
+    };
+    auto control = [](const UiScriptResult& r, const std::string& path) {
+        const engine::Json controls = r.LastDump();
+        const engine::Json* c = Control(controls, path);
+        return c ? *c : engine::Json();
+    };
+    const Case cases[] = {
+        {"a character earned only through missions shows no price and cannot be bought",
+         "click Group Brakk\nexpect Not owned\nexpect Earned through missions\nexpect-not Buy\ndump\n",
+         [&](const UiScriptResult& r) {
+             EXPECT_TRUE(control(r, "Store Screen/Character/Purchase").is_null()) << "no purchase button shown";
+             EXPECT_EQ(control(r, "Store Screen/Character/Upgrade")["interactable"], false) << "upgrades need it owned";
+         }},
+        {"skins: an unbought one keeps the profile's skin, a free one is taken without paying",
+         "click Next skin\nexpect Midnight Gi\nexpect Buy  240\nstatus\nclick Next skin\nexpect Festival Robe\n"
+         "expect Buy  0/3\nclick Next skin\nexpect Ember Gi\nexpect-not Buy\nstatus\n",
+         [](const UiScriptResult& r) {
+             ASSERT_EQ(r.lines.size(), 2u) << r.out;
+             EXPECT_EQ(r.lines[0]["userNetworkData"]["characterSkin"], 0);
+             EXPECT_EQ(r.lines[1]["userNetworkData"]["characterSkin"], 0);
+         }},
+        {"the item window for a second seller starts with nothing chosen",
+         "click Items\nclick Slot 0\nexpect Mendleaf Tonic\nclick Close\nexpect-not Mendleaf Tonic\n"
+         "click Exchange\nexpect Choose an item\nexpect-not Mendleaf Tonic\nexpect-not You have\n",
+         {}},
+        {"a coin video closed early pays nothing and leaves the question open",
+         "click Free coins\nclick 150 Gold\nclick Confirm\nexpect Video ends in\nclick CloseAd\n"
+         "expect-not Video ends in\nexpect Watch video to earn free coins?\nstatus\n",
+         [](const UiScriptResult& r) { EXPECT_EQ(r.LastStatus()["balances"]["Gold"], 0) << r.out; }},
+        {"an item paid with one video is bought when the video ends",
+         "click Items\nclick Slot 2\nexpect Spirit Ember\nexpect You have: 0\nclick BuyItem\nexpect Video ends in\n"
+         "expect-not Video ends in\nexpect You have: 1\nstatus\n",
+         [](const UiScriptResult& r) { EXPECT_EQ(r.LastStatus()["balances"]["Gold"], 0) << "nothing paid in coins"; }},
+        {"the form preview of an owned character shows the next form's price and goes back",
+         "click Next form\nexpect Form 2/3\nexpect Buy  450\nclick Owned form\nexpect Form 1/3\nexpect-not Buy\n",
+         {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        UiScriptPlayer player;
+        UiScriptResult r = player.Play(RegisterAndOpenTheStore("Eve") + k.script);
+        ASSERT_EQ(r.exitCode, 0) << r.Explain();
+        if (k.check) k.check(r);
+    }
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ TEST_F(Contact, AFighterHitUsesThePlayerOffsetAndTheFighterStillHearsTheContact)
         replica.local = false;
         replica.layer = 16;
         replica.direction = 1.0f;
-        TechniqueComponent* c = Cast(Ball(), replica);
+        const TechniqueProperty ball = Ball();
+        TechniqueComponent* c = Cast(ball, replica);
         if (!fighterFirst) fighter = FighterDummy("Local", 10, techniquetags::kPlayer, {0.6f, 1.0f});
         for (int i = 0; i < 60 && c->enable; ++i) Frame();
         ASSERT_FALSE(c->enable);
@@ -98,7 +99,8 @@ TEST_F(Contact, ACastersOwnBodyIsIgnored) {
     replica.position = {0.0f, 1.0f};
     // A caster may name itself by any object of its tree (here its visual child).
     replica.instanceId = TechniqueConfiguration::CasterInstanceId(*body);
-    TechniqueComponent* c = Cast(Ball(), replica);
+    const TechniqueProperty ball = Ball();
+    TechniqueComponent* c = Cast(ball, replica);
     Frames(5);
     EXPECT_TRUE(c->enable);  // started inside its caster and flew out
     for (int i = 0; i < 60 && c->enable; ++i) Frame();
@@ -161,7 +163,8 @@ TEST_F(Contact, AnObjectEndsOnlyOnceWhenItTouchesSeveralThingsAtOnce) {
     Wall("A", 0, techniquetags::kGround, {0.0f, 1.05f}, {0.5f, 0.1f});
     Wall("B", 0, techniquetags::kGround, {0.0f, 0.95f}, {0.5f, 0.1f});
     int finished = 0;
-    TechniqueComponent* c = Cast(Ball(), {}, [&finished] { ++finished; });
+    const TechniqueProperty ball = Ball();
+    TechniqueComponent* c = Cast(ball, {}, [&finished] { ++finished; });
     Frames(3);
     EXPECT_FALSE(c->enable);
     EXPECT_EQ(finished, 1);

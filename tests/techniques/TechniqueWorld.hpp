@@ -62,8 +62,12 @@ protected:
     /// A beam design (type Blast) with the same explosion offsets.
     static TechniqueProperty Beam(float speed = 6.0f, float life = 2.0f);
 
+    /// Casts a design. The technique keeps a pointer to it, so it must outlive the cast: a
+    /// temporary is refused at compile time.
     TechniqueComponent* Cast(const TechniqueProperty& p, const Caster& c = {},
                              TechniqueFinishCallback finish = {});
+    TechniqueComponent* Cast(TechniqueProperty&& p, const Caster& c = {},
+                             TechniqueFinishCallback finish = {}) = delete;
 
     void Frame() { e.Tick(kFrame); }
     void Frames(int n) {

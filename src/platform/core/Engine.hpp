@@ -69,6 +69,15 @@ public:
                 if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
+    /// Every live component of type T, in creation order (slow; tools and whole-scene refreshes).
+    template <class T>
+    std::vector<T*> FindComponents() const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && !c->destroyed())
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
     /// Number of live game objects.
     size_t ObjectCount() const { return objects_.size(); }
     /// The table behind handles.

@@ -14,6 +14,17 @@ DataError::DataError(std::string file, std::string path, std::string expected)
       expected_(std::move(expected)) {}
 
 Json LoadJsonFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw DataError(file.string(), "$", "a readable JSON file (it is not a regular file)");
+    }
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kMaxDataFileBytes) {
+        throw DataError(file.string(), "$",
+                        "a data file of at most " + std::to_string(kMaxDataFileBytes >> 20) + " MiB (it has " +
+                            std::to_string(size) + " bytes)");
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) throw DataError(file.string(), "$", "a readable JSON file (cannot open it)");
     std::stringstream ss;
@@ -34,6 +45,11 @@ Json LoadJsonFile(const std::filesystem::path& file) {
         }
         throw DataError(file.string(), "line " + std::to_string(line) + ", column " + std::to_string(col),
                         "valid JSON");
+    } catch (const nlohmann::json::exception& e) {
+        // Valid syntax the library still cannot hold, such as a number beyond double (1e999).
+        std::string what = e.what();
+        if (what.size() > 120) what = what.substr(0, 120) + "...";
+        throw DataError(file.string(), "$", "values the game can hold (" + what + ")");
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Reading and writing authored data and wire records as JSON, with errors that name the place.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -25,7 +26,11 @@ private:
     std::string file_, path_, expected_;
 };
 
-/// Reads a JSON file; throws DataError for a missing, unreadable or malformed file.
+/// Largest data file LoadJsonFile reads (the game's own are well under 100 KiB).
+inline constexpr std::uintmax_t kMaxDataFileBytes = 16u << 20;
+
+/// Reads a JSON file; throws DataError for a missing, unreadable, oversize or malformed file and
+/// for values the parser cannot hold (a number beyond double). Never throws anything else.
 Json LoadJsonFile(const std::filesystem::path& file);
 /// Parses JSON text; returns nullopt (no exception) when it is not valid JSON.
 std::optional<Json> ParseJson(std::string_view text);

@@ -121,7 +121,22 @@ PublishResult CreateDatabase(const fs::path& target, const Secret& secret, std::
 bool Validate(sqlite3* db, const fs::path& path, const Secret& secret, std::string& error) {
     bool ok = false;
     std::string check = QueryText(db, "PRAGMA quick_check", ok);
-    if (!ok || check != "ok") {
+    if (!ok) {
+        // The check could not run at all: that says nothing about the file's content. Say what
+        // stopped it (a read-only folder, a full disk, a lock), never "damaged", so that nobody
+        // deletes a healthy save.
+        const int code = sqlite3_extended_errcode(db);
+        std::string why = sqlite3_errmsg(db);
+        const auto folder = path.parent_path();
+        if (::access(folder.c_str(), W_OK) != 0) {
+            why += "; the folder " + folder.string() + " is not writable";
+        } else if ((code & 0xff) == SQLITE_FULL) {
+            why += "; the disk is full";
+        }
+        error = "cannot read " + path.string() + " (" + why + "); the saved data itself was not examined";
+        return false;
+    }
+    if (check != "ok") {
         error = path.string() + " is damaged (" + check + ")";
         return false;
     }

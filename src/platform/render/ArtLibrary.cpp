@@ -87,6 +87,11 @@ std::shared_ptr<const AnimatorController> ArtLibrary::FindController(std::string
         if (auto c = find(std::string(family) + ":" + std::string(kind))) return c;
         return find(family == "tech" ? "technique-ball" : family);
     }
+    // A figure's own animation set ("fighter:grum" for "anim:grum/…" and "anim:grum-molten/…").
+    std::string own = std::string(kFighterRig) + ":" + std::string(family);
+    if (auto c = find(own)) return c;
+    if (const size_t dash = family.find('-'); dash != std::string_view::npos)
+        if (auto c = find(std::string(kFighterRig) + ":" + std::string(family.substr(0, dash)))) return c;
     return find(kFighterRig);
 }
 
@@ -307,7 +312,9 @@ std::shared_ptr<const SpriteDescriptor> ArtLibrary::Build(const SpriteTemplate& 
         if (p.variantGroup.empty() || option.count(p.variantGroup)) continue;
         option[p.variantGroup] = p.variantOption;
     }
-    for (const auto& [group, opt] : choice) {
+    for (const auto& chosen : choice) {
+        const std::string& group = chosen.first;
+        const std::string& opt = chosen.second;
         bool exists = std::any_of(parts.begin(), parts.end(), [&](const SpritePart& p) {
             return p.variantGroup == group && p.variantOption == opt;
         });

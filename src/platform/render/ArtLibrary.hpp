@@ -85,7 +85,8 @@ DescribedLook DescribeLook(std::string_view words);
 ///   "elo:…"): that emblem coloured by the name;
 /// - any other "icon:<character>/<words>": the character's picture, as for "sprite:".
 /// Controllers named "anim:aura/<kind>", "anim:spark/<kind>", "anim:tech/<kind>" fall back to
-/// "aura:<kind>" / "aura", "spark", "tech:<kind>" / "technique-ball"; other "anim:…" to "fighter".
+/// "aura:<kind>" / "aura", "spark", "tech:<kind>" / "technique-ball"; other "anim:<family>/…" to
+/// "fighter:<family>", then "fighter:<family's first word>", then "fighter".
 class ArtLibrary {
 public:
     /// The rig that composed fighters are made from.

@@ -41,7 +41,8 @@ void Text::DrawGraphic(UIDrawContext& ctx) {
     const Color* shadow = shadowColor.a > 0 ? &shadowColor : nullptr;
     Vector2 offset{shadowOffset.x * ctx.pixelsPerUnit, -shadowOffset.y * ctx.pixelsPerUnit};
     const RectF& box = ctx.screenRect;
-    const float wider = layout_.size.x - box.w, taller = layout_.size.y - box.h;
+    // A line's spacing may stick out a little; more than half a line below the box is a cut line.
+    const float wider = layout_.size.x - box.w, taller = layout_.size.y - box.h - 0.5f * layout_.lineHeight;
     if (showEnd && wider > 0.5f) {
         // The end of the line stays in view; what is left of the box is cut off.
         RectI cut{static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),

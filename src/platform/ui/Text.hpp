@@ -35,8 +35,9 @@ public:
 
     /// The visible characters (tags removed when richText is on).
     std::string PlainText() const;
-    /// How far the last drawn text ran past its rectangle, in pixels (0 when it fits; nothing
-    /// drawn yet reads 0). A line clipped on purpose (showEnd) does not count.
+    /// How far the last drawn text ran past its rectangle, in pixels: past its sides, or more
+    /// than half a line below it (0 when it fits; nothing drawn yet reads 0). A line clipped on
+    /// purpose (showEnd) does not count.
     float overflow() const { return overflow_; }
 
     void DrawGraphic(UIDrawContext& ctx) override;

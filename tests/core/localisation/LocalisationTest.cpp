@@ -8,6 +8,8 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/prefs/Prefs.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/TextLocaliser.hpp"
 
 namespace {
 using arena::IdiomaConfig;
@@ -168,6 +170,39 @@ TEST_F(IdiomaConfigTest, LookupsOutsideTheTablesGiveAnEmptyText) {
     EXPECT_EQ(config->GetTranslateFeedback(9), "");
     EXPECT_TRUE(engine::LogSink::Current().Contains("translation feedback 9 not found"));
     EXPECT_FALSE(config->BindLabel("nothing", [](const std::string&) {}));
+}
+
+// The interface's own texts: a label made with one follows the language switch at once; a text
+// code wrote since (a name) stays; a text outside the table stays as written.
+TEST_F(IdiomaConfigTest, OwnTextsFollowTheSwitchAndLeaveWhatCodeWrote) {
+    const std::string doc = R"({"languages":["en","pt","es"],"scenes":{},
+        "texts":[["Back to the menu","Voltar ao menu","Volver al menú"],["Close","Fechar","Cerrar"]]})";
+    auto tables = std::make_shared<arena::LocalisationData>(arena::ParseLocalisation(engine::Json::parse(doc), "l.json"));
+    EXPECT_EQ(tables->Text("Close", 2), "Cerrar");
+    EXPECT_EQ(tables->Text("Elsewhere", 1), "Elsewhere");
+    engine_.AddSubsystem(std::make_unique<engine::TextLocaliser>(
+        [tables](const std::string& s, engine::TextKind) { return tables->Text(s, IdiomaConfig::StoredLanguage()); }));
+    auto label = [this](const std::string& text) {
+        auto* t = engine_.CreateObject(text)->AddComponent<engine::Text>(text);
+        engine::LocaliseLabel(t);
+        return t;
+    };
+    engine::Text* back = label("Back to the menu");
+    engine::Text* close = label("Close");
+    engine::Text* free = label("Not ours");
+    IdiomaConfig* config = OpenScene();
+    EXPECT_EQ(back->text, "Back to the menu");
+    close->text = "Kai";
+    config->Traduzir(1);
+    EXPECT_EQ(back->text, "Voltar ao menu");
+    EXPECT_EQ(close->text, "Kai");
+    EXPECT_EQ(free->text, "Not ours");
+    config->Traduzir(2);
+    EXPECT_EQ(back->text, "Volver al menú");
+    EXPECT_EQ(label("Close")->text, "Cerrar") << "a label made later starts in the stored language";
+    // The same English text twice in the table is refused.
+    const std::string twice = R"({"languages":["en","pt","es"],"scenes":{},"texts":[["A","B","C"],["A","D","E"]]})";
+    EXPECT_THROW(arena::ParseLocalisation(engine::Json::parse(twice), "l.json"), engine::DataError);
 }
 
 TEST(TraducaoTest, ALabelWithoutTheLanguageFallsBackToItsFirstText) {

@@ -38,18 +38,32 @@ TEST(Json, ReaderNamesFilePathAndExpectation) {
     }
 }
 
-TEST(Json, BrokenFileReportsLineAndColumn) {
-    auto path = std::filesystem::temp_directory_path() / "arena_json_test_broken.json";
-    std::ofstream(path) << "{\n  \"a\": 1,\n  \"b\": ]\n}";
-    try {
-        LoadJsonFile(path);
-        FAIL();
-    } catch (const DataError& e) {
-        EXPECT_EQ(e.path(), "line 3, column 8");
-        EXPECT_EQ(e.expected(), "valid JSON");
+TEST(Json, BadFilesGiveADataErrorNamingTheFile) {
+    const auto folder = std::filesystem::temp_directory_path() / "arena_json_test_files";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        std::string name, text, path, expectedStart;
+    };
+    const std::vector<Case> cases = {
+        {"broken.json", "{\n  \"a\": 1,\n  \"b\": ]\n}", "line 3, column 8", "valid JSON"},
+        {"overflow.json", "{\"speed\": 1e999}", "$", "values the game can hold"},
+        {"huge.json", "[" + std::string(kMaxDataFileBytes, ' ') + "]", "$", "a data file of at most 16 MiB"},
+    };
+    for (const auto& c : cases) {
+        const auto path = folder / c.name;
+        std::ofstream(path, std::ios::binary) << c.text;
+        try {
+            LoadJsonFile(path);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.file(), path.string()) << c.name;
+            EXPECT_EQ(e.path(), c.path) << c.name;
+            EXPECT_EQ(e.expected().rfind(c.expectedStart, 0), 0u) << c.name << ": " << e.expected();
+        }
     }
     EXPECT_THROW(LoadJsonFile("/nonexistent/file.json"), DataError);
-    std::filesystem::remove(path);
+    EXPECT_THROW(LoadJsonFile(folder), DataError) << "a folder is not a data file";
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Json, WritesDeclaredOrderAndFloatsAsFloats) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <thread>
@@ -292,6 +293,30 @@ TEST_F(Loopback, PhaseGroupsGiveEveryClientOneBatchPerTickAChunkAtATime) {
         EXPECT_LE(server.Counters().batchesOut - before, 1u);
     }
     EXPECT_EQ(countStates(), (std::vector<int>{0, 2, 2, 2, 2}));
+}
+
+TEST_F(Loopback, AnIdleHostWakesOnlyForPhaseGroupsWithMembers) {
+    ServerOptions o = Options();
+    o.statePhases = 25;
+    StartServer(o);
+    EXPECT_EQ(server.NextStepDueMs(), std::numeric_limits<std::int64_t>::max()) << "nobody there: nothing due";
+    Client& a = NewClient();
+    LogIn(a);
+    // One client is one phase group of 25: its step once a tick, and now and then the check for
+    // slow clients; never a wake-up for the 24 empty groups.
+    int wakeUps = 0;
+    const std::int64_t start = server.NowMs();
+    while (server.NowMs() - start < 500) {
+        if (server.NowMs() < server.NextStepDueMs()) {
+            server.Poll(1, serverEvents);
+            a.net.Service();
+            continue;
+        }
+        ++wakeUps;
+        server.Step(serverEvents);
+    }
+    EXPECT_GE(wakeUps, 3) << "the member's steps still run";
+    EXPECT_LE(wakeUps, 14);
 }
 
 TEST_F(Loopback, InputCrossingARemovalIsIgnoredWithoutCountingAgainstTheClient) {
