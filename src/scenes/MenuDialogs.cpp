@@ -260,7 +260,12 @@ CreateRoomChoice* BuildRoomCreation(GameObject& root, const MenuCanvases& c, con
     auto count = std::make_shared<engine::Handle<CSSNumerical>>();
     auto* formView = root.AddComponent<HookedWindow>();
     formView->inner = form;
-    formView->beforeOpen = [create, form, count, standardType, customType] {
+    // The option's label in the player's language.
+    auto customLabel = [language = root.GetComponent<IdiomaConfig>()]() -> std::string {
+        const Traducao* label = language ? language->FindLabel("customFighters") : nullptr;
+        return label ? TextForIdioma(label->traducoes, language->GetLanguage()) : std::string("Custom fighters");
+    };
+    formView->beforeOpen = [create, form, count, standardType, customType, customLabel] {
         if (create->screen == CreateRoomChoice::Screen::RoomInfo) {
             if (form->Configure(kRoomInfoForm, [create] { create->CloseRoomInfo(); }, [create] { create->ApplyRoomInfo(); })) {
                 if (CSSInput* name = form->CreateInput([create](const std::string& t) { create->SetRoomName(t); },
@@ -284,7 +289,7 @@ CreateRoomChoice* BuildRoomCreation(GameObject& root, const MenuCanvases& c, con
                         [create, standardType, customType](bool on) {
                             create->roomData.gameTypeProperty = on ? customType : standardType;
                         },
-                        "Custom fighters", create->roomData.gameTypeProperty == customType);
+                        customLabel(), create->roomData.gameTypeProperty == customType);
                 *count = form->CreateNumerical(
                     [create](bool up, Ref<int>& value) {
                         if (up)
