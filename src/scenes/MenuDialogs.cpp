@@ -183,9 +183,11 @@ NetworkServerChoice* BuildServerChoice(GameObject& root, const MenuCanvases& c, 
     return choice;
 }
 
-NetworkRoomList* BuildRoomList(GameObject& root, const MenuCanvases& c, NetworkServerChoice* servers) {
+NetworkRoomList* BuildRoomList(GameObject& root, const MenuCanvases& c, NetworkServerChoice* servers,
+                               IdiomaConfig* language) {
     const ToolkitTheme& theme = c.theme;
     auto* list = root.AddComponent<NetworkRoomList>();
+    list->translate = SceneTranslator(language);
     SceneWindow w = BuildSceneWindow(c.menus, "Room List", "Rooms", {880.0f, 600.0f}, theme);
     engine::Transform* panel = &w.panel->transform();
 
