@@ -135,6 +135,9 @@ BotCommandLine ParseBotCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--seed") {
             if (!value(v) || !ReadInt(v, 0, (1LL << 62), n)) return fail("--seed needs a non-negative number");
             o.seed = static_cast<std::uint64_t>(n);
+        } else if (a == "--map") {
+            if (!value(v) || !ReadInt(v, 0, 255, n)) return fail("--map needs a map index from 0 to 255");
+            o.map = static_cast<int>(n);
         } else if (a == "--character") {
             if (!value(v) || !PlainWord(v, 32)) return fail("--character needs a character id (letters, digits, _ or -)");
             o.character = v;
@@ -163,7 +166,8 @@ BotCommandLine ParseBotCommandLine(const std::vector<std::string>& args) {
 
 std::string BotHelpText() {
     return "usage: arena-bots [--server HOST:PORT] [--count N] [--rooms R] [--seconds S] [--light] [--report]\n"
-           "                  [--warmup W] [--threads T] [--seed X] [--character ID] [--custom] [--seats S] [--password-file PATH] [--verbose]\n"
+           "                  [--warmup W] [--threads T] [--seed X] [--character ID] [--map N] [--custom] [--seats S]\n"
+           "                  [--password-file PATH] [--verbose]\n"
            "\n"
            "Runs N computer-controlled clients against one game server, each logging in, joining a room,\n"
            "entering its arena and fighting until S seconds have passed; then they leave and disconnect.\n"
@@ -188,6 +192,7 @@ std::string BotHelpText() {
            "  --threads T          worker threads of light bots, several bots on each (default: from N)\n"
            "  --seed X             random seed of the bots' decisions (default: from the system)\n"
            "  --character ID       character id the light bots fight as (default 00)\n"
+           "  --map N              map index of the rooms light bots create (default 0)\n"
            "  --seats S            seats of each room, so that players can join the bots (default: the bots')\n"
            "  --custom             rooms for customised fighters: each bot wears items, colours and\n"
            "                       techniques drawn at random from the customisation catalogue\n"

@@ -339,6 +339,7 @@ void LightBot::Step(double nowMs) {
                 r.name = options_.roomName + " " + std::to_string(room_ + 1);
                 if (options_.custom) r.gameType = CustomRoomType();
                 r.players = options_.RoomCapacity();
+                r.map = options_.map;
                 if (!Send(engine::net::kSessionView, "CreateRoom", r.Arguments()))
                     return Fail("could not ask for a room");
                 Enter(Phase::Joining, nowMs);

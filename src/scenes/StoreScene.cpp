@@ -277,7 +277,7 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
     const Vector2 half{200.0f, 48.0f};
     ThemedButton formButton = PlaceButton(p, "Form", T("form"), {0.5f, 1.0f}, half, {-105.0f, -372.0f}, theme.neutral,
                                           theme, [store] { store->transformationStore.PreviewTransformation(); });
-    PlaceButton(p, "Skin", T("skin"), {0.5f, 1.0f}, half, {105.0f, -372.0f}, theme.neutral, theme,
+    ThemedButton skinButton = PlaceButton(p, "Skin", T("skin"), {0.5f, 1.0f}, half, {105.0f, -372.0f}, theme.neutral, theme,
                 [store] { store->skinStore.Preview(); });
     ThemedButton otherButton = PlaceButton(p, "Alternative", T("other"), {0.5f, 1.0f}, half, {-105.0f, -428.0f},
                                            theme.neutral, theme, [store] { store->ChangeVariation(); });
@@ -287,7 +287,7 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
         PlaceButton(p, "Options", T("options"), {0.5f, 1.0f}, half, {-105.0f, -484.0f}, theme.neutral, theme, {});
     ThemedButton missionButton =
         PlaceButton(p, "Missions", T("mission"), {0.5f, 1.0f}, half, {105.0f, -484.0f}, theme.neutral, theme, {});
-    for (ThemedButton* b : {&formButton, &otherButton, &upgradeButton, &optionsButton, &missionButton})
+    for (ThemedButton* b : {&formButton, &skinButton, &otherButton, &upgradeButton, &optionsButton, &missionButton})
         b->label->fontSize = 20.0f;
     ThemedButton buy = PlaceButton(p, "Purchase", "", {0.5f, 0.0f}, {300.0f, 58.0f}, {0.0f, 48.0f}, theme.confirm,
                                    theme, [store] { store->Purchase(); });

@@ -54,6 +54,8 @@
 #include "practice/PracticeArena.hpp"
 #include "remote/DefeatEnemyController.hpp"
 #include "scenes/EmbeddedServers.hpp"
+#include "web/GlobalRankingInsert.hpp"
+#include "web/PendingScores.hpp"
 #include "scenes/GamePlay.hpp"
 #include "scenes/HookedWindow.hpp"
 #include "ui/CSSInput.hpp"
@@ -294,6 +296,21 @@ TEST_F(SceneFlowTest, TwoPlayersInACustomRoomSeeEachOtherDressedAlike) {
     ASSERT_TRUE(kai->Press([](GameClient& c) -> engine::Selectable* { return CreationForm(c)->_ui.apply_Button; }));
     ASSERT_TRUE(kai->WaitForScene("Multiplayer")) << kai->Scene();
     EXPECT_TRUE(kai->Run([](GameClient&) { return ArenaComponents::instance->arenaConfig->isCustomMode; }));
+    // A choice the catalogue does not have (as a tampered client would send) is refused by the
+    // server; the respawn button comes back and nothing spawns.
+    ASSERT_TRUE(kai->Run([](GameClient&) {
+        StaticComponents::instance->CustomizationManager->data[0].itemId = 99;
+        return true;
+    }));
+    ASSERT_TRUE(kai->Press("Match/Respawn"));
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) {
+        return engine::LogSink::Current().Contains("refused the customised fighter") &&
+               ArenaComponents::instance->arenaConfig->PlayButton.Get() && Fighters(c).empty();
+    }));
+    ASSERT_TRUE(kai->Run([](GameClient&) {
+        StaticComponents::instance->CustomizationManager->Init();  // the stored choice again
+        return true;
+    }));
     RespawThroughTheArena(*kai);
     JoinTheFirstOpenRoom(*zed);
     RespawThroughTheArena(*zed);
@@ -389,6 +406,12 @@ TEST_F(SceneFlowTest, AKillShowsTheKillerItsBannerWithTheRewardAndTheVictimItsDe
     EXPECT_EQ(kai->TextAt("Match/KillBanner/Value"), "10");
     EXPECT_EQ(kai->Run([](GameClient&) { return CoinManager::Registered()->Get(CoinType::Yellow); }), goldBefore + 10);
     EXPECT_EQ(kai->Run([](GameClient&) { return ArenaComponents::instance->defeatEnemyController->GetTotalDefeatCount(); }), 1);
+    // The embedded game server signed the kill for Kai's ranking score.
+    EXPECT_TRUE(kai->WaitFor([](GameClient&) {
+        const GlobalRankingInsert* insert = ArenaComponents::instance->rankingInsert;
+        return insert && !insert->Receipt().empty() &&
+               PendingScores::ReceiptUser(insert->Receipt()) == StaticComponents::instance->socialManager->UserId();
+    }));
     // ... and then the banner fades away.
     EXPECT_TRUE(kai->WaitFor([](GameClient& c) { return FindAt<engine::CanvasGroup>(c.engine(), "Match/KillBanner")->alpha == 0.0f; }));
 
