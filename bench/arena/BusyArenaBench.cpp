@@ -11,7 +11,10 @@
 // and the heap allocations per frame in steady state (calls of operator new, and of malloc,
 // which also counts Box2D's own), with the worst frame and the number of frames that allocated.
 //
-// Usage: bench_arena [--frames N] [--warmup SECONDS] [--where K] [--check-allocations]
+// With --custom the eight replicas are customised fighters instead (two more of them: ten in all),
+// each dressed at random from the customisation catalogue and casting its own techniques.
+//
+// Usage: bench_arena [--frames N] [--warmup SECONDS] [--where K] [--check-allocations] [--custom]
 //   --where K prints the call stack of the first K allocations made in the measured frames.
 //   --check-allocations exits with 1 when a measured frame allocated (the test suite runs it so).
 #include <execinfo.h>
@@ -35,6 +38,7 @@
 #include "catalogue/Character.hpp"
 #include "catalogue/Database.hpp"
 #include "core/StaticComponents.hpp"
+#include "customisation/CustomizationDatabase.hpp"
 #include "fighter/BasePlayerInstance.hpp"
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/FighterTemplates.hpp"
@@ -115,6 +119,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kFighters = 10;
+constexpr int kCustomFighters = 10;  // replicas with --custom
 constexpr size_t kTechniquesInFlight = 60;
 constexpr size_t kEffectsShowing = 30;
 constexpr int kStateEveryFrames = 3;  // owners stream their state at 20 Hz
@@ -177,10 +182,13 @@ int main(int argc, char** argv) {
     double warmup = 10.0;
     int where = 0;
     bool checkAllocations = false;
-    for (int i = 1; i < argc; ++i)
+    bool customised = false;
+    for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--check-allocations")) checkAllocations = true;
+        if (!std::strcmp(argv[i], "--custom")) customised = true;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--check-allocations")) {
+        if (!std::strcmp(argv[i], "--check-allocations") || !std::strcmp(argv[i], "--custom")) {
             --i;
             continue;
         }
@@ -224,14 +232,19 @@ int main(int argc, char** argv) {
     const char* ids[] = {"01", "02", "03", "04", "05", "06", "07", "08"};
     std::vector<Replica> replicas;
     const auto& spawns = practice->map->mapObject.spawnPoints;
-    for (int i = 0; i < kFighters - 2; ++i) {
+    const arena::CustomizationDatabase* customCatalogue = arena::StaticComponents::instance->CustomDatabase;
+    const int replicaCount = customised ? kCustomFighters : kFighters - 2;
+    for (int i = 0; i < replicaCount; ++i) {
         const engine::Vector2 at = spawns[static_cast<size_t>(i + 2) % spawns.size()];
         engine::GameObject* go = e.Instantiate(arena::kReplicaFighterTemplate, at);
         auto* p = go->GetComponent<arena::PlayerInstance>();
         p->NetworkPlayer()->viewId = static_cast<engine::net::ViewId>(10 + i);
         p->NetworkPlayer()->session = practice->session;
-        const std::string record =
-            arena::UserNetworkData(database->GetCharacter(ids[i]) ? ids[i] : "00", 0, 0, 0).ToJsonText();
+        const std::string data =
+            customised ? arena::custom::CompiledRecordJson(arena::custom::RandomRecord(customCatalogue->data->bounds, 77 + i))
+            : database->GetCharacter(ids[i % 8]) ? ids[i % 8]
+                                               : "00";
+        const std::string record = arena::UserNetworkData(data, 0, 0, 0).ToJsonText();
         if (!p->Configuration()->Configure("rival" + std::to_string(i), 0, "NT", record, practice->dummyUpgrades,
                                            10 + i, 0, 0, 0)) {
             std::fprintf(stderr, "bench_arena: replica %d refused\n", i);
@@ -351,8 +364,8 @@ int main(int argc, char** argv) {
         allocatingFrames += mallocsPerFrame[i] > 0;
     }
     const double n = static_cast<double>(measured);
-    std::printf("busy arena: %d fighters, %.1f technique objects in flight, %.1f effects showing (averages)\n",
-                kFighters, flightSum / n, effectSum / n);
+    std::printf("busy arena: %d fighters%s, %.1f technique objects in flight, %.1f effects showing (averages)\n",
+                replicaCount + 2, customised ? " (10 customised)" : "", flightSum / n, effectSum / n);
     std::printf("measured %d frames at 60 per second after %.1f s of warm-up\n", measured, warmup);
     std::printf("%-10s %10s %10s %10s\n", "per frame", "median_us", "p99_us", "max_us");
     auto row = [](const char* name, const std::vector<double>& v) {

@@ -52,7 +52,8 @@ server and prints, per link condition, what a player sees of the others:
                       from one-way delay + 100 ms after the owner starts running)
   cast ms             from a technique cast to its arrival on another client (p50/p95)
   hit ms              from a fighter's life change to its display on another client (p50/p95)
-  stuck               casts whose end never arrived; disc: clients disconnected
+  stuck / lost        casts whose end never arrived / casts that never arrived
+  disc                clients disconnected
   up/down             payload kbit/s per client
 
   --conditions LIST   rtt/jitter/loss[/reorder] in ms, ms, %, % separated by commas
@@ -62,6 +63,8 @@ server and prints, per link condition, what a player sees of the others:
   --warmup S          seconds before measuring (default 2)
   --max-speed V       the replicas' catch-up speed (default: the fighter template's)
   --arrival D         the replicas' arrival distance (default: the fighter template's)
+  --check             exit with 1 when a client fails to join or is disconnected, or a cast
+                      or its end goes missing (the test suite runs one lossy link so)
   --help              this text
 )";
 
@@ -96,6 +99,7 @@ struct Knobs {
     int players = 6;
     double seconds = 12.0, warmup = 2.0;
     float maxSpeed = 0.0f, arrival = 0.0f;  // 0: the template's
+    bool check = false;                      // fail on a lost client or cast
 };
 
 // A replica on one client, moved exactly as the game's NetworkSync moves it.
@@ -117,9 +121,10 @@ struct Shared {
     std::vector<std::atomic<std::uint32_t>> netIds;
     std::vector<std::atomic<double>> lifeChangedAt;
     std::vector<std::vector<std::atomic<double>>> castSentAt;
+    std::vector<std::atomic<int>> castsSent;
     std::atomic<int> roomId{-1}, ready{0}, failed{0};
     std::atomic<bool> go{false};  // set once every client is in (the times above are then final)
-    explicit Shared(int n) : netIds(n), lifeChangedAt(n), castSentAt(n) {
+    explicit Shared(int n) : netIds(n), lifeChangedAt(n), castSentAt(n), castsSent(n) {
         for (auto& c : castSentAt) c = std::vector<std::atomic<double>>(kMaxCasts);
     }
     int PlayerOf(std::uint32_t netId) const {
@@ -131,7 +136,7 @@ struct Shared {
 
 struct Samples {
     std::vector<double> errRun, errAll, cast, hit;
-    int stalls = 0, stuck = 0, disconnects = 0, setupFailures = 0;
+    int stalls = 0, stuck = 0, missing = 0, disconnects = 0, setupFailures = 0;
     double upKbit = 0, downKbit = 0;
     void Add(const Samples& o) {
         errRun.insert(errRun.end(), o.errRun.begin(), o.errRun.end());
@@ -140,6 +145,7 @@ struct Samples {
         hit.insert(hit.end(), o.hit.begin(), o.hit.end());
         stalls += o.stalls;
         stuck += o.stuck;
+        missing += o.missing;
         disconnects += o.disconnects;
         setupFailures += o.setupFailures;
         upKbit += o.upKbit;
@@ -236,8 +242,9 @@ void RunClient(int me, const Knobs& k, const LinkConditions& link, std::uint16_t
             if (now >= nextCast && now < sh.measureTo && casts < kMaxCasts) {
                 nextCast += kCastEveryMs;
                 sh.castSentAt[me][casts] = now;
-                c.Call(fighter, arena::wire::kNetworkSpecial, {Value(1.0f), Value(casts % 4)});
+                c.Call(fighter, arena::wire::kNetworkSpecial, {Value(1.0f), Value(casts % 3)});  // the three technique slots
                 ++casts;
+                sh.castsSent[me] = casts;
                 castEnd = now + kCastLastsMs;
             }
             if (castEnd > 0 && now >= castEnd) {
@@ -311,7 +318,10 @@ void RunClient(int me, const Knobs& k, const LinkConditions& link, std::uint16_t
         c.ClearCalls();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    for (const auto& [view, r] : replicas) out.stuck += r.castsOpen;
+    for (const auto& [view, r] : replicas) {
+        out.stuck += r.castsOpen;
+        if (r.owner >= 0) out.missing += std::max(0, sh.castsSent[r.owner].load() - r.castsSeen);
+    }
     if (started) {
         if (!ended) atEnd = c.Net().Stats();
         const double secs = (sh.measureTo - sh.measureFrom) / 1000.0;
@@ -375,14 +385,18 @@ bool RunCondition(const Knobs& k, const LinkConditions& link) {
     if (devnull) std::fclose(devnull);
     char row[512];
     std::snprintf(row, sizeof row,
-                  "| %-26s | %5.2f / %5.2f / %5.2f | %5.2f | %3d | %4.0f / %4.0f | %4.0f / %4.0f | %2d | %d%s | %5.2f / %5.2f |\n",
+                  "| %-26s | %5.2f / %5.2f / %5.2f | %5.2f | %3d | %4.0f / %4.0f | %4.0f / %4.0f | %2d / %d | %d%s | %5.2f / %5.2f |\n",
                   link.Describe().c_str(), Pct(all.errRun, 50), Pct(all.errRun, 95), Pct(all.errRun, 100),
                   Pct(all.errAll, 95), all.stalls, Pct(all.cast, 50), Pct(all.cast, 95), Pct(all.hit, 50),
-                  Pct(all.hit, 95), all.stuck, all.disconnects,
+                  Pct(all.hit, 95), all.stuck, all.missing, all.disconnects,
                   all.setupFailures ? (" (" + std::to_string(all.setupFailures) + " did not join)").c_str() : "",
                   all.upKbit / k.players, all.downKbit / k.players);
     std::fputs(row, stdout);
     std::fflush(stdout);
+    if (k.check && (all.setupFailures || all.disconnects || all.stuck || all.missing || all.cast.empty())) {
+        std::printf("FAILED: a client did not join or was disconnected, or a cast or its end went missing\n");
+        return false;
+    }
     return true;
 }
 
@@ -435,6 +449,10 @@ int main(int argc, char** argv) {
             std::fputs(kHelp, stdout);
             return 0;
         }
+        if (a == "--check") {
+            k.check = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "bench_player_feel: unknown option or missing value: %s\n(try --help)\n", a.c_str());
             return 2;
@@ -465,7 +483,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%d players, %.0f s measured per condition (+%.0f s warm-up)\n", k.players, k.seconds, k.warmup);
     std::printf(
-        "| link | error running p50 / p95 / max | all p95 | stalls | cast ms p50 / p95 | hit ms p50 / p95 | stuck | disc | "
+        "| link | error running p50 / p95 / max | all p95 | stalls | cast ms p50 / p95 | hit ms p50 / p95 | stuck / lost | disc | "
         "up / down kbit/s |\n|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     for (const LinkConditions& c : k.conditions)

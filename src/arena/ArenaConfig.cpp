@@ -132,6 +132,12 @@ void ArenaConfig::RespawPlayer() {
     buttonPlayText.Set("Loading..");
 }
 
+void ArenaConfig::OnRespawRefused() {
+    if (!telasIngame.empty() && !telasIngame[kStartScreen].menus.empty())
+        if (engine::CanvasGroup* first = telasIngame[kStartScreen].menus.front().canvas) first->blocksRaycasts = true;
+    PlayerReadyToPlay();
+}
+
 void ArenaConfig::PlayerSpawned() {
     if (!isScreenStarted) {
         TrocarTela(kGameScreen);

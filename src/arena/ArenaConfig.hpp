@@ -104,6 +104,8 @@ public:
     void PlayerReadyToPlay();
     /// The respawn button: asks the room object for a fighter (nothing while the button is disabled).
     void RespawPlayer();
+    /// The server refused the respawn: the respawn button can be pressed again.
+    void OnRespawRefused();
     /// The local fighter was configured: the game screen the first time, the game HUD after; the
     /// banner is hidden and the item buttons refreshed.
     void PlayerSpawned();

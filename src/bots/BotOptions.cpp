@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -132,9 +135,17 @@ BotCommandLine ParseBotCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--seed") {
             if (!value(v) || !ReadInt(v, 0, (1LL << 62), n)) return fail("--seed needs a non-negative number");
             o.seed = static_cast<std::uint64_t>(n);
+        } else if (a == "--map") {
+            if (!value(v) || !ReadInt(v, 0, 255, n)) return fail("--map needs a map index from 0 to 255");
+            o.map = static_cast<int>(n);
         } else if (a == "--character") {
             if (!value(v) || !PlainWord(v, 32)) return fail("--character needs a character id (letters, digits, _ or -)");
             o.character = v;
+        } else if (a == "--seats") {
+            if (!value(v) || !ReadInt(v, 1, 16, n)) return fail("--seats needs a number of seats from 1 to 16");
+            o.roomCapacity = static_cast<int>(n);
+        } else if (a == "--custom") {
+            o.custom = true;
         } else if (a == "--password-file") {
             if (!value(v)) return fail("--password-file needs a path");
             std::ifstream in(v, std::ios::binary);
@@ -155,7 +166,8 @@ BotCommandLine ParseBotCommandLine(const std::vector<std::string>& args) {
 
 std::string BotHelpText() {
     return "usage: arena-bots [--server HOST:PORT] [--count N] [--rooms R] [--seconds S] [--light] [--report]\n"
-           "                  [--warmup W] [--threads T] [--seed X] [--character ID] [--password-file PATH] [--verbose]\n"
+           "                  [--warmup W] [--threads T] [--seed X] [--character ID] [--map N] [--custom] [--seats S]\n"
+           "                  [--password-file PATH] [--verbose]\n"
            "\n"
            "Runs N computer-controlled clients against one game server, each logging in, joining a room,\n"
            "entering its arena and fighting until S seconds have passed; then they leave and disconnect.\n"
@@ -180,11 +192,29 @@ std::string BotHelpText() {
            "  --threads T          worker threads of light bots, several bots on each (default: from N)\n"
            "  --seed X             random seed of the bots' decisions (default: from the system)\n"
            "  --character ID       character id the light bots fight as (default 00)\n"
+           "  --map N              map index of the rooms light bots create (default 0)\n"
+           "  --seats S            seats of each room, so that players can join the bots (default: the bots')\n"
+           "  --custom             rooms for customised fighters: each bot wears items, colours and\n"
+           "                       techniques drawn at random from the customisation catalogue\n"
            "  --password-file PATH first line: the server's connection password\n"
            "  --verbose            connection diagnostics on standard error\n"
            "  --help, --version\n"
            "\n"
            "Exit status: 0 when every bot ran without error, 1 when some failed, 2 for bad arguments.\n";
+}
+
+custom::CatalogueBounds LoadBotCustomisation(const BotOptions& options) {
+    std::ifstream in(options.customisationFile, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why = in ? std::string() : "cannot be read";
+    std::optional<custom::CatalogueBounds> bounds;
+    if (why.empty()) bounds = custom::ReadCatalogueBounds(text, why);
+    if (!bounds) {
+        std::fprintf(stderr, "arena-bots: customisation catalogue %s: %s; the bots come undressed\n",
+                     options.customisationFile.c_str(), why.c_str());
+        return {};
+    }
+    return *bounds;
 }
 
 std::string BotVersionText() {

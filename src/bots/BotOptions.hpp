@@ -4,6 +4,12 @@
 #include <string>
 #include <vector>
 
+#ifndef ARENA_BOTS_CUSTOMISATION
+#define ARENA_BOTS_CUSTOMISATION "data/customisation.json"
+#endif
+
+#include "customisation/CustomRecord.hpp"
+
 namespace arena::bots {
 
 /// Everything arena-bots can be told.
@@ -20,6 +26,10 @@ struct BotOptions {
     std::uint64_t seed = 0;          ///< --seed: decisions' random seed (0: from the system)
     std::string password;            ///< read from --password-file: connection password
     std::string character = "00";    ///< --character: character id in the fighter record (light bots)
+    int map = 0;                     ///< --map: map index of the rooms light bots create
+    bool custom = false;             ///< --custom: rooms for customised fighters, each bot dressed at random
+    /// The customisation catalogue the bots dress from (read when --custom is given).
+    std::string customisationFile = ARENA_BOTS_CUSTOMISATION;
     bool verbose = false;            ///< --verbose: connection diagnostics on standard error
     std::string roomName = "bots";   ///< rooms are named this, then their number
     int roomCapacity = 0;            ///< seats asked for each room (0: just enough for the bots)
@@ -41,6 +51,12 @@ struct BotCommandLine {
     bool version = false;  ///< --version
     std::string error;     ///< set when the arguments cannot be used
 };
+
+/// Game-type code of the rooms customised bots create ("C").
+inline const char* CustomRoomType() { return "C"; }
+/// Reads the customisation catalogue's bounds named by the options; empty bounds (logged on
+/// standard error) when it cannot be read.
+custom::CatalogueBounds LoadBotCustomisation(const BotOptions& options);
 
 /// Parses the arguments (without the program name).
 BotCommandLine ParseBotCommandLine(const std::vector<std::string>& args);

@@ -1,5 +1,8 @@
 #include "bots/FullBot.hpp"
 
+#include "customisation/CustomizationDatabase.hpp"
+#include "customisation/CustomizationManager.hpp"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -180,6 +183,7 @@ void FullBot::Arena(double nowMs) {
             };
         }
         respawnAt_ = nowMs + std::uniform_real_distribution<double>(500.0, 1500.0)(rng_);
+        if (arena->arenaConfig && arena->arenaConfig->isCustomMode) DressAtRandom();
         killsAtArena_ = 0;
         defeatSeen_ = false;
     }
@@ -215,6 +219,19 @@ void FullBot::Arena(double nowMs) {
     }
 }
 
+void FullBot::DressAtRandom() {
+    // A computer player in a custom room wears what the catalogue has, drawn at random; its own
+    // saved choice is left as it was.
+    StaticComponents* r = StaticComponents::instance;
+    CustomizationManager* m = r ? r->CustomizationManager : nullptr;
+    const CustomizationDatabase* catalogue = r ? r->CustomDatabase : nullptr;
+    if (!m || !catalogue || !catalogue->data) return;
+    if (!m->Loaded()) m->Init();
+    custom::CompiledRecord dress = custom::RandomRecord(catalogue->data->bounds, rng_());
+    m->data = std::move(dress.slots);
+    m->techniqueData = std::move(dress.techniques);
+}
+
 void FullBot::Step(double nowMs) {
     if (Finished() || !client_) return;
     client_->MakeCurrent();
@@ -239,6 +256,7 @@ void FullBot::Step(double nowMs) {
             if (leader_) {
                 server::testclient::RoomRequest r;
                 r.name = options_.roomName + " " + std::to_string(room_ + 1);
+                if (options_.custom) r.gameType = CustomRoomType();
                 r.players = options_.RoomCapacity();
                 session_->SendCall(engine::net::kSessionView, "CreateRoom", r.Arguments());
                 phase_ = Phase::Joining;

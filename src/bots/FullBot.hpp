@@ -58,6 +58,9 @@ private:
     const BotOptions& options_;
     LightShared& shared_;
     std::filesystem::path userDir_;
+    /// In a custom room: wears items, colours and techniques drawn from the catalogue.
+    void DressAtRandom();
+
     std::mt19937_64 rng_;
     std::unique_ptr<arena::GameClient> client_;
     arena::NetworkClient* session_ = nullptr;

@@ -137,7 +137,11 @@ BotTally LightBot::Tally() const {
 
 void LightBot::RequestFighter(double nowMs) {
     form_ = 2;  // the highest form the fighter may take, so it can go down and up again
-    const std::string record = server::testclient::FighterRecordText(options_.character, form_);
+    // In a custom room the bot comes as a customised fighter dressed at random.
+    const std::string data = options_.custom
+                                 ? custom::CompiledRecordJson(custom::RandomRecord(shared_.customBounds, rng_()))
+                                 : options_.character;
+    const std::string record = server::testclient::FighterRecordText(data, form_);
     const Values args{Value(record), Value("[{\"Type\":0,\"Value\":1.0},{\"Type\":1,\"Value\":1.0}]"), Value(0),
                       Value(0)};
     respawnAt_ = 0;
@@ -333,7 +337,9 @@ void LightBot::Step(double nowMs) {
             if (leader_) {
                 server::testclient::RoomRequest r;
                 r.name = options_.roomName + " " + std::to_string(room_ + 1);
+                if (options_.custom) r.gameType = CustomRoomType();
                 r.players = options_.RoomCapacity();
+                r.map = options_.map;
                 if (!Send(engine::net::kSessionView, "CreateRoom", r.Arguments()))
                     return Fail("could not ask for a room");
                 Enter(Phase::Joining, nowMs);

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "customisation/CustomRecord.hpp"
+
 #include "TestClient.hpp"
 #include "bots/BotOptions.hpp"
 #include "bots/BotReport.hpp"
@@ -38,6 +40,9 @@ public:
     void RegisterFighter(engine::net::ViewId view, const ProbeTimes* times);
     /// Send time (ms on the steady clock) of a fighter's probe with that badge; 0 when unknown.
     double ProbeSentAt(engine::net::ViewId view, int badge) const;
+
+    /// What customised bots may wear (read once when the bots run with --custom).
+    custom::CatalogueBounds customBounds;
 
 private:
     std::vector<std::atomic<int>> roomIds_;

@@ -19,6 +19,7 @@ BotReport RunLightBots(const BotOptions& options, const std::atomic<bool>& stop)
     const int rooms = options.RoomCount();
     const int capacity = options.BotsPerRoom();
     LightShared shared(rooms);
+    if (options.custom) shared.customBounds = LoadBotCustomisation(options);
     std::mt19937_64 seeder(options.seed != 0 ? options.seed : std::random_device{}());
 
     std::vector<std::unique_ptr<LightBot>> bots;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <random>
 
 namespace arena::custom {
 namespace {
@@ -179,6 +180,25 @@ std::string CheckRecord(const CompiledRecord& record, const CatalogueBounds& bou
             return "technique colour " + std::to_string(t.techniqueColor) + " out of range";
     }
     return {};
+}
+
+CompiledRecord RandomRecord(const CatalogueBounds& bounds, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    CompiledRecord r;
+    auto pick = [&random](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    for (int type = 0; type < kItemTypes; ++type)
+        for (int layer = 0; layer < kItemLayers; ++layer) {
+            const std::vector<int>& ids = bounds.itemIds[SlotIndex(type, layer)];
+            if (ids.empty() || bounds.colourCount <= 0) continue;
+            r.slots.push_back({type, layer, ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))],
+                               pick(bounds.colourCount)});
+        }
+    std::vector<int> techniques(static_cast<size_t>(std::max(bounds.techniqueCount, 0)));
+    for (size_t i = 0; i < techniques.size(); ++i) techniques[i] = static_cast<int>(i);
+    std::shuffle(techniques.begin(), techniques.end(), random);
+    const size_t keep = std::min(techniques.size(), static_cast<size_t>(std::max(bounds.maxTechniques, 0)));
+    for (size_t i = 0; i < keep; ++i) r.techniques.push_back({techniques[i], 0});
+    return r;
 }
 
 std::optional<CatalogueBounds> ReadCatalogueBounds(std::string_view json, std::string& why) {

@@ -81,6 +81,10 @@ bool LooksLikeCompiledRecord(std::string_view text);
 /// passes, otherwise the first fault in words.
 std::string CheckRecord(const CompiledRecord& record, const CatalogueBounds& bounds);
 
+/// A fighter dressed at random from the catalogue: every slot that has items gets one of them in one
+/// of the colours, and as many different techniques as one fighter may carry (computer players).
+CompiledRecord RandomRecord(const CatalogueBounds& bounds, std::uint64_t seed);
+
 /// Reads the bounds from the customisation catalogue's JSON text (data/customisation.json).
 std::optional<CatalogueBounds> ReadCatalogueBounds(std::string_view json, std::string& why);
 

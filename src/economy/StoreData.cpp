@@ -79,7 +79,7 @@ StoreData ParseStoreData(const engine::Json& document, const std::string& fileNa
 
     for (const engine::JsonReader& e : root.Array("coinMenu")) {
         e.RequireObject();
-        CoinChoiceEntry c;
+        CoinChoiceObject c;
         c.icon = e.String("icon");
         c.descriptionText = ReadText(e, "description", true);
         c.description = c.descriptionText.In(0);

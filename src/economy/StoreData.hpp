@@ -22,7 +22,7 @@ struct AuthoredText {
 };
 
 /// One entry of the video coin menu: coins of `Type` for one watched video.
-struct CoinChoiceEntry {
+struct CoinChoiceObject {
     std::string icon;
     /// In English; `descriptionText` has every language.
     std::string description;
@@ -49,7 +49,7 @@ struct StoreItem {
 /// Everything data/store.json holds.
 struct StoreData {
     float multiplier = 1.0f;
-    std::vector<CoinChoiceEntry> coinMenu;
+    std::vector<CoinChoiceObject> coinMenu;
     /// Prices of the arena items, in item id order (names and icons come from items.json).
     std::vector<StoreItem> items;
     std::vector<StoreItem> colors;

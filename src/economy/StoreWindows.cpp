@@ -270,7 +270,7 @@ bool AdvertisingMenu::Confirm() {
 
 void AdvertisingMenu::Reward() {
     if (selectedIndex < 0 || selectedIndex >= static_cast<int>(data.size())) return;
-    const CoinChoiceEntry& entry = data[static_cast<size_t>(selectedIndex)];
+    const CoinChoiceObject& entry = data[static_cast<size_t>(selectedIndex)];
     if (CoinManager* coins = CoinManager::Registered()) coins->Add(entry.Type, entry.Value);
     if (openPrize) openPrize(entry);
 }

@@ -107,12 +107,12 @@ private:
 /// watched to its end pays the entry's coins.
 class AdvertisingMenu : public engine::Component {
 public:
-    std::vector<CoinChoiceEntry> data;
+    std::vector<CoinChoiceObject> data;
     int selectedIndex = -1;
     /// Opens the menu window / the confirmation / the prize notice (the views).
     std::function<void()> openMenu;
-    std::function<void(const CoinChoiceEntry&)> openConfirmation;
-    std::function<void(const CoinChoiceEntry&)> openPrize;
+    std::function<void(const CoinChoiceObject&)> openConfirmation;
+    std::function<void(const CoinChoiceObject&)> openPrize;
 
     void Open() { Configure(); }
     void Configure();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arena/ArenaConfig.hpp"
+#include "arena/Map.hpp"
 #include "catalogue/Character.hpp"
 #include "fighter/BasePlayerInstance.hpp"
 #include "fighter/ControllerAnimation.hpp"
@@ -10,6 +12,7 @@
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/ControllerRenderer.hpp"
 #include "fighter/FighterLayers.hpp"
+#include "fighter/FighterServices.hpp"
 #include "fighter/HitFeedback.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "platform/core/GameObject.hpp"
@@ -84,6 +87,13 @@ void FighterFeedback::LateUpdate() {
     if (!frozen) hurt_ = std::max(0.0f, hurt_ - dt / kHurtTime);
     const float k = hurt_ * hurt_;
     body->flash = hurt_ > 0.5f ? 0.85f : hurt_ * 1.2f;
+    // The map's light falls on the fighter too (a share of the tint its ground and platforms take).
+    if (const ArenaConfig* arena = FighterServices::Arena(); arena && arena->map) {
+        const engine::Color light = arena->map->mapColor;
+        constexpr float kShare = 0.4f;
+        body->color = {1.0f + (light.r - 1.0f) * kShare, 1.0f + (light.g - 1.0f) * kShare,
+                       1.0f + (light.b - 1.0f) * kShare, body->color.a};
+    }
     body->offset = restOffset + engine::Vector2{-0.05f * k, 0.0f};
     body->tilt = 9.0f * k;
 

@@ -251,6 +251,18 @@ void HitFeedback::Trail(Vector2 at, Vector2 velocity, Color colour, float size, 
     particles->Emit(p);
 }
 
+void HitFeedback::FamilyBurst(Vector2 at, Color colour, float size, int family) {
+    if (!particles) return;
+    const int n = static_cast<int>(8 + 6 * std::clamp(size, 0.5f, 2.5f));
+    for (int i = 0; i < n; ++i) {
+        seed_ ^= seed_ << 13, seed_ ^= seed_ >> 17, seed_ ^= seed_ << 5;
+        const float a = static_cast<float>(seed_ & 0xffff) / 65536.0f * 6.2831853f;
+        const float speed = (1.2f + static_cast<float>((seed_ >> 16) & 0xff) / 255.0f * 1.6f) * std::sqrt(size);
+        // Trail throws its particles back against the motion it is given.
+        Trail(at, Vector2{std::cos(a), std::sin(a)} * (-speed / 0.15f), colour, size * 1.3f, family);
+    }
+}
+
 void HitFeedback::Launch(Vector2 at, Color colour, float size, float direction) {
     if (!particles) return;
     ParticleSpec ring;

@@ -51,6 +51,8 @@ public:
     void Charge(engine::Vector2 at, engine::Color colour, float energy);
     /// Sparks trailing a technique at `at` moving with `velocity` (world units per second).
     void Trail(engine::Vector2 at, engine::Vector2 velocity, engine::Color colour, float size, int family);
+    /// A burst of a technique family's particles (embers, flakes, grit, ...) flung out from `at`.
+    void FamilyBurst(engine::Vector2 at, engine::Color colour, float size, int family);
     /// A burst where a technique starts.
     void Launch(engine::Vector2 at, engine::Color colour, float size, float direction);
 

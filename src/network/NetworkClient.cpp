@@ -1,5 +1,6 @@
 #include "network/NetworkClient.hpp"
 
+#include "arena/ArenaConfig.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/SoundManager.hpp"
 #include "core/StaticComponents.hpp"
@@ -13,6 +14,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/net/CallTable.hpp"
+#include "protocol/GameWire.hpp"
 #include "web/GlobalRankingInsert.hpp"
 #include "web/PendingScores.hpp"
 #include "web/SocialManager.hpp"
@@ -270,6 +272,13 @@ void NetworkClient::ConectadoComSucesso(int coinRate) {
 }
 
 void NetworkClient::Error(const std::string& error) {
+    if (error == wire::kErrCustomFighter) {
+        // Our respawn was refused: say so, and let the player try again from the respawn button.
+        engine::Debug::LogError("the game server refused the customised fighter (\"#09\")");
+        ArenaComponents* arena = ArenaComponents::instance;
+        if (arena && arena->arenaConfig) arena->arenaConfig->OnRespawRefused();
+        return;
+    }
     if (onConnectRoomFail) {
         TextCallback cb = onConnectRoomFail;
         cb(error);

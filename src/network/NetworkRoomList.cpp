@@ -161,8 +161,8 @@ void NetworkRoomList::OnJoinRefused(const std::string& code) {
 
 void NetworkRoomList::ShowError(const std::string& message, std::function<void()> followUp) {
     if (!notice) return;
-    notice->ConfigureTittle("Error");
-    notice->Configure(message, [this, followUp] { notice->Close(followUp); }, {});
+    notice->ConfigureTittle(Translated(translate, "Error"));
+    notice->Configure(Translated(translate, message), [this, followUp] { notice->Close(followUp); }, {});
     notice->Open({});
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FeedbackText.hpp"
 #include "network/RoomProps.hpp"
 #include "platform/core/Component.hpp"
 #include "ui/UiSeams.hpp"
@@ -29,6 +30,8 @@ public:
     INotice* notice = nullptr;
     NetworkServerChoice* serverChoice = nullptr;
     NetworkClient* client = nullptr;
+    /// The scene's translator of the error messages (none: English).
+    TranslateText translate;
 
     /// The received rooms, in server order.
     std::vector<RoomProps> networkData;

@@ -24,6 +24,7 @@
 #include "scenes/SceneBuilders.hpp"
 #include "scenes/SceneKit.hpp"
 #include "scenes/SceneList.hpp"
+#include "scenes/StoreParts.hpp"
 #include "ui/ChoiceMotor.hpp"
 #include "ui/ChoiceSlot.hpp"
 #include "ui/ToolkitBuilders.hpp"
@@ -111,7 +112,7 @@ void BuildCustomizeScene(engine::Engine& e, const SceneContext& context) {
         return label ? TextForIdioma(label->traducoes, language->GetLanguage()) : ref;
     };
 
-    PlaceLabel(s, "Title", translate("customiseTitle"), {0.5f, 1.0f}, {700.0f, 50.0f}, {0.0f, -40.0f}, theme.titleSize,
+    PlaceLabel(s, "Title", translate("customiseTitle"), {0.0f, 1.0f}, {520.0f, 50.0f}, {300.0f, -40.0f}, theme.titleSize,
                theme.title, TextAnchor::MiddleCenter, true);
 
     // The preview figure on the left.
@@ -162,16 +163,8 @@ void BuildCustomizeScene(engine::Engine& e, const SceneContext& context) {
                 [ep = &e] { ep->LoadScene(scenelist::kGame); });
 
     // The balances the prices are paid from.
-    engine::Text* balance = PlaceLabel(s, "Balance", "", {1.0f, 1.0f}, {520.0f, 40.0f}, {-290.0f, -40.0f},
-                                       theme.fontSize, theme.text, TextAnchor::MiddleRight);
     auto* hooks = root->AddComponent<FrameHook>();
-    hooks->Add([balance = engine::Handle<engine::Text>(balance)] {
-        engine::Text* t = balance.get();
-        const StaticComponents* r = StaticComponents::instance;
-        if (!t || !r || !r->coinManager) return;
-        t->text = "<color=#ffd34d>" + std::to_string(r->coinManager->Get(CoinType::Yellow)) +
-                  "</color>   <color=#6fb6ff>" + std::to_string(r->coinManager->Get(CoinType::Blue)) + "</color>";
-    });
+    PlaceBalanceRow(s, -20.0f, 14.0f, hooks, theme);
 
     motor->_choice = choice;
     motor->_choiceColor = colours;

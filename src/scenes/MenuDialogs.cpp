@@ -183,9 +183,11 @@ NetworkServerChoice* BuildServerChoice(GameObject& root, const MenuCanvases& c, 
     return choice;
 }
 
-NetworkRoomList* BuildRoomList(GameObject& root, const MenuCanvases& c, NetworkServerChoice* servers) {
+NetworkRoomList* BuildRoomList(GameObject& root, const MenuCanvases& c, NetworkServerChoice* servers,
+                               IdiomaConfig* language) {
     const ToolkitTheme& theme = c.theme;
     auto* list = root.AddComponent<NetworkRoomList>();
+    list->translate = SceneTranslator(language);
     SceneWindow w = BuildSceneWindow(c.menus, "Room List", "Rooms", {880.0f, 600.0f}, theme);
     engine::Transform* panel = &w.panel->transform();
 
@@ -258,7 +260,12 @@ CreateRoomChoice* BuildRoomCreation(GameObject& root, const MenuCanvases& c, con
     auto count = std::make_shared<engine::Handle<CSSNumerical>>();
     auto* formView = root.AddComponent<HookedWindow>();
     formView->inner = form;
-    formView->beforeOpen = [create, form, count, standardType, customType] {
+    // The option's label in the player's language.
+    auto customLabel = [language = root.GetComponent<IdiomaConfig>()]() -> std::string {
+        const Traducao* label = language ? language->FindLabel("customFighters") : nullptr;
+        return label ? TextForIdioma(label->traducoes, language->GetLanguage()) : std::string("Custom fighters");
+    };
+    formView->beforeOpen = [create, form, count, standardType, customType, customLabel] {
         if (create->screen == CreateRoomChoice::Screen::RoomInfo) {
             if (form->Configure(kRoomInfoForm, [create] { create->CloseRoomInfo(); }, [create] { create->ApplyRoomInfo(); })) {
                 if (CSSInput* name = form->CreateInput([create](const std::string& t) { create->SetRoomName(t); },
@@ -282,7 +289,7 @@ CreateRoomChoice* BuildRoomCreation(GameObject& root, const MenuCanvases& c, con
                         [create, standardType, customType](bool on) {
                             create->roomData.gameTypeProperty = on ? customType : standardType;
                         },
-                        "Custom fighters", create->roomData.gameTypeProperty == customType);
+                        customLabel(), create->roomData.gameTypeProperty == customType);
                 *count = form->CreateNumerical(
                     [create](bool up, Ref<int>& value) {
                         if (up)

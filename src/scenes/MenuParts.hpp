@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FeedbackText.hpp"
 #include "ui/ToolkitTheme.hpp"
 
 namespace engine {
@@ -49,8 +50,13 @@ AnimatedWindow* BuildSettingsWindow(engine::GameObject& root, const MenuCanvases
                                     const std::vector<std::string>& languages);
 /// The server choice: a list of the server entries with a feedback line.
 NetworkServerChoice* BuildServerChoice(engine::GameObject& root, const MenuCanvases& c, const SceneContext& context);
-/// The room list window: category tabs, a page of room slots, arrows and the page number.
-NetworkRoomList* BuildRoomList(engine::GameObject& root, const MenuCanvases& c, NetworkServerChoice* servers);
+/// The room list window: category tabs, a page of room slots, arrows and the page number; its
+/// messages in the scene's language.
+NetworkRoomList* BuildRoomList(engine::GameObject& root, const MenuCanvases& c, NetworkServerChoice* servers,
+                               IdiomaConfig* language);
+/// The translator over the scene's messages: the message whose English text matches, in the
+/// language the scene uses now.
+TranslateText SceneTranslator(IdiomaConfig* language);
 /// The room creation: the settings form for "Room Info" and "Room Options", the choice menu for
 /// "Room Config" and "Map".
 CreateRoomChoice* BuildRoomCreation(engine::GameObject& root, const MenuCanvases& c, const SceneContext& context,

@@ -62,6 +62,14 @@ ChoiceSlot* BuildMissionSlot(engine::Transform* parent, int index, const Toolkit
     return slot;
 }
 
+TextTarget LabelOf(engine::Text* label) {
+    return [handle = engine::Handle<engine::Text>(label)](const std::string& text) {
+        if (engine::Text* t = handle.get()) t->text = text;
+    };
+}
+
+}  // namespace
+
 /// The translator over the scene's messages: the message whose English text matches, in the
 /// language the scene uses now.
 TranslateText SceneTranslator(IdiomaConfig* language) {
@@ -79,13 +87,6 @@ TranslateText SceneTranslator(IdiomaConfig* language) {
     };
 }
 
-TextTarget LabelOf(engine::Text* label) {
-    return [handle = engine::Handle<engine::Text>(label)](const std::string& text) {
-        if (engine::Text* t = handle.get()) t->text = text;
-    };
-}
-
-}  // namespace
 
 GlobalMissionMenu* BuildMissionMenu(GameObject& root, const MenuCanvases& c, IdiomaConfig* language) {
     const ToolkitTheme& theme = c.theme;

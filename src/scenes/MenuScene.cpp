@@ -107,7 +107,7 @@ void BuildMenuScene(engine::Engine& e, const SceneContext& context) {
     AttachChatServer(*root);
 
     NetworkServerChoice* servers = BuildServerChoice(*root, c, context);
-    NetworkRoomList* rooms = BuildRoomList(*root, c, servers);
+    NetworkRoomList* rooms = BuildRoomList(*root, c, servers, language);
     CreateRoomChoice* create = BuildRoomCreation(*root, c, context, servers);
     Chat* chat = BuildLobbyChat(*root, c);
     RankingWindows rankings = BuildRankingWindows(*root, c, context);

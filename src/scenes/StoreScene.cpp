@@ -277,7 +277,7 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
     const Vector2 half{200.0f, 48.0f};
     ThemedButton formButton = PlaceButton(p, "Form", T("form"), {0.5f, 1.0f}, half, {-105.0f, -372.0f}, theme.neutral,
                                           theme, [store] { store->transformationStore.PreviewTransformation(); });
-    PlaceButton(p, "Skin", T("skin"), {0.5f, 1.0f}, half, {105.0f, -372.0f}, theme.neutral, theme,
+    ThemedButton skinButton = PlaceButton(p, "Skin", T("skin"), {0.5f, 1.0f}, half, {105.0f, -372.0f}, theme.neutral, theme,
                 [store] { store->skinStore.Preview(); });
     ThemedButton otherButton = PlaceButton(p, "Alternative", T("other"), {0.5f, 1.0f}, half, {-105.0f, -428.0f},
                                            theme.neutral, theme, [store] { store->ChangeVariation(); });
@@ -287,7 +287,7 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
         PlaceButton(p, "Options", T("options"), {0.5f, 1.0f}, half, {-105.0f, -484.0f}, theme.neutral, theme, {});
     ThemedButton missionButton =
         PlaceButton(p, "Missions", T("mission"), {0.5f, 1.0f}, half, {105.0f, -484.0f}, theme.neutral, theme, {});
-    for (ThemedButton* b : {&formButton, &otherButton, &upgradeButton, &optionsButton, &missionButton})
+    for (ThemedButton* b : {&formButton, &skinButton, &otherButton, &upgradeButton, &optionsButton, &missionButton})
         b->label->fontSize = 20.0f;
     ThemedButton buy = PlaceButton(p, "Purchase", "", {0.5f, 0.0f}, {300.0f, 58.0f}, {0.0f, 48.0f}, theme.confirm,
                                    theme, [store] { store->Purchase(); });
@@ -434,17 +434,16 @@ void BuildStoreScene(engine::Engine& e, const SceneContext& context) {
                   buyLabel = text(buy.label), buyIcon = engine::Handle<engine::Image>(buyIconImage),
                   soldOut = text(soldOut), attributeNames, attributeValues, defeats = text(defeats),
                   defeated = text(defeated), lastId = std::string()]() mutable {
-        if (shown->listDirty) {
-            shown->listDirty = false;
-            characterList->Refresh();
-            const Character* ch = store->SelectedCharacter();
-            if (ch && ch->id != lastId) {
-                lastId = ch->id;
-                scores->LoadScore(ch->id);
-            }
-            FillStats(*stats, *store);
-            if (chart->stats() != stats) chart->SetStats(stats);
+        // Every change of the store marks it; the views are refreshed only then.
+        if (!shown->listDirty) return;
+        shown->listDirty = false;
+        characterList->Refresh();
+        if (const Character* browsed = store->SelectedCharacter(); browsed && browsed->id != lastId) {
+            lastId = browsed->id;
+            scores->LoadScore(browsed->id);
         }
+        FillStats(*stats, *store);
+        if (chart->stats() != stats) chart->SetStats(stats);
         const Character* ch = store->SelectedCharacter();
         const CharacterSkin* skin = store->ShownSkin();
         if (engine::Text* t = name.get()) {

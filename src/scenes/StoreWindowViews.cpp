@@ -218,7 +218,7 @@ AdvertisingMenu* BuildCoinMenu(GameObject& root, const StoreCanvases& c) {
     if (c.data->store) menu->data = c.data->store->coinMenu;
     engine::Transform* p = &w.panel->transform();
     for (size_t i = 0; i < menu->data.size(); ++i) {
-        const CoinChoiceEntry& entry = menu->data[i];
+        const CoinChoiceObject& entry = menu->data[i];
         const int col = static_cast<int>(i % 2), row = static_cast<int>(i / 2);
         ThemedButton b = PlaceButton(p, "Coins " + std::to_string(i), entry.descriptionText.In(T.idioma), {0.5f, 1.0f},
                                      {250.0f, 76.0f},
@@ -238,7 +238,7 @@ AdvertisingMenu* BuildCoinMenu(GameObject& root, const StoreCanvases& c) {
     NoticeMotor* notice = c.notice;
     menu->openMenu = [window] { window->Open({}); };
     auto confirmOpen = std::make_shared<bool>(false);
-    menu->openConfirmation = [window, notice, menu, T, confirmOpen](const CoinChoiceEntry& entry) {
+    menu->openConfirmation = [window, notice, menu, T, confirmOpen](const CoinChoiceObject& entry) {
         window->Close([notice, menu, window, T, entry, confirmOpen] {
             notice->ConfigureTittle(T("rewardVideo"));
             notice->Configure(T("watchCoins") + "\n+" + entry.descriptionText.In(T.idioma),
@@ -254,7 +254,7 @@ AdvertisingMenu* BuildCoinMenu(GameObject& root, const StoreCanvases& c) {
             notice->Open({});
         });
     };
-    menu->openPrize = [notice, window, T, confirmOpen](const CoinChoiceEntry& entry) {
+    menu->openPrize = [notice, window, T, confirmOpen](const CoinChoiceObject& entry) {
         *confirmOpen = false;
         notice->Close([notice, window, T, entry] {
             notice->ConfigureTittle(T("prize"));

@@ -46,8 +46,10 @@ void TechniqueImpact(const TechniqueProperty& property, const TechniqueComponent
     const float power = components.configuration ? components.configuration->SpecialPower() : 0.0f;
     const float direction = components.movement ? components.movement->moveDirection.x : 1.0f;
     const engine::SpriteRenderer* look = components.art ? components.art->BaseRenderer() : nullptr;
-    feel->Impact(property.Type() == TechniqueType::Blast ? HitKind::Beam : HitKind::Ball, at, TechniqueColour(look),
-                 TechniqueSize(property, power), direction);
+    const engine::Color colour = TechniqueColour(look);
+    const float size = TechniqueSize(property, power);
+    feel->Impact(property.Type() == TechniqueType::Blast ? HitKind::Beam : HitKind::Ball, at, colour, size, direction);
+    feel->FamilyBurst(at, colour, size, TechniqueFamilyOf(property.id));
 }
 
 void TechniqueFeel::LateUpdate() {

@@ -11,7 +11,7 @@ namespace {
 TEST(BotOptions, ReadsAFullCommandLine) {
     const BotCommandLine cl = ParseBotCommandLine({"--server", "127.0.0.1:4000", "--count", "25", "--rooms", "3",
                                                    "--seconds", "12.5", "--warmup", "2", "--light", "--report",
-                                                   "--threads", "2", "--seed", "9"});
+                                                   "--threads", "2", "--seed", "9", "--map", "2"});
     ASSERT_EQ(cl.error, "");
     const BotOptions& o = cl.options;
     EXPECT_EQ(o.host, "127.0.0.1");
@@ -24,6 +24,7 @@ TEST(BotOptions, ReadsAFullCommandLine) {
     EXPECT_TRUE(o.report);
     EXPECT_EQ(o.ThreadCount(), 2);
     EXPECT_EQ(o.seed, 9u);
+    EXPECT_EQ(o.map, 2);
 }
 
 TEST(BotOptions, DefaultsToBoundedLoopbackRunsInRoomsOfTen) {
@@ -43,6 +44,7 @@ TEST(BotOptions, RefusesUnusableArguments) {
         {"--count", "ten"},                {"--count"},                     {"--seconds", "0"},
         {"--seconds", "abc"},              {"--seconds", "100000"},         {"--count", "2", "--rooms", "3"},
         {"--seconds", "5", "--warmup", "5"}, {"--threads", "0"},            {"--character", "../x"},
+        {"--map", "-1"},                   {"--map", "256"},
         {"--password-file", "/nonexistent/file"}, {"--frobnicate"},
     };
     for (const auto& args : bad) {

@@ -156,6 +156,10 @@ TEST(StoreScreens, EdgeCasesOfTheStores) {
          "click Free coins\nclick 150 Gold\nclick Confirm\nexpect Video ends in\nclick CloseAd\n"
          "expect-not Video ends in\nexpect Watch video to earn free coins?\nstatus\n",
          [](const UiScriptResult& r) { EXPECT_EQ(r.LastStatus()["balances"]["Gold"], 0) << r.out; }},
+        {"an item paid with one video is bought when the video ends",
+         "click Items\nclick Slot 2\nexpect Spirit Ember\nexpect You have: 0\nclick BuyItem\nexpect Video ends in\n"
+         "expect-not Video ends in\nexpect You have: 1\nstatus\n",
+         [](const UiScriptResult& r) { EXPECT_EQ(r.LastStatus()["balances"]["Gold"], 0) << "nothing paid in coins"; }},
         {"the form preview of an owned character shows the next form's price and goes back",
          "click Next form\nexpect Form 2/3\nexpect Buy  450\nclick Owned form\nexpect Form 1/3\nexpect-not Buy\n",
          {}},

@@ -362,7 +362,7 @@ struct HttpServer::Impl {
         if (errorHandler) {
             try {
                 errorHandler(request, reply);
-            } catch (const std::exception&) {
+            } catch (...) {
             }
             reply.status = status;
         }
@@ -474,10 +474,13 @@ struct HttpServer::Impl {
             HttpServerReply reply;
             try {
                 handler(request, reply);
-            } catch (const std::exception&) {
+            } catch (...) {
                 reply = HttpServerReply{};
                 reply.status = 500;
-                if (errorHandler) errorHandler(request, reply);
+                try {
+                    if (errorHandler) errorHandler(request, reply);
+                } catch (...) {
+                }
                 reply.status = 500;
             }
             Log(request, reply, c.requestStart);

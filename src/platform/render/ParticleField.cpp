@@ -92,6 +92,7 @@ void ParticleField::Draw(WorldDrawContext& ctx) {
         indices_[b].clear();
     }
     const RectF& view = ctx.visibleWorld;
+    const bool outlines = ctx.backend.prefersOutlines();
     for (const Particle& p : pool_) {
         if (!p.live) continue;
         const ParticleSpec& s = p.spec;
@@ -139,17 +140,39 @@ void ParticleField::Draw(WorldDrawContext& ctx) {
             case ParticleShape::Puff:
             case ParticleShape::Ring: {
                 const bool ring = s.shape == ParticleShape::Ring;
+                if (outlines) {
+                    const int round = px < 4.0f ? 6 : px < 14.0f ? 8 : kRound;
+                    const float step = 6.2831853f / static_cast<float>(round);
+                    const float inner = px * 0.82f;
+                    for (int k = 0; k < round; ++k) {
+                        const Vector2 u{std::cos(static_cast<float>(k) * step), std::sin(static_cast<float>(k) * step)};
+                        outline_[static_cast<size_t>(k)] = centre + u * px;
+                        if (ring) outline_[static_cast<size_t>(2 * round - 1 - k)] = centre + u * inner;
+                    }
+                    if (ring) {
+                        const int ends[2] = {round, 2 * round};
+                        ctx.backend.FillPolygonContours(std::span<const Vector2>(outline_.data(), static_cast<size_t>(2 * round)), ends, c32, s.blend);
+                    } else {
+                        const float r = std::max(px, 0.5f);
+                        const Affine2 toUnit{1.0f / r, 0.0f, 0.0f, 1.0f / r, -centre.x / r, -centre.y / r};
+                        ctx.backend.FillRadialGradient(std::span<const Vector2>(outline_.data(), static_cast<size_t>(round)), toUnit, c32, ToColor32({c.r, c.g, c.b, 0.0f}), s.blend);
+                    }
+                    break;
+                }
+                // Corners by size on screen: a few pixels across need no round outline.
+                const int round = px < 4.0f ? 6 : px < 14.0f ? 8 : kRound;
                 const Color32 rim = ring ? c32 : ToColor32({c.r, c.g, c.b, 0.0f});
                 if (!ring) v.push_back({centre, c32});
                 const float inner = ring ? px * 0.82f : 0.0f;
-                for (int k = 0; k < kRound; ++k) {
-                    const float a = static_cast<float>(k) * (6.2831853f / kRound);
+                const float step = 6.2831853f / static_cast<float>(round);
+                for (int k = 0; k < round; ++k) {
+                    const float a = static_cast<float>(k) * step;
                     const Vector2 u{std::cos(a), std::sin(a)};
                     v.push_back({centre + u * px, ring ? c32 : rim});
                     if (ring) v.push_back({centre + u * inner, c32});
                 }
-                for (int k = 0; k < kRound; ++k) {
-                    const int k1 = (k + 1) % kRound;
+                for (int k = 0; k < round; ++k) {
+                    const int k1 = (k + 1) % round;
                     if (ring) {
                         const int o0 = first + 2 * k, i0 = o0 + 1, o1 = first + 2 * k1, i1 = o1 + 1;
                         idx.insert(idx.end(), {o0, o1, i1, o0, i1, i0});

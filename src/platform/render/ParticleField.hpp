@@ -1,6 +1,7 @@
 #pragma once
 // Short-lived particles (sparks, dust, embers, snow) from one fixed pool: emitting never allocates,
 // and when the pool is full the oldest particle gives its place to the new one.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -72,6 +73,7 @@ private:
     uint32_t seed_ = 0x9e3779b9u;
     std::vector<Vertex> vertices_[2];  // per blend: alpha, add (kept between frames)
     std::vector<int> indices_[2];
+    std::array<Vector2, 32> outline_{};
 };
 
 }  // namespace engine

@@ -37,5 +37,29 @@ TEST(NetClock, ForgetsOldSamplesSoTheClockCanMove) {
     EXPECT_DOUBLE_EQ(clock.ServerTimeMs(0), 2000.0);
 }
 
+TEST(NetClock, JitterIsSlewedInWithoutJumpsOrGoingBack) {
+    NetClock clock;
+    clock.AddSample(0, 4000, 10);  // offset 3995, 10 ms round trip
+    // A slightly quicker exchange moves the best offset by 8 ms: taken gradually.
+    clock.AddSample(1000, 5007, 1008);  // offset 4003, 8 ms
+    double last = clock.ServerTimeMs(1008);
+    EXPECT_NEAR(last, 1008 + 3995.0, 1e-9) << "no jump at the new sample";
+    for (std::int64_t t = 1009; t < 1400; ++t) {
+        const double now = clock.ServerTimeMs(t);
+        EXPECT_GE(now - last, 1.0 - NetClock::kSlewRate - 1e-9) << "at " << t;
+        EXPECT_LE(now - last, 1.0 + NetClock::kSlewRate + 1e-9) << "at " << t;
+        last = now;
+    }
+    EXPECT_NEAR(clock.ServerTimeMs(1400), 1400 + 4003.0, 1e-9) << "the correction is complete";
+    // And backwards: a correction of -15 ms never makes the clock run back.
+    clock.AddSample(2000, 5990, 2004);  // offset 3988, 4 ms
+    last = clock.ServerTimeMs(2004);
+    for (std::int64_t t = 2005; t < 2400; ++t) {
+        EXPECT_GT(clock.ServerTimeMs(t), last);
+        last = clock.ServerTimeMs(t);
+    }
+    EXPECT_NEAR(clock.ServerTimeMs(2400), 2400 + 3988.0, 1e-9);
+}
+
 }  // namespace
 }  // namespace engine::net

@@ -365,10 +365,12 @@ TEST_F(StarterArt, AnimationSetsFallBackByFamily) {
     EXPECT_EQ(lib_->FindController("anim:grum/base"), lib_->FindController("fighter:grum"));
     EXPECT_EQ(lib_->FindController("anim:grum-molten/base"), lib_->FindController("fighter:grum"));
     // Every set answers the triggers the fighter fires.
-    for (const std::string& name : lib_->ControllerNames())
-        if (name.rfind("fighter:", 0) == 0)
-            for (const auto& [trigger, state] : lib_->FindController("fighter")->triggers)
-                EXPECT_TRUE(lib_->FindController(name)->triggers.count(trigger)) << name << " " << trigger;
+    for (const std::string& name : lib_->ControllerNames()) {
+        if (name.rfind("fighter:", 0) != 0) continue;
+        for (const auto& [trigger, state] : lib_->FindController("fighter")->triggers) {
+            EXPECT_TRUE(lib_->FindController(name)->triggers.count(trigger)) << name << " " << trigger;
+        }
+    }
 }
 
 TEST(ArtLibraryAliases, MustLeadToASprite) {
@@ -451,8 +453,11 @@ TEST(ArtLibraryBuilds, PiecesBuildsAndFamiliesShapeTheFigure) {
     EXPECT_EQ(PartNames(*ogre), (std::set<std::string>{"legFront", "torso", "helmet"}));
     EXPECT_NEAR(ogre->bounds.y, plain->bounds.y, 0.02f);
     EXPECT_GT(ogre->bounds.h, plain->bounds.h * 1.4f);
-    for (size_t i = 0; i < ogre->parts.size(); ++i)
-        if (ogre->parts[i].name == "legFront") EXPECT_FLOAT_EQ(ogre->parts[i].scale.y, 1.5f);
+    for (size_t i = 0; i < ogre->parts.size(); ++i) {
+        if (ogre->parts[i].name == "legFront") {
+            EXPECT_FLOAT_EQ(ogre->parts[i].scale.y, 1.5f);
+        }
+    }
     for (size_t i = 0; i < ogre->parts.size(); ++i)
         if (ogre->parts[i].name == "torso") {
             EXPECT_EQ(ogre->fill[i], Color::FromBytes(255, 0, 0));
