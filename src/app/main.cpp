@@ -70,6 +70,8 @@ int RunPractice(arena::GameClient& client, const arena::ClientOptions& options, 
     window.what = "the practice window";
     window.screenshot = options.screenshot;
     window.frames = options.frames;
+    window.width = options.width;
+    window.height = options.height;
     // The window first: the arena's drawing parts find the render world when they are built.
     if (windowed && !arena::OpenGameWindow(e, window)) return 2;
     arena::KeyBindings::Reset();

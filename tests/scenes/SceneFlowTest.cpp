@@ -296,6 +296,21 @@ TEST_F(SceneFlowTest, TwoPlayersInACustomRoomSeeEachOtherDressedAlike) {
     ASSERT_TRUE(kai->Press([](GameClient& c) -> engine::Selectable* { return CreationForm(c)->_ui.apply_Button; }));
     ASSERT_TRUE(kai->WaitForScene("Multiplayer")) << kai->Scene();
     EXPECT_TRUE(kai->Run([](GameClient&) { return ArenaComponents::instance->arenaConfig->isCustomMode; }));
+    // A choice the catalogue does not have (as a tampered client would send) is refused by the
+    // server; the respawn button comes back and nothing spawns.
+    ASSERT_TRUE(kai->Run([](GameClient&) {
+        StaticComponents::instance->CustomizationManager->data[0].itemId = 99;
+        return true;
+    }));
+    ASSERT_TRUE(kai->Press("Match/Respawn"));
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) {
+        return engine::LogSink::Current().Contains("refused the customised fighter") &&
+               ArenaComponents::instance->arenaConfig->PlayButton.Get() && Fighters(c).empty();
+    }));
+    ASSERT_TRUE(kai->Run([](GameClient&) {
+        StaticComponents::instance->CustomizationManager->Init();  // the stored choice again
+        return true;
+    }));
     RespawThroughTheArena(*kai);
     JoinTheFirstOpenRoom(*zed);
     RespawThroughTheArena(*zed);
