@@ -1,5 +1,5 @@
 // The art sheet: pictures of the art library side by side, posed, for reviewing looks.
-//   arena-art-sheet [--pose TRIGGER] [--time S] [--columns N] [--screenshot FILE] [--size WxH] NAME...
+//   arena-art-sheet [--catalogue] [--pose TRIGGER] [--time S] [--columns N] [--screenshot FILE] [--size WxH] NAME...
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: arena-art-sheet [--pose TRIGGER] [--time S] [--columns N] [--screenshot FILE [--frames N]]\n"
+    "usage: arena-art-sheet [--catalogue] [--pose TRIGGER] [--time S] [--columns N] [--screenshot FILE [--frames N]]\n"
     "                       [--size WxH] [--offscreen] NAME...\n"
     "Draws each named picture of data/art (\"sprite:kairo/base-spiky-black-hair\", \"tech:orb\", ...)\n"
     "in a grid, every one posed by the animator trigger TRIGGER (default I) and advanced S seconds.\n"
