@@ -139,6 +139,7 @@ EmbeddedSettings EmbeddedSettingsFor(const GameData& data, const std::filesystem
     s.folder = userDir / "embedded";
     s.version = data.settings.version;
     s.gameServer = gameServer;
+    s.dataDir = data.dataDir;
     if (data.rewards) {
         s.dailyPacks = data.rewards->DailyIds();
         for (const LocalRedeemCode& c : data.rewards->localCodes)

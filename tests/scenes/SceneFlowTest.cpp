@@ -56,6 +56,8 @@
 #include "practice/PracticeArena.hpp"
 #include "remote/DefeatEnemyController.hpp"
 #include "scenes/EmbeddedServers.hpp"
+#include "web/GlobalRankingInsert.hpp"
+#include "web/PendingScores.hpp"
 #include "scenes/GamePlay.hpp"
 #include "scenes/HookedWindow.hpp"
 #include "ui/CSSInput.hpp"
@@ -408,6 +410,12 @@ TEST_F(SceneFlowTest, AKillShowsTheKillerItsBannerWithTheRewardAndTheVictimItsDe
     EXPECT_EQ(kai->TextAt("Match/KillBanner/Value"), "10");
     EXPECT_EQ(kai->Run([](GameClient&) { return CoinManager::Registered()->Get(CoinType::Yellow); }), goldBefore + 10);
     EXPECT_EQ(kai->Run([](GameClient&) { return ArenaComponents::instance->defeatEnemyController->GetTotalDefeatCount(); }), 1);
+    // The embedded game server signed the kill for Kai's ranking score.
+    EXPECT_TRUE(kai->WaitFor([](GameClient&) {
+        const GlobalRankingInsert* insert = ArenaComponents::instance->rankingInsert;
+        return insert && !insert->Receipt().empty() &&
+               PendingScores::ReceiptUser(insert->Receipt()) == StaticComponents::instance->socialManager->UserId();
+    }));
     // ... and then the banner fades away.
     EXPECT_TRUE(kai->WaitFor([](GameClient& c) { return FindAt<engine::CanvasGroup>(c.engine(), "Match/KillBanner")->alpha == 0.0f; }));
 
