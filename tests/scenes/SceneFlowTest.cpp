@@ -27,6 +27,8 @@
 #include "arena/PlayerItem.hpp"
 #include "core/GameData.hpp"
 #include "practice/PracticePause.hpp"
+#include "platform/prefs/Prefs.hpp"
+#include "scenes/GameSettings.hpp"
 #include "core/IdiomaConfig.hpp"
 #include "core/LocalisationLoader.hpp"
 #include "core/SceneRegistries.hpp"
@@ -337,6 +339,8 @@ TEST_F(SceneFlowTest, ADefeatedPlayerRespawnsFromTheDefeatScreenAndALostServerLe
     TempFolder folder;
     auto kai = Client("kai", folder);
     RegisterThroughTheScenes(*kai, "Kai");
+    // This player plays with the on-screen controls (a desktop without a touch screen hides them).
+    ASSERT_TRUE(kai->Run([](GameClient&) { return engine::Prefs::SetInt(settings::kTouchControlsKey, 1); }));
     CreateRoomThroughTheMenu(*kai, "Open arena", "");
     RespawThroughTheArena(*kai);
     const engine::Handle<PlayerInstance> firstFighter =
