@@ -144,9 +144,23 @@ void ShowRoomConfigEntries(ChoiceMenu* menu, CreateRoomChoice* create) {
 
 }  // namespace
 
+/// A server choice entry's label: its name, the directory's region and players, the round trip.
+std::string ServerLabel(engine::Engine& e, const ServerEntry& entry) {
+    std::string label = entry.config.Description();
+    if (!entry.region.empty()) label += " · " + entry.region;
+    if (entry.players >= 0) {
+        std::string players = engine::Localise(e, "{n} players");
+        if (auto at = players.find("{n}"); at != std::string::npos) players.replace(at, 3, std::to_string(entry.players));
+        label += " · " + players;
+    }
+    if (entry.pinged) label += " · " + (entry.pingMs >= 0 ? std::to_string(entry.pingMs) + " ms" : engine::Localise(e, "no answer"));
+    return label;
+}
+
 NetworkServerChoice* BuildServerChoice(GameObject& root, const MenuCanvases& c, const SceneContext& context) {
     auto* choice = root.AddComponent<NetworkServerChoice>();
     choice->hostConfig = context.settings.servers;
+    choice->directoryAddress = context.settings.directory;
     choice->notice = c.notice;
 
     ChoiceMenuOptions options;
@@ -162,6 +176,13 @@ NetworkServerChoice* BuildServerChoice(GameObject& root, const MenuCanvases& c, 
         entries.push_back(std::make_shared<SlotReference>(engine::EscapeRichText(host.Description()), host.Icon()));
     menu->Configure(std::move(entries), [choice](int index) { choice->ChooseServer(index); });
     menu->ConfigureCloseButton([choice] { choice->Close(); });
+    choice->entriesChanged = [choice, menu] {
+        std::vector<std::shared_ptr<const ISlot>> shown;
+        for (const ServerEntry& entry : choice->entries)
+            shown.push_back(std::make_shared<SlotReference>(engine::EscapeRichText(ServerLabel(menu->engine(), entry)),
+                                                            entry.config.Icon()));
+        menu->Configure(std::move(shown), [choice](int index) { choice->ChooseServer(index); });
+    };
 
     // The feedback line takes the place of the page number (the list fits on one page).
     engine::Text* feedback = nullptr;
