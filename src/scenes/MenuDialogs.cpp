@@ -215,13 +215,20 @@ NetworkRoomList* BuildRoomList(GameObject& root, const MenuCanvases& c, NetworkS
     const char* tabs[] = {"Open", "Private", "Bet"};
     const char* categories[] = {"Open", "Private", "Aposta"};
     std::vector<engine::Button*> tabButtons;
+    std::vector<std::pair<std::string, engine::Handle<engine::Image>>> tabLooks;
     for (int i = 0; i < 3; ++i) {
         std::string category = categories[i];
         ThemedButton tab = PlaceButton(panel, std::string("Tab ") + tabs[i], tabs[i], {0.5f, 1.0f}, {200.0f, 46.0f},
                                        {(i - 1) * 220.0f, -100.0f}, theme.neutral, theme,
                                        [list, category] { list->RequestData(category); });
         tabButtons.push_back(tab.button);
+        tabLooks.push_back({category, engine::Handle<engine::Image>(tab.background)});
     }
+    // The tab of the list shown stands out.
+    root.GetComponent<FrameHook>()->Add([list, tabLooks, selected = theme.confirm, other = theme.neutral] {
+        for (const auto& [category, look] : tabLooks)
+            if (engine::Image* image = look.get()) image->color = category == list->category ? selected : other;
+    });
     list->menuButton.Bind([tabs = std::vector<engine::Handle<engine::Button>>(tabButtons.begin(), tabButtons.end())](bool on) {
         for (const auto& t : tabs)
             if (engine::Button* b = t.get()) b->interactable = on;
