@@ -295,6 +295,10 @@ TEST(ServerChoiceOnline, ClientsSpreadOverTheDirectoryAndMoveOnWhenTheirServerDi
     EXPECT_GT(again, 0);
     EXPECT_NE(again, onPort[0]);
     // The other player, unless it was on the same server, never noticed.
+    for (int i = 0; i < 300 && onPort[1] == onPort[0] && players[1].world->client->IsConnected(); ++i) {
+        players[1].world->Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(players[1].world->client->IsConnected(), onPort[1] != onPort[0]);
 }
 
