@@ -5,6 +5,7 @@
 #include "Periods.hpp"
 #include "Validation.hpp"
 #include "platform/signin/ScoreReceipt.hpp"
+#include "platform/signin/ServerBeat.hpp"
 #include "platform/signin/SessionTicket.hpp"
 
 namespace arena::backend {
@@ -24,6 +25,10 @@ std::vector<std::string> SplitPacks(const std::string& text) {
     }
     return packs;
 }
+
+/// A directory row is forgotten an hour after its server's last beat: long after any beat of it
+/// could still pass the time-stamp window, so forgetting never reopens the door to a replay.
+constexpr std::int64_t kForgetServerAfter = 3600;
 
 }  // namespace
 
@@ -294,6 +299,32 @@ Reply Api::LeaveClan(const signin::Form& form) {
             return ErrorReply(kind, ErrorCode::kNoAccount, "no account");
     }
     return ErrorReply(kind, ErrorCode::kUnavailable, "unexpected store result");
+}
+
+Reply Api::ServerBeat(const signin::Form& form) {
+    constexpr ReplyKind kind = ReplyKind::kMessage;
+    const std::string* text = nullptr;
+    if (auto error = Require(form, "beat", kind, &text)) return *error;
+    const signin::BeatResult result = signin::VerifyBeat(*text, settings_.directoryKeys);
+    if (result.status == signin::BeatCheck::kBadSignature)
+        return ErrorReply(kind, ErrorCode::kAuthFailed, std::string(signin::Describe(result.status)));
+    if (result.status != signin::BeatCheck::kOk)
+        return ErrorReply(kind, ErrorCode::kInvalidRequest, std::string(signin::Describe(result.status)));
+    const signin::ServerBeat& beat = result.beat;
+    const std::int64_t now = clock_.Now();
+    if (beat.time < now - settings_.beatWindow || beat.time > now + settings_.beatWindow)
+        return ErrorReply(kind, ErrorCode::kAuthFailed, "beat time stamp outside the allowed window");
+    DirectoryEntry entry{result.signer, beat.name,  beat.region,  beat.host, beat.port,
+                         beat.players,  beat.rooms, beat.version, now};
+    if (!store_.RecordBeat(entry, signin::BeatOrder(beat), beat.leaving, now - kForgetServerAfter))
+        return ErrorReply(kind, ErrorCode::kAuthFailed, "beat older than or repeating the last one");
+    return MessageReply(kMessageSuccess, 0, 0, beat.leaving ? "server removed" : "beat recorded");
+}
+
+Reply Api::ServerList() {
+    Reply reply = TextReply(DirectoryJson(store_.ListServers(clock_.Now() - settings_.serverLifetime)));
+    reply.contentType = "application/json; charset=utf-8";
+    return reply;
 }
 
 }  // namespace arena::backend

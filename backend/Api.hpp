@@ -25,6 +25,12 @@ struct ApiSettings {
     std::int64_t maxScorePerUpload = 1000;    ///< largest "score" of one upload
     /// Public keys of the game servers whose score receipts are trusted (none: no upload counts).
     std::vector<engine::signin::PublicKey> receiptKeys;
+    /// Public keys of the game servers that may join the server directory (none: it stays empty).
+    std::vector<engine::signin::PublicKey> directoryKeys;
+    /// Seconds a beat's time stamp may be off the backend's clock.
+    std::int64_t beatWindow = 30;
+    /// Seconds a server stays listed after its latest beat arrived.
+    std::int64_t serverLifetime = 9;
 };
 
 /// Names under which published settings are stored.
@@ -74,6 +80,10 @@ public:
     Reply ScoreUpload(const engine::signin::Form& form);
     /// Leaving the clan.
     Reply LeaveClan(const engine::signin::Form& form);
+    /// A game server's signed heartbeat ("beat"): records it in the server directory.
+    Reply ServerBeat(const engine::signin::Form& form);
+    /// The live game servers as a JSON array.
+    Reply ServerList();
 
 private:
     /// An error reply when "gameId" is missing or not ours.

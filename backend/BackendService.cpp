@@ -34,6 +34,8 @@ BackendService::BackendService(BackendConfig config, RequestLog& log)
     log_.Line(LogTimestamp() + " score receipts trusted from " + std::to_string(config_.api.receiptKeys.size()) +
               " game server key(s)" +
               (config_.api.receiptKeys.empty() ? ": WARNING: no score upload can be accepted" : ""));
+    log_.Line(LogTimestamp() + " server directory open to " + std::to_string(config_.api.directoryKeys.size()) +
+              " game server key(s)" + (config_.api.directoryKeys.empty() ? ": no server can list itself" : ""));
     if (!config_.testClockFile.empty()) {
         log_.Line(LogTimestamp() + " WARNING: time is read from " + config_.testClockFile + " (test clock)");
     }

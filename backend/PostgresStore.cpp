@@ -72,6 +72,24 @@ CREATE TABLE score_receipts (
   credited INTEGER NOT NULL,
   updated_at INTEGER NOT NULL);
 )sql"},
+    {3, R"sql(
+-- The server directory: one row per game server process (its key and public address), from its
+-- latest beat. The processes of one machine may share a key.
+CREATE TABLE game_servers (
+  server_key TEXT NOT NULL,
+  name TEXT NOT NULL,
+  region TEXT NOT NULL,
+  host TEXT NOT NULL,
+  port INTEGER NOT NULL,
+  players INTEGER NOT NULL,
+  rooms INTEGER NOT NULL,
+  version TEXT NOT NULL,
+  beat_order BIGINT NOT NULL,
+  leaving INTEGER NOT NULL,
+  last_seen BIGINT NOT NULL,
+  PRIMARY KEY (server_key, host, port));
+CREATE INDEX game_servers_seen ON game_servers (last_seen);
+)sql"},
 };
 
 constexpr long kMigrationLock = 0x6172656e61;  // "arena"
@@ -132,6 +150,17 @@ constexpr Statement kStatements[] = {
      "  OR (o.updated_at = me.updated_at AND o.user_id < me.user_id))))) "
      "FROM ranking_scores me "
      "WHERE me.board = $1 AND me.period = $2 AND me.period_start = $3 AND me.user_id = $4"},
+    {"record_beat",
+     "INSERT INTO game_servers (server_key, name, region, host, port, players, rooms, version, beat_order, "
+     "leaving, last_seen) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
+     "ON CONFLICT (server_key, host, port) DO UPDATE SET name = EXCLUDED.name, region = EXCLUDED.region, "
+     "players = EXCLUDED.players, rooms = EXCLUDED.rooms, "
+     "version = EXCLUDED.version, beat_order = EXCLUDED.beat_order, leaving = EXCLUDED.leaving, "
+     "last_seen = EXCLUDED.last_seen WHERE EXCLUDED.beat_order > game_servers.beat_order RETURNING 1"},
+    {"forget_servers", "DELETE FROM game_servers WHERE last_seen < $1"},
+    {"list_servers",
+     "SELECT " ARENA_STORE_SERVER_COLUMNS "FROM game_servers WHERE last_seen >= $1 AND leaving = 0 "
+     "ORDER BY region, name, host, port"},
     {"create_clan",
      "INSERT INTO clans (name, color, created_at) VALUES ($1, $2, $3) "
      "ON CONFLICT DO NOTHING RETURNING id"},
@@ -602,6 +631,31 @@ LeaveClanResult PostgresStore::LeaveClan(const std::string& userId) {
         w.commit();
     });
     return result;
+}
+
+bool PostgresStore::RecordBeat(const DirectoryEntry& e, std::int64_t order, bool leaving,
+                               std::int64_t forgetBefore) {
+    for (const std::string* text : {&e.serverKey, &e.name, &e.region, &e.host, &e.version}) RequireText(*text);
+    bool recorded = false;
+    Run([&](PgSession& s) {
+        pqxx::work w(s.connection);
+        w.exec_prepared("forget_servers", forgetBefore);
+        recorded = !w.exec_prepared("record_beat", e.serverKey, e.name, e.region, e.host, e.port, e.players,
+                                    e.rooms, e.version, order, leaving ? 1 : 0, e.lastSeen)
+                        .empty();
+        w.commit();
+    });
+    return recorded;
+}
+
+std::vector<DirectoryEntry> PostgresStore::ListServers(std::int64_t seenSince) {
+    std::vector<DirectoryEntry> entries;
+    Run([&](PgSession& s) {
+        entries.clear();
+        pqxx::nontransaction w(s.connection);
+        for (const auto& row : w.exec_prepared("list_servers", seenSince)) entries.push_back(ReadDirectoryRow(PgRow{row}));
+    });
+    return entries;
 }
 
 std::optional<std::string> PostgresStore::GetSetting(const std::string& key) {

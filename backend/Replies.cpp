@@ -80,6 +80,7 @@ Reply ErrorReplyWithStatus(ReplyKind kind, int status, ErrorCode code, const std
         case ReplyKind::kText:
         case ReplyKind::kLogin:
         case ReplyKind::kRanking:
+        case ReplyKind::kList:
             break;
         case ReplyKind::kMessage:
             reply = MessageReply(kMessageError, 0, static_cast<int>(code), reason);
@@ -126,6 +127,23 @@ std::string RankingJson(const std::vector<RankingEntry>& entries) {
         row["UserId"] = entry.userId;
         row["Score"] = std::to_string(entry.score);
         row["Name"] = entry.name;
+        array.push_back(std::move(row));
+    }
+    return Dump(array);
+}
+
+std::string DirectoryJson(const std::vector<DirectoryEntry>& entries) {
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const auto& entry : entries) {
+        nlohmann::ordered_json row;
+        row["name"] = entry.name;
+        row["region"] = entry.region;
+        row["host"] = entry.host;
+        row["port"] = entry.port;
+        row["players"] = entry.players;
+        row["rooms"] = entry.rooms;
+        row["version"] = entry.version;
+        row["key"] = entry.serverKey;
         array.push_back(std::move(row));
     }
     return Dump(array);

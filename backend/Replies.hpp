@@ -31,6 +31,7 @@ enum class ReplyKind {
     kMessage,  ///< a PHPData JSON object {"id","code","sucess","msg"}
     kReward,   ///< a PHPRewardData JSON object {"type","result"}
     kRanking,  ///< a JSON array of PHPRankingData; errors have an empty body
+    kList,     ///< a JSON array of directory entries; errors have an empty body
 };
 
 /// One HTTP answer of an operation.
@@ -68,6 +69,10 @@ Reply RewardReply(const RedeemCode& code);
 
 /// The JSON text of a ranking table.
 std::string RankingJson(const std::vector<RankingEntry>& entries);
+
+/// The JSON text of the server directory: [{"name","region","host","port","players","rooms",
+/// "version","key"}], in the given order.
+std::string DirectoryJson(const std::vector<DirectoryEntry>& entries);
 
 /// The HTTP status for a code: 200 for outcomes the client shows (codes 1, 2, 5, 6, 7, 11), an error
 /// status for refused requests (400, 401, 404, 413, 429, 503).

@@ -28,6 +28,9 @@ const std::vector<Route>& Routes() {
          [](Api& api, const signin::Form& f) { return api.ScoreUpload(f); }},
         {"POST", "/Others/abandonarCla.php", ReplyKind::kMessage,
          [](Api& api, const signin::Form& f) { return api.LeaveClan(f); }},
+        {"POST", "/servers/beat", ReplyKind::kMessage,
+         [](Api& api, const signin::Form& f) { return api.ServerBeat(f); }},
+        {"GET", "/servers", ReplyKind::kList, [](Api& api, const signin::Form&) { return api.ServerList(); }},
         {"GET", "/health", ReplyKind::kText, [](Api&, const signin::Form&) { return TextReply("ok"); }},
     };
     return routes;

@@ -71,6 +71,24 @@ CREATE TABLE score_receipts (
   credited INTEGER NOT NULL,
   updated_at INTEGER NOT NULL);
 )sql"},
+    {3, R"sql(
+-- The server directory: one row per game server process (its key and public address), from its
+-- latest beat. The processes of one machine may share a key.
+CREATE TABLE game_servers (
+  server_key TEXT NOT NULL,
+  name TEXT NOT NULL,
+  region TEXT NOT NULL,
+  host TEXT NOT NULL,
+  port INTEGER NOT NULL,
+  players INTEGER NOT NULL,
+  rooms INTEGER NOT NULL,
+  version TEXT NOT NULL,
+  beat_order BIGINT NOT NULL,
+  leaving INTEGER NOT NULL,
+  last_seen BIGINT NOT NULL,
+  PRIMARY KEY (server_key, host, port));
+CREATE INDEX game_servers_seen ON game_servers (last_seen);
+)sql"},
 };
 
 constexpr auto kCheckpointInterval = std::chrono::milliseconds(500);
@@ -514,6 +532,37 @@ LeaveClanResult SqliteStore::LeaveClan(const std::string& userId) {
     }
     transaction.Commit();
     return result;
+}
+
+bool SqliteStore::RecordBeat(const DirectoryEntry& e, std::int64_t order, bool leaving,
+                             std::int64_t forgetBefore) {
+    WriteLease db(*this);
+    SqliteTransaction transaction(*db, true);
+    db->Prepare("DELETE FROM game_servers WHERE last_seen < ?1").Bind(forgetBefore).Run();
+    const int changed =
+        db->Prepare(
+              "INSERT INTO game_servers (server_key, name, region, host, port, players, rooms, version, "
+              "beat_order, leaving, last_seen) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "
+              "ON CONFLICT (server_key, host, port) DO UPDATE SET name = excluded.name, region = excluded.region, "
+              "players = excluded.players, rooms = excluded.rooms, "
+              "version = excluded.version, beat_order = excluded.beat_order, leaving = excluded.leaving, "
+              "last_seen = excluded.last_seen WHERE excluded.beat_order > game_servers.beat_order")
+            .Bind(e.serverKey, e.name, e.region, e.host, e.port, e.players, e.rooms, e.version, order,
+                  leaving ? 1 : 0, e.lastSeen)
+            .Run();
+    transaction.Commit();
+    return changed > 0;
+}
+
+std::vector<DirectoryEntry> SqliteStore::ListServers(std::int64_t seenSince) {
+    Lease db(*this);
+    auto row = db->Prepare("SELECT " ARENA_STORE_SERVER_COLUMNS
+                           "FROM game_servers WHERE last_seen >= ?1 AND leaving = 0 "
+                           "ORDER BY region, name, host, port");
+    row.Bind(seenSince);
+    std::vector<DirectoryEntry> entries;
+    while (row.Step()) entries.push_back(ReadDirectoryRow(row));
+    return entries;
 }
 
 std::optional<std::string> SqliteStore::GetSetting(const std::string& key) {

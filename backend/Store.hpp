@@ -76,6 +76,21 @@ struct Clan {
     int color = 0;
 };
 
+/// One game server of the directory, as its latest beat described it.
+struct DirectoryEntry {
+    std::string serverKey;     ///< hex of the server's public key (with host and port: its identity)
+    std::string name;          ///< shown name
+    std::string region;        ///< region tag
+    std::string host;          ///< public host
+    int port = 0;              ///< public UDP port
+    int players = 0;           ///< logged-in players
+    int rooms = 0;             ///< open rooms
+    std::string version;       ///< server version
+    std::int64_t lastSeen = 0; ///< Unix seconds the latest beat arrived
+
+    bool operator==(const DirectoryEntry& other) const = default;
+};
+
 /// The start (Unix seconds) of the current day, week and month, indexed by RankPeriod.
 using PeriodStarts = std::array<std::int64_t, 3>;
 
@@ -159,6 +174,17 @@ public:
     virtual bool SetClan(const std::string& userId, std::int64_t clanId) = 0;
     /// Takes a user out of its clan.
     virtual LeaveClanResult LeaveClan(const std::string& userId) = 0;
+
+    // ---- server directory ----
+    /// Records a beat of the server process entry.serverKey at entry.host:entry.port arriving at
+    /// entry.lastSeen, when `order` exceeds the order of the last beat recorded for that process; false (and nothing changed) for an older or
+    /// repeated beat. A leaving beat keeps its order but takes the server off the list. Forgets
+    /// servers not heard from since forgetBefore.
+    virtual bool RecordBeat(const DirectoryEntry& entry, std::int64_t order, bool leaving,
+                            std::int64_t forgetBefore) = 0;
+    /// The servers whose latest beat arrived at or after seenSince and did not say leaving, by
+    /// region, then name, then host and port.
+    virtual std::vector<DirectoryEntry> ListServers(std::int64_t seenSince) = 0;
 
     // ---- settings ----
     /// A published setting (version number, redirect address, daily packs).

@@ -15,6 +15,9 @@
 /// The columns of a redeem code, in the order ReadCodeRow reads them.
 #define ARENA_STORE_CODE_COLUMNS "code, kind, coin_type, amount, character_id, max_uses, uses, expires_at, created_at "
 
+/// The columns of a directory entry, in the order ReadDirectoryRow reads them.
+#define ARENA_STORE_SERVER_COLUMNS "server_key, name, region, host, port, players, rooms, version, last_seen "
+
 namespace arena::backend {
 
 /// One schema step, applied once and never edited after it shipped.
@@ -56,6 +59,22 @@ RedeemCode ReadCodeRow(const Row& row) {
     code.expiresAt = row.Int(7);
     code.createdAt = row.Int(8);
     return code;
+}
+
+/// Reads a row of ARENA_STORE_SERVER_COLUMNS; Row as for ReadAccountRow.
+template <typename Row>
+DirectoryEntry ReadDirectoryRow(const Row& row) {
+    DirectoryEntry entry;
+    entry.serverKey = row.Text(0);
+    entry.name = row.Text(1);
+    entry.region = row.Text(2);
+    entry.host = row.Text(3);
+    entry.port = static_cast<int>(row.Int(4));
+    entry.players = static_cast<int>(row.Int(5));
+    entry.rooms = static_cast<int>(row.Int(6));
+    entry.version = row.Text(7);
+    entry.lastSeen = row.Int(8);
+    return entry;
 }
 
 }  // namespace arena::backend

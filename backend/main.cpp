@@ -61,6 +61,9 @@ CommandSpec ServeSpec() {
              {"ranking-size", "N", "rows in a ranking reply (default 50)"},
              {"ranking-cache-ms", "MS", "how long ranking replies are reused, 0 for never (default 1000)"},
              {"max-score", "N", "largest score of one upload (default 1000)"},
+             {"directory-key", "HEX[,HEX...]",
+              "public keys of the game servers that may list themselves in the server directory "
+              "(arena-server --print-receipt-key; default $ARENA_BACKEND_DIRECTORY_KEY; without one the list stays empty)"},
              {"receipt-key", "HEX[,HEX...]",
               "public keys of the game servers whose score receipts count (arena-server "
               "--print-receipt-key; default $ARENA_BACKEND_RECEIPT_KEY; without one no score is accepted)"},
@@ -112,18 +115,20 @@ bool ReadNumber(const ParsedArgs& args, const char* name, std::int64_t min, std:
     return true;
 }
 
-/// Reads --receipt-key (or $ARENA_BACKEND_RECEIPT_KEY): comma-separated public keys.
-bool ReadReceiptKeys(const ParsedArgs& args, std::vector<engine::signin::PublicKey>* out) {
-    std::string text = args.Get("receipt-key").value_or("");
+/// Reads --NAME (or the environment variable env): comma-separated public keys.
+bool ReadKeyList(const ParsedArgs& args, const char* name, const char* env,
+                 std::vector<engine::signin::PublicKey>* out) {
+    std::string text = args.Get(name).value_or("");
     if (text.empty())
-        if (const char* env = std::getenv("ARENA_BACKEND_RECEIPT_KEY")) text = env;
+        if (const char* value = std::getenv(env)) text = value;
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t comma = std::min(text.find(',', at), text.size());
         const std::string hex = text.substr(at, comma - at);
         auto key = engine::signin::PublicKey::FromHex(hex);
         if (!key) {
-            std::cerr << "arena-backend: --receipt-key wants public keys of 64 hexadecimal digits, separated by commas\n";
+            std::cerr << "arena-backend: --" << name
+                      << " wants public keys of 64 hexadecimal digits, separated by commas\n";
             return false;
         }
         out->push_back(*key);
@@ -191,7 +196,9 @@ int Serve(const ParsedArgs& args) {
                     ReadNumber(args, "ranking-cache-ms", 0, 3'600'000, &config.rankingCacheMs) &&
                     ReadNumber(args, "max-score", 1, 1'000'000'000, &config.api.maxScorePerUpload);
     if (!ok) return kUsageError;
-    if (!ReadReceiptKeys(args, &config.api.receiptKeys)) return kUsageError;
+    if (!ReadKeyList(args, "receipt-key", "ARENA_BACKEND_RECEIPT_KEY", &config.api.receiptKeys)) return kUsageError;
+    if (!ReadKeyList(args, "directory-key", "ARENA_BACKEND_DIRECTORY_KEY", &config.api.directoryKeys))
+        return kUsageError;
     config.server.ratePerSecond = static_cast<double>(rate);
     config.server.rateBurst = static_cast<double>(burst);
 

@@ -161,6 +161,17 @@ const std::vector<Option>& Options() {
                    "the game's data folder, whose maps, upgrades and characters the server enforces (default: "
                    "the built-in one)",
                    &Settings::gameData),
+        TextOption("directory", "URL",
+                   "http:// address of the web backend whose server directory lists this server, with "
+                   "signed beats from --receipt-key-file (default: none, unlisted)",
+                   &Settings::directoryUrl),
+        TextOption("public-host", "HOST", "host players connect to, as listed (default: --bind unless 0.0.0.0)",
+                   &Settings::publicHost),
+        TextOption("server-name", "NAME", "name shown in the server directory (default \"arena HOST:PORT\")",
+                   &Settings::serverName),
+        TextOption("region", "TAG", "region tag in the server directory (default local)", &Settings::region),
+        IntOption("beat-interval-ms", "time between two directory beats (default 3000; listed 9 s after the last)",
+                  500, 4000, &Settings::beatIntervalMs),
         IntOption("rcvbuf", "socket receive buffer in bytes, 0 for the system's (default 4194304)", 0,
                   1LL << 30, &Settings::receiveBufferBytes),
     };
@@ -285,6 +296,8 @@ std::string HelpText() {
         "  --version                  version and protocol number\n";
     return out;
 }
+
+std::string ServerVersion() { return ARENA_SERVER_VERSION; }
 
 std::string VersionText() {
     return std::string("arena-server ") + ARENA_SERVER_VERSION + " (protocol " +

@@ -31,6 +31,11 @@ struct Settings {
     int serviceGapUs = 500;                 ///< --service-gap-us: least time between two socket services
     std::string receiptKeyFile;             ///< --receipt-key-file: key that signs score receipts (none: no receipts)
     std::string gameData;                   ///< --game-data: the game's data folder (maps, upgrades, characters)
+    std::string directoryUrl;               ///< --directory: web backend whose server directory lists us (none: unlisted)
+    std::string publicHost;                 ///< --public-host: host players reach us at (default: --bind unless a wildcard)
+    std::string serverName;                 ///< --server-name: shown in the directory (default "arena HOST:PORT")
+    std::string region = "local";           ///< --region: region tag in the directory
+    int beatIntervalMs = 3000;              ///< --beat-interval-ms: time between two directory beats
 };
 
 /// What the command line asked for.
@@ -47,6 +52,8 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 /// The --help text.
 std::string HelpText();
+/// The server's version number.
+std::string ServerVersion();
 /// The --version text.
 std::string VersionText();
 

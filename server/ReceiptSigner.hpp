@@ -21,6 +21,8 @@ public:
     bool Enabled() const { return key_.has_value(); }
     /// The public key as hexadecimal text (empty when disabled).
     std::string PublicHex() const { return key_ ? key_->Public().Hex() : std::string(); }
+    /// The key pair (null when disabled): the server's identity, which also signs directory beats.
+    const engine::signin::KeyPair* Key() const { return key_ ? &*key_ : nullptr; }
     /// The signed receipt text (empty when disabled).
     std::string Sign(const engine::signin::ScoreReceipt& receipt) const;
 

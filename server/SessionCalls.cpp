@@ -90,7 +90,9 @@ void GameServer::RegisterSessionCalls() {
                     JoinRoom(p, *room);
                 });
 
-    session_.On(std::string(wire::kConnectRoom), Signature{{ValueType::Int}, {ValueType::String, 64}},
+    // The password has no size of its own here (the decoder bounds every string): one longer
+    // than any room's password is simply wrong and answered "#05", never left unanswered.
+    session_.On(std::string(wire::kConnectRoom), Signature{{ValueType::Int}, {ValueType::String}},
                 [this](Player& p, const Values& a) {
                     if (!p.guard.AllowRoomRequest(host_.NowMs()))
                         return Refused(p, Offence::Flood, "ConnectRoom rate exceeded");

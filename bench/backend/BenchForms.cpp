@@ -1,8 +1,11 @@
 // Prepares a running arena-backend for a benchmark: registers players, gives them scores so
 // that the ranking table is full, and writes signed login forms (one URL-encoded body per
-// line, each with its own nonce) for wrk to replay once each.
+// line, each with its own nonce) for wrk to replay once each. Scores count only with a game
+// server's receipt, so the tool signs one per player with the game-server key whose seed it is
+// given; the backend must trust that key's public half (--receipt-key).
 //
-//   bench_backend_forms --port P [--players N] [--forms M] [--out FILE] [--game-id G]
+//   bench_backend_forms --port P --receipt-seed HEX [--players N] [--forms M] [--out FILE] [--game-id G]
+//   bench_backend_forms --receipt-seed HEX --print-receipt-key
 
 #include <httplib.h>
 
@@ -10,12 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/signin/DeviceKey.hpp"
 #include "platform/signin/FormSigning.hpp"
+#include "platform/signin/ScoreReceipt.hpp"
 
 namespace signin = engine::signin;
 
@@ -27,13 +32,23 @@ struct Options {
     long forms = 200000;
     std::string out = "login-forms.txt";
     std::string gameId = "1";
+    std::string receiptSeed;
+    bool printReceiptKey = false;
 };
 
 bool Parse(int argc, char** argv, Options* options) {
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string name = argv[i];
+        if (name == "--print-receipt-key") {
+            options->printReceiptKey = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) return false;
         const std::string value = argv[i + 1];
-        if (name == "--port") {
+        if (name == "--receipt-seed") {
+            options->receiptSeed = value;
+        } else if (name == "--port") {
             options->port = std::atoi(value.c_str());
         } else if (name == "--players") {
             options->players = std::atoi(value.c_str());
@@ -47,6 +62,8 @@ bool Parse(int argc, char** argv, Options* options) {
             return false;
         }
     }
+    if (options->receiptSeed.empty()) return false;
+    if (options->printReceiptKey) return true;
     return options->port > 0 && options->players > 0 && options->forms >= 0;
 }
 
@@ -74,9 +91,20 @@ int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, &options)) {
         std::fprintf(stderr,
-                     "usage: bench_backend_forms --port P [--players N] [--forms M] [--out FILE] "
-                     "[--game-id G]\n");
+                     "usage: bench_backend_forms --port P --receipt-seed HEX [--players N] [--forms M] "
+                     "[--out FILE] [--game-id G]\n"
+                     "       bench_backend_forms --receipt-seed HEX --print-receipt-key\n");
         return 2;
+    }
+    const std::optional<signin::KeyPair> serverKey = signin::KeyPair::FromSeedHex(options.receiptSeed);
+    if (!serverKey) {
+        std::fprintf(stderr, "bench_backend_forms: --receipt-seed needs %zu bytes in hex\n",
+                     signin::KeyPair::kSeedSize);
+        return 2;
+    }
+    if (options.printReceiptKey) {
+        std::printf("%s\n", serverKey->Public().Hex().c_str());
+        return 0;
     }
     httplib::Client client("127.0.0.1", options.port);
     client.set_keep_alive(true);
@@ -88,13 +116,23 @@ int main(int argc, char** argv) {
         const auto& key = players.back();
         const std::string id = signin::UserIdFor(key.Public());
         const std::string name = "Bench" + std::to_string(1000 + i);
+        const int score = 10 + (i * 37) % 900;
+        signin::ScoreReceipt visit;
+        visit.userId = id;
+        char visitId[33];
+        std::snprintf(visitId, sizeof visitId, "%032x", i + 1);
+        visit.visit = visitId;
+        visit.kills = score;
+        visit.start = Now() - 60;
+        visit.time = Now();
         if (!Post(client, "/account/register",
                   {{"userName", name}, {"userId", id}, {"gameId", options.gameId}}, "register", key) ||
             !Post(client, "/ranking/score",
-                  {{"score", std::to_string(10 + (i * 37) % 900)},
+                  {{"score", std::to_string(score)},
                    {"userId", id},
                    {"uniqueId", "bench-hero"},
-                   {"gameId", options.gameId}},
+                   {"gameId", options.gameId},
+                   {"receipt", signin::EncodeReceipt(visit, *serverKey)}},
                   "score", key)) {
             return 1;
         }

@@ -33,6 +33,9 @@ done
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/arena-backend-bench.XXXXXX")"
 export ARENA_PG_STATE="$WORK/pg.state"
+# The game-server key whose receipts the benchmark's scores carry, and its public half.
+RECEIPT_SEED="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
+RECEIPT_KEY="$("$FORMS_TOOL" --receipt-seed "$RECEIPT_SEED" --print-receipt-key)"
 BACKEND_PID=""
 NGINX_PID=""
 PG_STARTED=0
@@ -100,7 +103,7 @@ start_backend() {
   rm -f "$WORK/ready"
   "$BACKEND" serve --port 0 --db "$db" --threads "$BACKEND_THREADS" --db-connections "$DB_CONNECTIONS" \
     --signing-key "$WORK/signing.key" --ready-file "$WORK/ready" \
-    --log-file "$WORK/backend.log" --rate 1000000000 --burst 1000000000 "$@" &
+    --log-file "$WORK/backend.log" --rate 1000000000 --burst 1000000000 --receipt-key "$RECEIPT_KEY" "$@" &
   BACKEND_PID=$!
   for _ in $(seq 1 500); do
     [ -s "$WORK/ready" ] && break
@@ -121,7 +124,7 @@ bench_engine() {
   local label="$1" db="$2"
   echo "$label:"
   start_backend "$db"
-  "$FORMS_TOOL" --port "$BACKEND_PORT" --players 50 --forms "$LOGIN_FORMS" \
+  "$FORMS_TOOL" --port "$BACKEND_PORT" --receipt-seed "$RECEIPT_SEED" --players 50 --forms "$LOGIN_FORMS" \
     --out "$WORK/forms.txt" > /dev/null
   curl -s -X POST -d 'ref=get&uniqueId=global&rankType=daily&gameId=1' \
     "http://127.0.0.1:$BACKEND_PORT/ranking/list" > "$WORK/ranking-reply.json"

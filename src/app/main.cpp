@@ -18,6 +18,8 @@
 #include "practice/PracticeScript.hpp"
 #include "scenes/GamePlay.hpp"
 #include "scenes/PracticeHud.hpp"
+#include "scenes/GameSettings.hpp"
+#include "fighter/KeyBindings.hpp"
 #include "core/AntiTamper.hpp"
 #include "uiscript/UiScriptRunner.hpp"
 
@@ -72,6 +74,8 @@ int RunPractice(arena::GameClient& client, const arena::ClientOptions& options, 
     window.height = options.height;
     // The window first: the arena's drawing parts find the render world when they are built.
     if (windowed && !arena::OpenGameWindow(e, window)) return 2;
+    arena::KeyBindings::Reset();
+    arena::settings::ApplyStored(e);
     std::string error;
     arena::PracticeSetup setup;
     setup.character = options.character;
@@ -112,6 +116,7 @@ int RunGame(arena::GameClient& client, const arena::ClientOptions& options, std:
             arena::StaticComponents& registry) {
     arena::PlayOptions play;
     play.server = options.server;
+    play.directory = options.directory;
     play.scene = options.scene;
     play.headless = options.headless;
     play.seconds = options.seconds;

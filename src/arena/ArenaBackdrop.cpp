@@ -37,6 +37,10 @@ void ArenaBackdrop::Use(const std::string& name) {
         const bool has = !name.empty() && art->FindTemplate(layer);
         layers[i]->SetSprite(has ? layer : std::string());
     }
+    // The sky alone where the layers are drawn apart, else the whole background.
+    const bool apart = !name.empty() && art->FindTemplate(name + "/sky");
+    if (sky) sky->SetSprite(apart ? name + "/sky" : std::string());
+    if (background->enabled() == apart) background->SetEnabled(!apart);
     kinds_ = 0;
     if (ambient) ambient->Clear();
     if (ambientFront) ambientFront->Clear();

@@ -18,7 +18,8 @@ class SpriteRenderer;
 namespace arena {
 
 /// On the background object (a child of the camera). The layers are the authored sprites
-/// "<background>/far", "/mid" and "/near"; "<background>/ambient" names the ambient kinds by its
+/// "<background>/far", "/mid" and "/near"; when "<background>/sky" exists it is drawn in the
+/// background's place (the whole picture, layers included, stays for menus and room pictures); "<background>/ambient" names the ambient kinds by its
 /// part names ("embers", "clouds", "leaves", "snow", "fireflies") and gives each its colour.
 class ArenaBackdrop : public engine::Component {
 public:
@@ -32,6 +33,8 @@ public:
     engine::ParticleField* ambientFront = nullptr;
     /// The parallax layers, far to near (set by the scene).
     std::array<engine::SpriteRenderer*, 3> layers{};
+    /// Draws "<background>/sky" with the background's transform (set by the scene).
+    engine::SpriteRenderer* sky = nullptr;
 
     /// Share of the camera's motion each layer follows (1 would stay with the camera).
     static constexpr std::array<float, 3> kFollow{0.85f, 0.6f, 0.35f};

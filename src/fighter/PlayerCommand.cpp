@@ -1,5 +1,7 @@
 #include "fighter/PlayerCommand.hpp"
 
+#include "fighter/KeyBindings.hpp"
+
 #include "fighter/ControllerBlock.hpp"
 #include "fighter/ControllerCharging.hpp"
 #include "fighter/ControllerCombat.hpp"
@@ -122,25 +124,28 @@ void PlayerCommand::StopJump() {
 
 void PlayerCommand::Update() {
     if (!_instance) return;
+    // The player's key bindings (a gamepad presses the same keys).
+    const KeyBindings& keys = KeyBindings::Current();
+    using A = FighterAction;
     // Polled in this order; a walk key pressed and released in the same frame only counts as pressed.
-    if (Input::GetKeyDown(KeyCode::S)) OnBlock();
-    if (Input::GetKeyUp(KeyCode::S)) OnStopBlock();
-    if (Input::GetKeyDown(KeyCode::O)) OnCharge();
-    if (Input::GetKeyUp(KeyCode::O)) OnStopCharge();
-    if (Input::GetKeyDown(KeyCode::Q)) OnTechnique(0);
-    if (Input::GetKeyDown(KeyCode::E)) OnTechnique(1);
-    if (Input::GetKeyDown(KeyCode::R)) OnTechnique(2);
-    if (Input::GetKeyDown(KeyCode::P)) OnCombat();
-    if (Input::GetKeyDown(KeyCode::A))
+    if (Input::GetKeyDown(keys.Key(A::Block))) OnBlock();
+    if (Input::GetKeyUp(keys.Key(A::Block))) OnStopBlock();
+    if (Input::GetKeyDown(keys.Key(A::Charge))) OnCharge();
+    if (Input::GetKeyUp(keys.Key(A::Charge))) OnStopCharge();
+    if (Input::GetKeyDown(keys.Key(A::Technique1))) OnTechnique(0);
+    if (Input::GetKeyDown(keys.Key(A::Technique2))) OnTechnique(1);
+    if (Input::GetKeyDown(keys.Key(A::Technique3))) OnTechnique(2);
+    if (Input::GetKeyDown(keys.Key(A::Attack))) OnCombat();
+    if (Input::GetKeyDown(keys.Key(A::Left)))
         OnMovement(-1);
-    else if (Input::GetKeyUp(KeyCode::A))
+    else if (Input::GetKeyUp(keys.Key(A::Left)))
         OnStopMovement(-1);
-    if (Input::GetKeyDown(KeyCode::D))
+    if (Input::GetKeyDown(keys.Key(A::Right)))
         OnMovement(1);
-    else if (Input::GetKeyUp(KeyCode::D))
+    else if (Input::GetKeyUp(keys.Key(A::Right)))
         OnStopMovement(1);
-    if (Input::GetKeyDown(KeyCode::Space)) OnJump();
-    if (Input::GetKeyUp(KeyCode::Space)) StopJump();
+    if (Input::GetKeyDown(keys.Key(A::Jump))) OnJump();
+    if (Input::GetKeyUp(keys.Key(A::Jump))) StopJump();
 }
 
 }  // namespace arena

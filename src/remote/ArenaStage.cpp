@@ -66,6 +66,10 @@ ArenaCameraParts BuildArenaCamera(engine::Engine& e, ArenaComponents& registry, 
         backdrop->layers[i] = layer->AddComponent<engine::SpriteRenderer>();
         backdrop->layers[i]->sortingOrder = kLayerOrder + static_cast<int>(i);
     }
+    engine::GameObject* sky = e.CreateObject("BackdropSky");
+    sky->transform().SetParent(&background->transform(), false);
+    backdrop->sky = sky->AddComponent<engine::SpriteRenderer>();
+    backdrop->sky->sortingOrder = kBackgroundOrder;
     backdrop->ambient = e.CreateObject("AmbientBack")->AddComponent<engine::ParticleField>(256);
     backdrop->ambient->sortingOrder = kAmbientBackOrder;
     backdrop->ambientFront = e.CreateObject("AmbientFront")->AddComponent<engine::ParticleField>(640);

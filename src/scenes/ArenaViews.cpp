@@ -31,6 +31,7 @@
 #include "remote/DefeatEnemyController.hpp"
 #include "remote/MatchSetup.hpp"
 #include "scenes/ArenaParts.hpp"
+#include "scenes/GameSettings.hpp"
 #include "scenes/FrameHook.hpp"
 #include "scenes/SceneKit.hpp"
 
@@ -152,9 +153,13 @@ void BuildFighterPanelView(engine::Transform* parent, const FighterHudContext& c
     });
 }
 
-void BuildFighterControlsView(engine::Transform* hud, const FighterHudContext& c) {
+void BuildFighterControlsView(engine::Transform* parent, const FighterHudContext& c) {
     const ToolkitTheme& theme = c.theme;
     GlobalInput* input = c.input;
+    // On a desktop without a touch screen the keys (or a gamepad) play; the settings can show them.
+    GameObject* controls = UiStretched(parent, "Touch Controls");
+    controls->SetActive(settings::TouchControls(controls->engine()));
+    engine::Transform* hud = &controls->transform();
     PlaceHoldButton(hud, "Left", "icon:arrow-left", {0.0f, 0.0f}, 92.0f, {80.0f, 150.0f}, theme,
                     [input] { input->OnLeft(); }, [input] { input->OnStopLeft(); });
     PlaceHoldButton(hud, "Right", "icon:arrow-right", {0.0f, 0.0f}, 92.0f, {190.0f, 150.0f}, theme,

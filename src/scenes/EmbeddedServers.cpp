@@ -1,5 +1,7 @@
 #include "scenes/EmbeddedServers.hpp"
 
+#include "ReceiptSigner.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,6 +93,19 @@ std::unique_ptr<EmbeddedServers> EmbeddedServers::Start(const EmbeddedSettings& 
     config.api.gameId = settings.gameId;
     if (!settings.testClockFile.empty()) config.testClockFile = settings.testClockFile.string();
     if (settings.signatureWindow > 0) config.api.signatureWindow = settings.signatureWindow;
+    // The game server's score-receipt key, made on first use beside the backend's; the backend
+    // trusts receipts signed with it, so that ranking scores can be uploaded.
+    const std::string receiptKeyFile = (settings.folder / "server-receipt.key").string();
+    if (settings.gameServer) {
+        server::ReceiptSigner receipts;
+        bool created = false;
+        if (!receipts.Open(receiptKeyFile, created, error)) {
+            error = "the embedded game server's receipt key: " + error;
+            return nullptr;
+        }
+        auto key = engine::signin::PublicKey::FromHex(receipts.PublicHex());
+        if (key) config.api.receiptKeys.push_back(*key);
+    }
     try {
         {
             auto store = backend::OpenStore(config.database, 1);
@@ -134,6 +149,8 @@ std::unique_ptr<EmbeddedServers> EmbeddedServers::Start(const EmbeddedSettings& 
     game.port = 0;
     game.ticketKey = s->endpoints_.ticketKeyHex;
     game.statsIntervalSeconds = 0;
+    game.receiptKeyFile = receiptKeyFile;
+    if (!settings.dataDir.empty()) game.gameData = settings.dataDir.string();
     std::unique_ptr<server::TicketVerifier> verifier = server::MakeTicketVerifier(game.ticketKey, error);
     if (!verifier) {
         error = "the embedded game server cannot check tickets: " + error;

@@ -66,6 +66,9 @@ struct EmbeddedSettings {
         std::string characterId;
     };
     std::vector<Code> codes;
+    /// The game's data folder, whose maps, upgrades and characters the game server enforces
+    /// (empty: the one the game was built with).
+    std::filesystem::path dataDir;
     /// Tests only: the backend reads the current Unix time from this file, and accepts signed
     /// time stamps this many seconds away from it (0: the backend's default window).
     std::filesystem::path testClockFile;

@@ -1,5 +1,8 @@
 #include "scenes/GamePlay.hpp"
 
+#include "fighter/KeyBindings.hpp"
+#include "scenes/GameSettings.hpp"
+
 #include "rewards/RewardData.hpp"
 
 #include <charconv>
@@ -40,6 +43,17 @@ private:
     std::function<bool()> stop_;
     double seconds_;
     Clock::time_point start_;
+};
+
+/// The desktop's fullscreen keys when they come as keys (a script, a test): the window takes its
+/// own F11 and Alt+Enter before they become keys.
+class FullscreenKeys final : public engine::Subsystem {
+public:
+    explicit FullscreenKeys(engine::Engine& e) : engine_(e) {}
+    void EndFrame() override { settings::PollFullscreenKeys(engine_); }
+
+private:
+    engine::Engine& engine_;
 };
 
 /// Frames at the display's pace without a window (the servers run in real time), or back to back
@@ -125,6 +139,7 @@ EmbeddedSettings EmbeddedSettingsFor(const GameData& data, const std::filesystem
     s.folder = userDir / "embedded";
     s.version = data.settings.version;
     s.gameServer = gameServer;
+    s.dataDir = data.dataDir;
     if (data.rewards) {
         s.dailyPacks = data.rewards->DailyIds();
         for (const LocalRedeemCode& c : data.rewards->localCodes)
@@ -168,6 +183,7 @@ int PlayGame(engine::Engine& e, const GameData& data, const std::filesystem::pat
         const HostConfig first = remote ? HostConfig{options.server, EmbeddedServers::kServerIcon, {remoteHost}}
                                         : servers->ServerEntry();
         settings.servers = ServerListWith(first, settings.servers);
+        settings.directory = options.directory;
         RegisterGameScenes(e, data, std::move(settings));
     } catch (const engine::DataError& ex) {
         std::fprintf(stderr, "arena: broken game data: %s\n", ex.what());
@@ -187,6 +203,10 @@ int PlayGame(engine::Engine& e, const GameData& data, const std::filesystem::pat
     } else {
         engine::UISystem::Of(e).SetScreenSize(options.width, options.height);
     }
+    // The player's settings: volumes, window, controller buttons on the key bindings.
+    KeyBindings::Reset();
+    settings::ApplyStored(e);
+    e.AddSubsystem(std::make_unique<FullscreenKeys>(e));
     if (options.beforeFirstScene) options.beforeFirstScene(e);
     e.LoadSceneNow(firstScene);
 

@@ -1,6 +1,9 @@
 #pragma once
 // The parts of the menu scene "Game": its canvases and the builders of its dialogs, each wiring a
 // game component to the toolkit windows and controls that show it.
+#include <string>
+#include <vector>
+
 #include "core/FeedbackText.hpp"
 #include "ui/ToolkitTheme.hpp"
 
@@ -22,6 +25,7 @@ class CharacterRanking;
 class NicknameHandler;
 class SceneBindings;
 class IdiomaConfig;
+class AnimatedWindow;
 class GlobalMissionMenu;
 class RewardManager;
 class CodeMotor;
@@ -40,6 +44,10 @@ struct MenuCanvases {
     ToolkitTheme theme;
 };
 
+/// The settings window: volumes, language, fullscreen, window size, touch controls, key bindings
+/// and the game controller's buttons.
+AnimatedWindow* BuildSettingsWindow(engine::GameObject& root, const MenuCanvases& c, IdiomaConfig* language,
+                                    const std::vector<std::string>& languages);
 /// The server choice: a list of the server entries with a feedback line.
 NetworkServerChoice* BuildServerChoice(engine::GameObject& root, const MenuCanvases& c, const SceneContext& context);
 /// The room list window: category tabs, a page of room slots, arrows and the page number; its

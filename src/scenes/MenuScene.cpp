@@ -26,6 +26,8 @@
 #include "platform/ui/UIRect.hpp"
 #include "scenes/FrameHook.hpp"
 #include "scenes/MenuParts.hpp"
+#include "ui/AnimatedWindow.hpp"
+#include "platform/core/Log.hpp"
 #include "scenes/SceneBindings.hpp"
 #include "scenes/SceneBuilders.hpp"
 #include "scenes/SceneKit.hpp"
@@ -175,6 +177,16 @@ void BuildMenuScene(engine::Engine& e, const SceneContext& context) {
     servers->onlinebutton.push_back(&chatOnline);
     PlaceButton(s, "Nickname", "Nickname", {1.0f, 0.5f}, kSideButton, {-150.0f, -60.0f}, theme.neutral, theme,
                 [nickname] { nickname->RequestChangeNickname(); });
+    // The desktop's settings and a way out of the game.
+    const std::vector<std::string> languageNames =
+        data.localisation ? data.localisation->languages : std::vector<std::string>{"English"};
+    AnimatedWindow* settingsWindow = BuildSettingsWindow(*root, c, language, languageNames);
+    PlaceButton(s, "Settings", "Settings", {1.0f, 0.5f}, kSideButton, {-150.0f, -130.0f}, theme.neutral, theme,
+                [settingsWindow] { settingsWindow->Open({}); });
+    PlaceButton(s, "Quit", "Quit", {1.0f, 0.5f}, kSideButton, {-150.0f, -200.0f}, theme.cancel, theme, [ep = &e] {
+        engine::Debug::Log("quit from the menu");
+        ep->RequestQuit(0);
+    });
 
     // The gifts and goals column.
     const Entry gifts[] = {

@@ -13,6 +13,8 @@
 #include "arena/ArenaNotice.hpp"
 #include "practice/PracticeArena.hpp"
 #include "practice/PracticePause.hpp"
+#include "fighter/KeyBindings.hpp"
+#include "platform/ui/TextLocaliser.hpp"
 #include "scenes/ArenaParts.hpp"
 #include "scenes/FrameHook.hpp"
 #include "scenes/PracticeHud.hpp"
@@ -25,7 +27,17 @@ namespace arena {
 
 namespace {
 
-constexpr const char* kKeys = "Move A / D   Jump Space   Attack P   Block S   Charge O   Techniques Q E R";
+// The keys line: the player's bindings, in the player's language.
+std::string KeysLine(engine::Engine& e) {
+    const KeyBindings& k = KeyBindings::Current();
+    using A = FighterAction;
+    auto key = [&](A a) { return std::string(engine::KeyName(k.Key(a))); };
+    auto word = [&](const char* w) { return engine::Localise(e, w); };
+    return word("Move") + " " + key(A::Left) + " / " + key(A::Right) + "   " + word("Jump") + " " + key(A::Jump) +
+           "   " + word("Attack") + " " + key(A::Attack) + "   " + word("Block") + " " + key(A::Block) + "   " +
+           word("Charge") + " " + key(A::Charge) + "   " + word("Techniques") + " " + key(A::Technique1) + " " +
+           key(A::Technique2) + " " + key(A::Technique3);
+}
 
 struct PracticeState {
     engine::Handle<PracticeArena> arena;
@@ -42,7 +54,7 @@ engine::GameObject* BuildPracticeHud(engine::Engine& e, PracticeArena& arena, st
                                     canvas->AddComponent<FrameHook>(), SceneTheme()};
     BuildFighterPanelView(&canvas->transform(), context);
     BuildFighterControlsView(&canvas->transform(), context);
-    PlaceLabel(&canvas->transform(), "Keys", kKeys, {0.5f, 0.0f}, {1100.0f, 30.0f}, {0.0f, 24.0f}, 18.0f,
+    PlaceLabel(&canvas->transform(), "Keys", KeysLine(e), {0.5f, 0.0f}, {1100.0f, 30.0f}, {0.0f, 24.0f}, 18.0f,
                context.theme.muted);
     // The pause dialog, over everything else of the HUD.
     engine::GameObject* pauseObject = UiStretched(&canvas->transform(), "Pause");

@@ -17,6 +17,7 @@ TEST(ArenaBackdrop, LayersFollowTheirShareOfTheCameraAndTheWeatherFillsTheView) 
     auto art = std::make_shared<engine::ArtLibrary>();
     art->LoadText(R"({"sprites": {
         "sky": {"parts": [{"shape": "rect", "size": [1, 1], "color": "#ffffff"}]},
+        "sky/sky": {"parts": [{"shape": "rect", "size": [1, 1], "color": "#ffffff"}]},
         "sky/far": {"parts": [{"shape": "rect", "size": [1, 1], "color": "#ffffff"}]},
         "sky/mid": {"parts": [{"shape": "rect", "size": [1, 1], "color": "#ffffff"}]},
         "sky/ambient": {"parts": [{"name": "snow", "shape": "circle", "radius": 0.1, "color": "#ffffff"},
@@ -40,6 +41,9 @@ TEST(ArenaBackdrop, LayersFollowTheirShareOfTheCameraAndTheWeatherFillsTheView) 
             g->transform().SetParent(&bg->transform(), false);
             layer = g->AddComponent<engine::SpriteRenderer>();
         }
+        engine::GameObject* skyObject = e.CreateObject("Sky");
+        skyObject->transform().SetParent(&bg->transform(), false);
+        backdrop->sky = skyObject->AddComponent<engine::SpriteRenderer>();
         backdrop->ambient = e.CreateObject("Back")->AddComponent<engine::ParticleField>(64);
         backdrop->ambientFront = e.CreateObject("Front")->AddComponent<engine::ParticleField>(512);
         e.Tick(1.0 / 60);
@@ -48,6 +52,9 @@ TEST(ArenaBackdrop, LayersFollowTheirShareOfTheCameraAndTheWeatherFillsTheView) 
         EXPECT_EQ(backdrop->layers[0]->sprite(), "sky/far");
         EXPECT_EQ(backdrop->layers[1]->sprite(), "sky/mid");
         EXPECT_EQ(backdrop->layers[2]->sprite(), "");
+        // The sky is drawn alone in the whole picture's place.
+        EXPECT_EQ(backdrop->sky->sprite(), "sky/sky");
+        EXPECT_FALSE(backdrop->background->enabled());
         EXPECT_EQ(backdrop->AmbientKinds(), unsigned{ArenaBackdrop::kSnow | ArenaBackdrop::kClouds});
         EXPECT_GT(backdrop->ambientFront->Alive(), 100u);  // snow falls in front
         EXPECT_GT(backdrop->ambient->Alive(), 0u);         // clouds drift behind

@@ -43,6 +43,8 @@ protected:
         backend_.reset();
         extra.push_back("--receipt-key");
         extra.push_back(gameServer_.Public().Hex());
+        extra.push_back("--directory-key");
+        extra.push_back(gameServer_.Public().Hex() + "," + secondServer_.Public().Hex());
         backend_ = std::make_unique<BackendProcess>(db_->Url(), db_->Folder(), std::move(extra));
         ASSERT_TRUE(backend_->Running()) << "arena-backend did not start";
         SetTime(now_);
@@ -125,6 +127,7 @@ protected:
     std::unique_ptr<httplib::Client> client_;
     std::int64_t now_ = kStartTime;
     signin::KeyPair gameServer_ = signin::KeyPair::Generate();
+    signin::KeyPair secondServer_ = signin::KeyPair::Generate();  ///< trusted for the directory only
     unsigned visits_ = 0;
 };
 

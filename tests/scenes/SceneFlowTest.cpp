@@ -27,6 +27,8 @@
 #include "arena/PlayerItem.hpp"
 #include "core/GameData.hpp"
 #include "practice/PracticePause.hpp"
+#include "platform/prefs/Prefs.hpp"
+#include "scenes/GameSettings.hpp"
 #include "core/IdiomaConfig.hpp"
 #include "core/LocalisationLoader.hpp"
 #include "core/SceneRegistries.hpp"
@@ -54,6 +56,8 @@
 #include "practice/PracticeArena.hpp"
 #include "remote/DefeatEnemyController.hpp"
 #include "scenes/EmbeddedServers.hpp"
+#include "web/GlobalRankingInsert.hpp"
+#include "web/PendingScores.hpp"
 #include "scenes/GamePlay.hpp"
 #include "scenes/HookedWindow.hpp"
 #include "ui/CSSInput.hpp"
@@ -335,6 +339,8 @@ TEST_F(SceneFlowTest, ADefeatedPlayerRespawnsFromTheDefeatScreenAndALostServerLe
     TempFolder folder;
     auto kai = Client("kai", folder);
     RegisterThroughTheScenes(*kai, "Kai");
+    // This player plays with the on-screen controls (a desktop without a touch screen hides them).
+    ASSERT_TRUE(kai->Run([](GameClient&) { return engine::Prefs::SetInt(settings::kTouchControlsKey, 1); }));
     CreateRoomThroughTheMenu(*kai, "Open arena", "");
     RespawThroughTheArena(*kai);
     const engine::Handle<PlayerInstance> firstFighter =
@@ -404,6 +410,12 @@ TEST_F(SceneFlowTest, AKillShowsTheKillerItsBannerWithTheRewardAndTheVictimItsDe
     EXPECT_EQ(kai->TextAt("Match/KillBanner/Value"), "10");
     EXPECT_EQ(kai->Run([](GameClient&) { return CoinManager::Registered()->Get(CoinType::Yellow); }), goldBefore + 10);
     EXPECT_EQ(kai->Run([](GameClient&) { return ArenaComponents::instance->defeatEnemyController->GetTotalDefeatCount(); }), 1);
+    // The embedded game server signed the kill for Kai's ranking score.
+    EXPECT_TRUE(kai->WaitFor([](GameClient&) {
+        const GlobalRankingInsert* insert = ArenaComponents::instance->rankingInsert;
+        return insert && !insert->Receipt().empty() &&
+               PendingScores::ReceiptUser(insert->Receipt()) == StaticComponents::instance->socialManager->UserId();
+    }));
     // ... and then the banner fades away.
     EXPECT_TRUE(kai->WaitFor([](GameClient& c) { return FindAt<engine::CanvasGroup>(c.engine(), "Match/KillBanner")->alpha == 0.0f; }));
 

@@ -161,6 +161,7 @@ TEST_F(ServerFixture, JoiningChecksPasswordCapacityAndExistence) {
     TestClient& guest = LoggedIn("guest");
     EXPECT_EQ(guest.JoinRoom(id, "").error, "#05");
     EXPECT_EQ(guest.JoinRoom(id, "abd").error, "#05");
+    EXPECT_EQ(guest.JoinRoom(id, std::string(100, 'a')).error, "#05") << "a long password is just wrong";
     EXPECT_EQ(guest.JoinRoom(id + 100, "abc").error, "#01");
     const JoinResult joined = guest.JoinRoom(id, "abc");
     ASSERT_TRUE(joined.ok) << joined.error;

@@ -137,6 +137,7 @@ LoopVoice SdlAudioOutput::StartLoop(const AudioClipPtr& clip) {
     loops_[channel] = voice;
     // A silent clip holds its voice without playing.
     if (Mix_Chunk* chunk = ChunkFor(clip)) Mix_PlayChannel(channel, chunk, -1);
+    ApplyVolumes();
     return voice;
 }
 
@@ -151,6 +152,18 @@ void SdlAudioOutput::StopVoice(LoopVoice voice) {
 void SdlAudioOutput::PlayLoop(const AudioClipPtr& clip) {
     StopVoice(mainVoice_);
     mainVoice_ = StartLoop(clip);
+    ApplyVolumes();
+}
+
+void SdlAudioOutput::SetVolumes(float music, float effects) {
+    AudioOutput::SetVolumes(music, effects);
+    ApplyVolumes();
+}
+
+void SdlAudioOutput::ApplyVolumes() {
+    const int music = ChannelOf(mainVoice_);
+    for (int ch = 0; ch < kLoopVoices + kOneShotVoices; ++ch)
+        Mix_Volume(ch, static_cast<int>(std::lround((ch == music ? music_ : effects_) * MIX_MAX_VOLUME)));
 }
 
 void SdlAudioOutput::StopLoop() {

@@ -33,6 +33,7 @@ public:
     void PlayLoop(const AudioClipPtr& clip) override;
     void StopLoop() override;
     void PlayOneShot(const AudioClipPtr& clip) override;
+    void SetVolumes(float music, float effects) override;
 
     /// True while the main looping voice (PlayLoop) plays.
     bool loopPlaying() const;
@@ -58,6 +59,8 @@ private:
     void Record(AudioEvent::Kind kind, const AudioClipPtr& clip, LoopVoice voice = 0);
     // The channel of a looping voice, or -1.
     int ChannelOf(LoopVoice voice) const;
+    // Sets each channel's volume: the music's channel to the music volume, the others to effects.
+    void ApplyVolumes();
     struct Converted {
         AudioClipPtr clip;  // keeps the clip (and so its address) alive while cached
         std::vector<int16_t> pcm;

@@ -67,6 +67,17 @@ public:
     virtual void StopLoop() = 0;
     /// Plays `clip` once over whatever is playing.
     virtual void PlayOneShot(const AudioClipPtr& clip) = 0;
+    /// Loudness of the main looping voice (the music) and of everything else, each 0..1.
+    virtual void SetVolumes(float music, float effects) {
+        music_ = Clamp01(music);
+        effects_ = Clamp01(effects);
+    }
+    float musicVolume() const { return music_; }
+    float effectsVolume() const { return effects_; }
+
+protected:
+    static float Clamp01(float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; }  // NaN reads as 0
+    float music_ = 1.0f, effects_ = 1.0f;
 };
 
 /// An output that plays nothing and records what it was asked to play.

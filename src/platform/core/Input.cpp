@@ -8,7 +8,8 @@ constexpr std::string_view kNames[] = {
     "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T",
     "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6",
     "Alpha7", "Alpha8", "Alpha9", "Space", "Return", "Escape", "Backspace", "Tab", "LeftShift", "RightShift",
-    "LeftControl", "RightControl", "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "Delete", "Home", "End"};
+    "LeftControl", "RightControl", "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "Delete", "Home", "End",
+    "F11", "LeftAlt", "RightAlt"};
 static_assert(std::size(kNames) == static_cast<size_t>(KeyCode::Count));
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

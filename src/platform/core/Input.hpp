@@ -17,6 +17,7 @@ enum class KeyCode : uint16_t {
     Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
     Space, Return, Escape, Backspace, Tab, LeftShift, RightShift, LeftControl, RightControl,
     LeftArrow, RightArrow, UpArrow, DownArrow, Delete, Home, End,
+    F11, LeftAlt, RightAlt,
     Count
 };
 

@@ -44,6 +44,12 @@ KeyCode KeyFromSdl(int32_t key, int32_t scancode) {
             return KeyCode::Home;
         case SDLK_END:
             return KeyCode::End;
+        case SDLK_F11:
+            return KeyCode::F11;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
         default:
             break;
     }

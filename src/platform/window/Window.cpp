@@ -83,10 +83,19 @@ bool ParseWindowArguments(std::vector<std::string>& args, WindowOptions& o, std:
 // ---------------------------------------------------------------- Window
 
 Window::Window(Engine& engine, std::unique_ptr<RenderBackend> backend, const WindowOptions& options)
-    : engine_(engine), backend_(std::move(backend)), options_(options) {}
+    : engine_(engine), backend_(std::move(backend)), options_(options) {
+    // Game controllers, hot-plugged: SDL reports the ones present at start as added devices too.
+    if (windowed()) {
+        gamepadsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (!gamepadsReady_) Debug::LogWarning(std::string("game controllers unavailable: ") + SDL_GetError());
+    }
+}
 
 Window::~Window() {
     if (textInput_) SDL_StopTextInput();
+    for (auto& [id, pad] : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    controllers_.clear();
+    if (gamepadsReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     // How the frames went, for whoever wonders whether the game kept its pace.
     if (frames_ > 1 && windowed() && options_.screenshot.empty()) {
         const double seconds = std::chrono::duration<double>(lastFrame_ - firstFrame_).count();
@@ -101,6 +110,60 @@ Window::~Window() {
 bool Window::windowed() const {
     auto* sdl = dynamic_cast<const SdlRenderBackend*>(backend_.get());
     return sdl && sdl->windowed();
+}
+
+int Window::touchScreens() const { return windowed() ? SDL_GetNumTouchDevices() : 0; }
+
+bool Window::SetFullscreen(bool on) {
+    auto* sdl = dynamic_cast<SdlRenderBackend*>(backend_.get());
+    if (!sdl || !sdl->windowed() || !sdl->sdlWindow()) return false;
+    if (SDL_SetWindowFullscreen(sdl->sdlWindow(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Debug::LogWarning(std::string("fullscreen not changed: ") + SDL_GetError());
+        return false;
+    }
+    fullscreen_ = on;
+    Debug::Log(on ? "window: fullscreen" : "window: windowed");
+    return true;
+}
+
+bool Window::SetSize(int width, int height) {
+    auto* sdl = dynamic_cast<SdlRenderBackend*>(backend_.get());
+    if (!sdl || !sdl->windowed() || !sdl->sdlWindow() || width < 320 || height < 240 || width > 16384 || height > 16384)
+        return false;
+    if (fullscreen_) SetFullscreen(false);
+    SDL_SetWindowSize(sdl->sdlWindow(), width, height);
+    SDL_SetWindowPosition(sdl->sdlWindow(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    Debug::Log("window: " + std::to_string(width) + "x" + std::to_string(height));
+    return true;
+}
+
+void Window::OpenController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        Debug::LogWarning(std::string("game controller not opened: ") + SDL_GetError());
+        return;
+    }
+    const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    for (const auto& c : controllers_)
+        if (c.first == id) {
+            SDL_GameControllerClose(pad);
+            return;
+        }
+    controllers_.push_back({id, pad});
+    const char* name = SDL_GameControllerName(pad);
+    Debug::Log(std::string("game controller connected: ") + (name ? name : "unnamed"));
+}
+
+void Window::CloseController(int32_t instanceId) {
+    for (auto it = controllers_.begin(); it != controllers_.end(); ++it)
+        if (it->first == instanceId) {
+            SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+            controllers_.erase(it);
+            gamepads_.ReleaseAll(engine_.input());
+            Debug::Log("game controller disconnected");
+            return;
+        }
 }
 
 int Window::FingerSlot(int64_t fingerId) {
@@ -147,6 +210,12 @@ void Window::HandleEvent(const void* raw) {
             break;
         case SDL_KEYDOWN: {
             KeyCode k = KeyFromSdl(ev.key.keysym.sym, ev.key.keysym.scancode);
+            // The desktop's fullscreen keys: F11, or Alt+Enter.
+            const bool alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+            if (!ev.key.repeat && (k == KeyCode::F11 || (k == KeyCode::Return && alt))) {
+                if (SetFullscreen(!fullscreen_) && onFullscreenToggled) onFullscreenToggled(fullscreen_);
+                break;
+            }
             if (ev.key.repeat) {
                 if (ui) ui->RepeatKey(k);
             } else if (k != KeyCode::None) {
@@ -157,6 +226,41 @@ void Window::HandleEvent(const void* raw) {
         case SDL_KEYUP: {
             KeyCode k = KeyFromSdl(ev.key.keysym.sym, ev.key.keysym.scancode);
             if (k != KeyCode::None) input.ReleaseKey(k);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenController(ev.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseController(ev.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            static const std::pair<int, GamepadButton> kButtons[] = {
+                {SDL_CONTROLLER_BUTTON_A, GamepadButton::A},
+                {SDL_CONTROLLER_BUTTON_B, GamepadButton::B},
+                {SDL_CONTROLLER_BUTTON_X, GamepadButton::X},
+                {SDL_CONTROLLER_BUTTON_Y, GamepadButton::Y},
+                {SDL_CONTROLLER_BUTTON_BACK, GamepadButton::Back},
+                {SDL_CONTROLLER_BUTTON_START, GamepadButton::Start},
+                {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, GamepadButton::LeftShoulder},
+                {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, GamepadButton::RightShoulder},
+                {SDL_CONTROLLER_BUTTON_DPAD_UP, GamepadButton::DpadUp},
+                {SDL_CONTROLLER_BUTTON_DPAD_DOWN, GamepadButton::DpadDown},
+                {SDL_CONTROLLER_BUTTON_DPAD_LEFT, GamepadButton::DpadLeft},
+                {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, GamepadButton::DpadRight},
+            };
+            for (const auto& [sdlButton, button] : kButtons)
+                if (sdlButton == ev.cbutton.button)
+                    gamepads_.Button(input, button, ev.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const float v = static_cast<float>(ev.caxis.value) / 32767.0f;
+            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) gamepads_.Axis(input, GamepadAxis::LeftX, v);
+            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) gamepads_.Axis(input, GamepadAxis::LeftY, v);
+            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) gamepads_.Axis(input, GamepadAxis::LeftTrigger, v);
+            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) gamepads_.Axis(input, GamepadAxis::RightTrigger, v);
             break;
         }
         case SDL_TEXTINPUT:

@@ -3,11 +3,13 @@
 // into the engine and its user interface, draws every frame, paces frames and takes screenshots.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Subsystem.hpp"
+#include "platform/window/Gamepad.hpp"
 
 namespace engine {
 
@@ -58,12 +60,28 @@ public:
     bool SaveScreenshot(const std::filesystem::path& file, std::string* error = nullptr);
     /// The options it was opened with.
     const WindowOptions& options() const { return options_; }
+    /// Fills the screen (true) or goes back to a window; false when there is no real window.
+    bool SetFullscreen(bool on);
+    /// True while it fills the screen.
+    bool fullscreen() const { return fullscreen_; }
+    /// Resizes the window (not while it fills the screen); false when there is no real window.
+    bool SetSize(int width, int height);
+    /// Which keys the game controllers' buttons, sticks and triggers stand for.
+    GamepadMap& gamepadMap() { return gamepads_.map; }
+    /// Touch screens the system reports.
+    int touchScreens() const;
+    /// Game controllers plugged in now.
+    int gamepadsConnected() const { return static_cast<int>(controllers_.size()); }
+    /// Called when the player toggles fullscreen with F11 or Alt+Enter (with the new state).
+    std::function<void(bool)> onFullscreenToggled;
 
     void DeliverEvents() override;
     void Render() override;
 
 private:
     void HandleEvent(const void* sdlEvent);
+    void OpenController(int deviceIndex);
+    void CloseController(int32_t instanceId);
     void UpdateTextInput();
     int FingerSlot(int64_t fingerId);
 
@@ -79,6 +97,10 @@ private:
     std::chrono::steady_clock::time_point firstFrame_{};
     std::chrono::steady_clock::time_point lastFrame_{};
     double slowestFrame_ = 0.0;
+    bool fullscreen_ = false;
+    bool gamepadsReady_ = false;
+    GamepadKeys gamepads_;
+    std::vector<std::pair<int32_t, void*>> controllers_;  // instance id, SDL_GameController
 };
 
 /// Opens the window (or the offscreen target, or nothing when headless), installs the render world
