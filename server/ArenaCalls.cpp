@@ -162,7 +162,9 @@ void GameServer::SpawnFighter(Player& p, Room& room, const Values& a) {
         .Num("room", room.Id())
         .Num("view", v)
         .Word("team", room.TeamOf(p.id))
-        .Num("form", p.form);
+        .Num("form", p.form)
+        .Text("character", customRoom ? std::string("custom") : record->data)
+        .Num("skin", record->skin);
 }
 
 void GameServer::OnDeath(Player& victim, Room& room, int killerId) {

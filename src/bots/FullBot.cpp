@@ -281,6 +281,7 @@ void FullBot::Step(double nowMs) {
                 r.name = options_.roomName + " " + std::to_string(room_ + 1);
                 if (options_.custom) r.gameType = CustomRoomType();
                 r.players = options_.RoomCapacity();
+                r.map = options_.map;
                 session_->SendCall(engine::net::kSessionView, "CreateRoom", r.Arguments());
                 phase_ = Phase::Joining;
                 deadline_ = nowMs + kPhaseTimeoutMs;

@@ -4,6 +4,8 @@
 
 #include "bots/FullRun.hpp"
 #include "bots/LightRun.hpp"
+#include "arena/ArenaData.hpp"
+#include "core/GameData.hpp"
 
 namespace arena::bots {
 namespace {
@@ -29,6 +31,7 @@ bool PracticeBots::Start(const EmbeddedEndpoints& endpoints, std::string& error)
     options_.count = std::max(1, settings_.count);
     options_.rooms = 1;
     options_.roomCapacity = settings_.seats;
+    options_.map = settings_.map;
     options_.roomName = settings_.roomName;
     options_.light = settings_.light;
     options_.seconds = kLongestRunSeconds;
@@ -49,8 +52,15 @@ void PracticeBots::Stop() {
     if (runner_.joinable()) runner_.join();
 }
 
-std::unique_ptr<IEmbeddedCompanion> MakePracticeBots(const GameData&) {
-    return std::make_unique<PracticeBots>();
+PracticeBotSettings PracticeRoomFor(const GameData& data) {
+    PracticeBotSettings settings;
+    const Map* map = data.arena ? data.arena->maps.GetData(settings.map) : nullptr;
+    if (map) settings.seats = std::max(map->playerQuantity, settings.count);
+    return settings;
+}
+
+std::unique_ptr<IEmbeddedCompanion> MakePracticeBots(const GameData& data) {
+    return std::make_unique<PracticeBots>(PracticeRoomFor(data));
 }
 
 }  // namespace arena::bots

@@ -20,6 +20,7 @@ namespace arena::bots {
 struct PracticeBotSettings {
     int count = 3;                      ///< bots in the room
     int seats = 10;                     ///< the room's capacity (room left for players)
+    int map = 0;                        ///< index of the room's map
     std::string roomName = "Practice";  ///< the room's name (its number follows)
     bool light = false;                 ///< protocol-level bots instead of full clients
 };
@@ -43,6 +44,10 @@ private:
     std::atomic<bool> stop_{false};
     std::thread runner_;
 };
+
+/// The practice room as the game's data has it: on the first map, with as many seats as that map
+/// holds (the figure the room list shows after the "/", and the creation form's highest count).
+PracticeBotSettings PracticeRoomFor(const GameData& data);
 
 /// The practice room's bots for the game's default (embedded) play.
 std::unique_ptr<IEmbeddedCompanion> MakePracticeBots(const GameData& data);

@@ -46,8 +46,7 @@ void ChoiceMotor::ConfigureInventory(std::vector<std::string> icons, IntAction s
 void ChoiceMotor::Present(int count, IntAction select, void (ChoiceMotor::*drawPage)()) {
     onSelect = std::move(select);
     dataCount = count;
-    for (engine::Button* b : ui.changeButton)
-        if (b) b->SetInteractable(HasPages());
+    ShowPageButtons(true);
     engine::Handle<ChoiceMotor> self(this);
     onUpdateUI = [self, drawPage] {
         if (self) (self.get()->*drawPage)();
@@ -153,9 +152,17 @@ void ChoiceMotor::UpdateSingle(const ISlot& entry, int index) {
     slot->Enable(ui.enableIcon);
 }
 
+void ChoiceMotor::ShowPageButtons(bool on) {
+    // With a single page the arrows have nothing to do: they are hidden rather than shown dead.
+    for (engine::Button* b : ui.changeButton) {
+        if (!b) continue;
+        b->gameObject().SetActive(HasPages());
+        b->SetInteractable(on && HasPages());
+    }
+}
+
 void ChoiceMotor::EnableButtons(bool on) {
-    for (engine::Button* b : ui.changeButton)
-        if (b) b->SetInteractable(on && HasPages());
+    ShowPageButtons(on);
     for (ChoiceSlot* slot : ui.slotData)
         if (slot) slot->Enable(on);
 }
@@ -193,8 +200,7 @@ void ChoiceMotor::BindPageButtons(engine::Button* back, engine::Button* forward)
         ForwardClicks(forward, this, [](ChoiceMotor& owner) { owner.ChangeSlot(true); });
         ui.changeButton.push_back(forward);
     }
-    for (engine::Button* b : ui.changeButton)
-        if (b) b->SetInteractable(HasPages());
+    ShowPageButtons(true);
 }
 
 }  // namespace arena

@@ -31,7 +31,7 @@ public:
         std::string enableIcon;
         /// Background of an empty slot.
         std::string disableIcon;
-        /// The page buttons (usable only when there is more than one page).
+        /// The page buttons (shown and usable only when there is more than one page).
         std::vector<engine::Button*> changeButton;
         /// Shows "page/pages" when set.
         engine::Text* pageText = nullptr;
@@ -111,6 +111,8 @@ private:
     void Present(int count, IntAction select, void (ChoiceMotor::*drawPage)());
     void DrawSlot(ChoiceSlot& slot, const ISlot& entry);
     void RefreshPageControls();
+    /// Page buttons shown only when there is more than one page, and usable when `on` as well.
+    void ShowPageButtons(bool on);
     bool HasPages() const { return dataCount > SlotCount(); }
 
     std::vector<std::shared_ptr<const ISlot>> owned_;

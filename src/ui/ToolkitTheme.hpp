@@ -12,10 +12,10 @@ struct ToolkitTheme {
     /// The dimmed backdrop behind a window.
     engine::Color backdrop{0.0f, 0.0f, 0.03f, 0.55f};
     /// Window panels and their outline.
-    engine::Color panel{0.07f, 0.09f, 0.16f, 0.94f};
+    engine::Color panel{0.07f, 0.09f, 0.16f, 1.0f};
     engine::Color panelOutline{0.42f, 0.52f, 0.82f, 0.65f};
     /// Text inputs, switches and number boxes, and their outline.
-    engine::Color field{0.03f, 0.04f, 0.09f, 0.92f};
+    engine::Color field{0.03f, 0.04f, 0.09f, 1.0f};
     engine::Color fieldOutline{0.34f, 0.42f, 0.66f, 0.9f};
     /// Window titles, texts, and hints such as placeholders and page numbers.
     engine::Color title{1.0f, 0.83f, 0.36f, 1.0f};

@@ -93,7 +93,7 @@ ThemedButton MakeButton(engine::Transform* parent, const std::string& name, cons
     b.background = AddPanel(*b.object, color, theme.smallRadius, 1.5f, {1.0f, 1.0f, 1.0f, 0.28f});
     b.button = b.object->AddComponent<engine::Button>();
     b.button->targetGraphic = b.background;
-    b.button->colors.disabled = {0.55f, 0.55f, 0.6f, 0.45f};
+    b.button->colors.disabled = {0.55f, 0.55f, 0.6f, 1.0f};  // darker, never see-through
     AddButtonSound(*b.button, theme);
     GameObject* text = UiStretched(&b.object->transform(), "Label", 8, 2, 8, 2);
     b.label = AddLabel(*text, label, theme.buttonFontSize, Color::White(), engine::TextAnchor::MiddleCenter, true);
@@ -108,7 +108,7 @@ ThemedButton MakeIconButton(engine::Transform* parent, const std::string& name, 
     b.background = AddPanel(*b.object, theme.neutral, size * 0.5f, 1.5f, theme.panelOutline);
     b.button = b.object->AddComponent<engine::Button>();
     b.button->targetGraphic = b.background;
-    b.button->colors.disabled = {0.6f, 0.6f, 0.65f, 0.35f};
+    b.button->colors.disabled = {0.6f, 0.6f, 0.65f, 1.0f};
     AddButtonSound(*b.button, theme);
     GameObject* ic = UiStretched(&b.object->transform(), "Icon", size * 0.24f, size * 0.24f, size * 0.24f, size * 0.24f);
     auto* img = ic->AddComponent<engine::Image>(icon);

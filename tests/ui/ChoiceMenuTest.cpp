@@ -102,9 +102,13 @@ TEST_F(ChoiceMenuTest, EmptySlotsOfTheLastPageAreDisabledAndSelectNothing) {
 }
 
 TEST_F(ChoiceMenuTest, WithNoMoreEntriesThanSlotsThereIsOnlyOnePage) {
+    Show(MakeEntries(7));
+    EXPECT_TRUE(Forward()->gameObject().activeSelf());
     Show(MakeEntries(3));
     EXPECT_FALSE(Forward()->interactable);
     EXPECT_FALSE(Back()->interactable);
+    EXPECT_FALSE(Forward()->gameObject().activeSelf()) << "a dead arrow is hidden";
+    EXPECT_FALSE(Back()->gameObject().activeSelf());
     EXPECT_FALSE(Press(Forward()));
     menu->ChangeSlot(true);
     EXPECT_EQ(menu->dataIndex, 1);

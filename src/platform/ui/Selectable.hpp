@@ -8,11 +8,12 @@
 
 namespace engine {
 
-/// Tints of a control per state (multiplied into its target graphic's colour).
+/// Tints of a control per state (multiplied into its target graphic's colour). A switched-off
+/// control is darker, not see-through: what lies behind it (background art) must not show on it.
 struct ColorBlock {
     Color normal = Color::White();
     Color pressed = {0.78f, 0.78f, 0.78f, 1.0f};
-    Color disabled = {0.78f, 0.78f, 0.78f, 0.5f};
+    Color disabled = {0.62f, 0.62f, 0.66f, 1.0f};
 };
 
 /// A control that can be switched off. It refuses input while not interactable, while a canvas group
