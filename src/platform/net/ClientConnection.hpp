@@ -26,7 +26,7 @@ namespace engine::net {
 struct ClientOptions {
     Limits receiveLimits = Limits::FromServer();  ///< what is accepted from the server
     Limits sendLimits = Limits::FromClient();     ///< what the server accepts (checked before sending)
-    std::uint32_t connectTimeoutMs = 5000;        ///< from Connect to the welcome
+    std::uint32_t connectTimeoutMs = 4000;        ///< from Connect to the welcome (a player waits no longer)
     std::uint32_t peerTimeoutMs = 10000;          ///< silence after which the session counts as lost
     std::uint32_t stateIntervalMs = kTickMs;      ///< each object's state is sent at most this often
     std::uint32_t pingIntervalMs = 2000;          ///< clock pings once connected (quicker at first)
