@@ -55,6 +55,8 @@ Options:
   --screenshot FILE      render --frames frames (default 60), save the last as PNG, exit
   --frames N             frames to render before a screenshot
   --server HOST:PORT     play on this game server instead of the embedded one
+  --directory URL        add the live game servers of this web backend's server directory
+                         (http:// or https://) to the server choice, fastest first
   --seconds S            stop after S seconds of play
   --ui-script FILE       play the UI script FILE against the game's screens and exit:
                          0 when it ran to its end, 3 when a check or a click failed,
@@ -83,6 +85,7 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
         {"--user-dir", &ClientOptions::userDir},   {"--data-dir", &ClientOptions::dataDir},
         {"--screenshot", &ClientOptions::screenshot}, {"--character", &ClientOptions::character},
         {"--script", &ClientOptions::script},      {"--server", &ClientOptions::server},
+        {"--directory", &ClientOptions::directory},
         {"--scene", &ClientOptions::scene},        {"--ui-script", &ClientOptions::uiScript},
     };
     using Number = int ClientOptions::*;
@@ -147,6 +150,10 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
     }
     if (!o.server.empty() && o.server.find(':') == std::string::npos) {
         error = "option '--server' needs HOST:PORT, not '" + o.server + "'";
+        return std::nullopt;
+    }
+    if (!o.directory.empty() && o.directory.rfind("http://", 0) != 0 && o.directory.rfind("https://", 0) != 0) {
+        error = "option '--directory' needs an http:// or https:// address, not '" + o.directory.substr(0, 80) + "'";
         return std::nullopt;
     }
     if (!o.uiScript.empty() && o.practice) {

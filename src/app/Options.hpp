@@ -24,6 +24,7 @@ struct ClientOptions {
     std::string script;     ///< --script FILE (practice)
     bool trace = false;
     std::string server;     ///< --server HOST:PORT
+    std::string directory;  ///< --directory URL: web backend whose server directory lists live servers
     std::string scene;      ///< --scene NAME
     double seconds = 0;     ///< --seconds S: stop after this much play (0: until closed)
     std::string uiScript;   ///< --ui-script FILE: play this script against the menus

@@ -116,6 +116,7 @@ int RunGame(arena::GameClient& client, const arena::ClientOptions& options, std:
             arena::StaticComponents& registry) {
     arena::PlayOptions play;
     play.server = options.server;
+    play.directory = options.directory;
     play.scene = options.scene;
     play.headless = options.headless;
     play.seconds = options.seconds;

@@ -7,6 +7,9 @@
 #include <cstdio>
 
 #include "app/GameClient.hpp"
+#include "catalogue/Character.hpp"
+#include "catalogue/Database.hpp"
+#include "core/UserData.hpp"
 #include "arena/ArenaConfig.hpp"
 #include "bots/BotDriver.hpp"
 #include "core/GameData.hpp"
@@ -134,6 +137,7 @@ void FullBot::Arena(double nowMs) {
     if (!arena || !arena->GlobalInput) return;
     if (arena != arenaSeen_) {
         // A new arena scene: give it a driver (scene objects go with the scene).
+        if (!arenaSeen_) PickFighter();
         arenaSeen_ = arena;
         engine::GameObject* object = client_->engine().CreateObject("bot driver");
         driver_ = object->AddComponent<BotDriver>();
@@ -217,6 +221,25 @@ void FullBot::Arena(double nowMs) {
         else if (arena->arenaConfig)
             arena->arenaConfig->RespawPlayer();
     }
+}
+
+void FullBot::PickFighter() {
+    // Computer players come as different fighters: the bot's number walks through the catalogue's
+    // characters, then through their skins.
+    StaticComponents* r = StaticComponents::instance;
+    if (!r || !r->Database || !r->UserData) return;
+    std::vector<const Character*> all;
+    for (const CharacterDatabase* db : r->Database->characterDatabase)
+        if (db)
+            for (const CharacterData& group : db->Database())
+                for (const Character& c : group.Data) all.push_back(&c);
+    if (all.empty()) return;
+    const size_t i = static_cast<size_t>(std::max(index_, 0));
+    const Character* chosen = all[i % all.size()];
+    r->UserData->OverrideCharacter(chosen);
+    const CharacterInternal* form = chosen->Data.empty() ? nullptr : &chosen->Data.front();
+    const size_t skins = form ? std::max<size_t>(form->skinData.size(), 1) : 1;
+    r->UserData->OverrideSkin(static_cast<int>((i / all.size()) % skins));
 }
 
 void FullBot::DressAtRandom() {

@@ -60,6 +60,8 @@ private:
     std::filesystem::path userDir_;
     /// In a custom room: wears items, colours and techniques drawn from the catalogue.
     void DressAtRandom();
+    // Takes the catalogue character (and skin) of the bot's number, so computer players differ.
+    void PickFighter();
 
     std::mt19937_64 rng_;
     std::unique_ptr<arena::GameClient> client_;

@@ -48,8 +48,13 @@ void ControllerRenderer::Configure(const std::string& userName, int privilegies,
 
     std::string shown = nickname;
     if (others) shown += others->GetLayerName(layer);
-    // The user name is the player's own text: escaped, it can carry no colour or layout tags.
-    const std::string name = engine::EscapeRichText(userName);
+    // The user name is the player's own text: escaped, it can carry no colour or layout tags. Two
+    // fighters of one name (a renamed player took a guest's name) are told apart: "Guest1 (2)".
+    int namesakes = 0;
+    for (const ControllerRenderer* other : engine().FindComponents<ControllerRenderer>())
+        if (other != this && other->namePlate_.userName == userName) ++namesakes;
+    const std::string name =
+        engine::EscapeRichText(userName) + (namesakes > 0 ? " (" + std::to_string(namesakes + 1) + ")" : "");
     const std::string hex = others ? others->GetColorHex(nicknameColor) : std::string();
     if (!hex.empty() && engine::ParseColorValue(hex)) {
         shown += "<color=" + hex + ">" + name + "</color>";

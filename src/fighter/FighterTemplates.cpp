@@ -50,6 +50,8 @@ constexpr engine::Vector2 kNamePlate{0.0f, 1.0f};
 constexpr float kInitialComboTime = 0.5f;
 constexpr float kComboTimeMax = 0.5f;
 constexpr engine::Vector2 kRankIcon{0.0f, 0.2f};  // above the name tag
+// The rank badge at a readable size that leaves the name, the bar and the kill feed in view.
+constexpr float kRankIconSize = 0.28f;
 constexpr engine::Vector2 kLifeBar{0.0f, -0.16f};  // centre of the health bar, under the name tag
 constexpr float kLifeBarHalfWidth = 0.25f;         // the fill starts at the bar's left end
 constexpr const char* kLifeTrackSprite = "life-track";
@@ -196,6 +198,7 @@ Shared BuildShared(engine::Engine& e, const char* name, const char* engineTag, b
     engine::GameObject* rank = Child(e, plate, "Rank", kRankIcon);
     auto* rankIcon = rank->AddComponent<engine::SpriteRenderer>();
     rankIcon->sortingOrder = kNamePlateOrder;
+    rankIcon->size = kRankIconSize;
     // The health bar under the name: a track, and a fill whose width follows the life.
     engine::GameObject* track = Child(e, plate, "LifeTrack", kLifeBar);
     track->AddComponent<engine::SpriteRenderer>(kLifeTrackSprite)->sortingOrder = kNamePlateOrder;

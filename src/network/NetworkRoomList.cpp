@@ -50,6 +50,7 @@ void NetworkRoomList::Close(std::function<void()> onClose) {
 }
 
 void NetworkRoomList::RequestData(const std::string& param) {
+    category = param;
     arrowButton.Set(false);
     menuButton.Set(false);
     EmptySlots();

@@ -48,6 +48,8 @@ public:
     void Close(std::function<void()> onClose);
     /// Asks for the rooms of `param`: "Open", "Private" or "Aposta".
     void RequestData(const std::string& param);
+    /// The category last asked for ("Open", "Private", "Aposta"; empty before the first request).
+    std::string category;
     /// Next page (true) or previous page (false), wrapping.
     void ChangeSlot(bool right);
     /// Chooses the room in slot `id` of the current page.

@@ -1,9 +1,13 @@
 #include "network/NetworkServerChoice.hpp"
 
+#include <chrono>
+
 #include "core/StaticComponents.hpp"
 #include "network/AliveCallback.hpp"
 #include "network/NetworkClient.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/http/HttpClient.hpp"
+#include "platform/net/ServerPing.hpp"
 
 namespace arena {
 
@@ -35,7 +39,7 @@ void NetworkServerChoice::Open() {
         OnConnect(false);
         return;
     }
-    if (hostConfig.size() == 1) {
+    if (hostConfig.size() == 1 && directoryAddress.empty()) {
         if (!notice) return;
         notice->ConfigureTittle("Connecting");
         notice->Configure("Connecting to server, please wait..", {}, {});
@@ -63,6 +67,71 @@ void NetworkServerChoice::Open() {
     closeButton.Set(true);
     menuButtons.Set(true);
     if (window) window->Open({});
+    if (!directoryAddress.empty()) RefreshServers();
+}
+
+void NetworkServerChoice::ShowEntries(std::vector<ServerEntry> list) {
+    entries = std::move(list);
+    hostConfig.clear();
+    for (const ServerEntry& e : entries) hostConfig.push_back(e.config);
+    if (entriesChanged) entriesChanged();
+}
+
+void NetworkServerChoice::RefreshServers() {
+    if (!authoredKept_) {
+        authored_ = hostConfig;
+        authoredKept_ = true;
+    }
+    const std::uint64_t mine = ++refresh_;
+    feedback.Set("Looking for servers..");
+    std::string url = directoryAddress;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    engine::HttpClient::Of(engine()).Get(
+        url + "/servers", [handle = engine::Handle<NetworkServerChoice>(this), mine](const engine::HttpReply& reply) {
+            NetworkServerChoice* alive = handle.get();
+            if (!alive || mine != alive->refresh_) return;
+            NetworkServerChoice& self = *alive;
+            std::vector<ServerEntry> live;
+            if (!reply.Succeeded()) {
+                engine::Debug::LogWarning("server directory " + self.directoryAddress + ": " +
+                                          std::string(engine::Describe(reply.outcome)) +
+                                          (reply.status ? " (status " + std::to_string(reply.status) + ")" : ""));
+            } else {
+                int skipped = 0;
+                live = ReadDirectoryList(reply.body, skipped);
+                if (skipped < 0)
+                    engine::Debug::LogWarning("server directory " + self.directoryAddress + ": not a server list");
+                else if (skipped > 0)
+                    engine::Debug::LogWarning("server directory: " + std::to_string(skipped) + " entries skipped");
+            }
+            self.ShowEntries(MergeServers(self.authored_, live));
+            self.StartPings();
+        });
+}
+
+void NetworkServerChoice::StartPings() {
+    std::vector<engine::net::PingTarget> targets;
+    for (const ServerEntry& e : entries)
+        targets.push_back(e.config.hostList.empty()
+                              ? engine::net::PingTarget{}
+                              : engine::net::PingTarget{e.config.hostList[0].ipToConnect, e.config.hostList[0].port});
+    pingsOf_ = refresh_;
+    const int timeout = pingTimeoutMs;
+    pings_ = std::async(std::launch::async, [targets, timeout] { return engine::net::PingServers(targets, timeout); });
+}
+
+void NetworkServerChoice::Update() {
+    if (!pings_.valid() || pings_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const std::vector<int> ms = pings_.get();
+    if (pingsOf_ != refresh_ || ms.size() != entries.size()) return;
+    std::vector<ServerEntry> list = entries;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        list[i].pingMs = ms[i];
+        list[i].pinged = true;
+    }
+    SortByPing(list);
+    feedback.Set("");
+    ShowEntries(std::move(list));
 }
 
 void NetworkServerChoice::ChooseServer(int index) {

@@ -2,10 +2,12 @@
 // The menu dialog that picks a game server and connects, and the connection on demand of the
 // room list and the room-creation dialog.
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "network/HostConfig.hpp"
+#include "network/ServerDirectory.hpp"
 #include "platform/core/Component.hpp"
 #include "ui/UiSeams.hpp"
 
@@ -25,6 +27,14 @@ public:
     IWindow* window = nullptr;
     /// The session (null: the registry's).
     NetworkClient* client = nullptr;
+    /// The web backend whose server directory adds live servers (empty: the authored list only).
+    std::string directoryAddress;
+    /// The entries shown, in `hostConfig`'s order, with what the directory and the pings told.
+    std::vector<ServerEntry> entries;
+    /// Called when `entries` (and `hostConfig`) changed, so the view shows them again.
+    std::function<void()> entriesChanged;
+    /// Longest wait for the servers' answers to a ping.
+    int pingTimeoutMs = 1500;
 
     /// The choice menu: title, feedback line, interactable flags of its entries and close button.
     TextBinding menuTitle;
@@ -48,10 +58,23 @@ public:
     /// Shows the connected (true) or disconnected state on the buttons.
     void OnConnect(bool arg);
 
+    /// Asks the directory for the live servers, then measures every entry's round trip and
+    /// sorts them, fastest first (the list shows each step as it comes).
+    void RefreshServers();
+
     void Start() override;
+    void Update() override;
 
 private:
     NetworkClient* Client() const;
+    void ShowEntries(std::vector<ServerEntry> list);
+    void StartPings();
+
+    std::vector<HostConfig> authored_;
+    bool authoredKept_ = false;
+    std::uint64_t refresh_ = 0;  // the newest refresh; older replies are ignored
+    std::future<std::vector<int>> pings_;
+    std::uint64_t pingsOf_ = 0;
 };
 
 }  // namespace arena

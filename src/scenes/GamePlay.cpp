@@ -183,6 +183,7 @@ int PlayGame(engine::Engine& e, const GameData& data, const std::filesystem::pat
         const HostConfig first = remote ? HostConfig{options.server, EmbeddedServers::kServerIcon, {remoteHost}}
                                         : servers->ServerEntry();
         settings.servers = ServerListWith(first, settings.servers);
+        settings.directory = options.directory;
         RegisterGameScenes(e, data, std::move(settings));
     } catch (const engine::DataError& ex) {
         std::fprintf(stderr, "arena: broken game data: %s\n", ex.what());

@@ -21,6 +21,8 @@ struct GameData;
 struct PlayOptions {
     /// "HOST:PORT" of a game server to play on instead of the embedded one (empty: embedded).
     std::string server;
+    /// Address of a web backend whose server directory adds live game servers (empty: none).
+    std::string directory;
     /// The scene opened first (empty: the loader).
     std::string scene;
     /// No window.

@@ -22,6 +22,8 @@ struct SceneSettings {
     /// The game servers, in the order the server choice lists them (the first is the one the room
     /// list and the room creation connect to on demand).
     std::vector<HostConfig> servers;
+    /// The web backend whose server directory adds live servers to the choice (empty: none).
+    std::string directory;
 };
 
 /// The settings of `data` as authored: its web settings and data/servers.json. Throws

@@ -144,9 +144,23 @@ void ShowRoomConfigEntries(ChoiceMenu* menu, CreateRoomChoice* create) {
 
 }  // namespace
 
+/// A server choice entry's label: its name, the players the directory counted, the round trip
+/// (the region tag stays out: with the rest it would not fit one line).
+std::string ServerLabel(engine::Engine& e, const ServerEntry& entry) {
+    std::string label = entry.config.Description();
+    if (entry.players >= 0) {
+        std::string players = engine::Localise(e, "{n} players");
+        if (auto at = players.find("{n}"); at != std::string::npos) players.replace(at, 3, std::to_string(entry.players));
+        label += " · " + players;
+    }
+    if (entry.pinged) label += " · " + (entry.pingMs >= 0 ? std::to_string(entry.pingMs) + " ms" : engine::Localise(e, "no answer"));
+    return label;
+}
+
 NetworkServerChoice* BuildServerChoice(GameObject& root, const MenuCanvases& c, const SceneContext& context) {
     auto* choice = root.AddComponent<NetworkServerChoice>();
     choice->hostConfig = context.settings.servers;
+    choice->directoryAddress = context.settings.directory;
     choice->notice = c.notice;
 
     ChoiceMenuOptions options;
@@ -162,6 +176,13 @@ NetworkServerChoice* BuildServerChoice(GameObject& root, const MenuCanvases& c, 
         entries.push_back(std::make_shared<SlotReference>(engine::EscapeRichText(host.Description()), host.Icon()));
     menu->Configure(std::move(entries), [choice](int index) { choice->ChooseServer(index); });
     menu->ConfigureCloseButton([choice] { choice->Close(); });
+    choice->entriesChanged = [choice, menu] {
+        std::vector<std::shared_ptr<const ISlot>> shown;
+        for (const ServerEntry& entry : choice->entries)
+            shown.push_back(std::make_shared<SlotReference>(engine::EscapeRichText(ServerLabel(menu->engine(), entry)),
+                                                            entry.config.Icon()));
+        menu->Configure(std::move(shown), [choice](int index) { choice->ChooseServer(index); });
+    };
 
     // The feedback line takes the place of the page number (the list fits on one page).
     engine::Text* feedback = nullptr;
@@ -194,13 +215,20 @@ NetworkRoomList* BuildRoomList(GameObject& root, const MenuCanvases& c, NetworkS
     const char* tabs[] = {"Open", "Private", "Bet"};
     const char* categories[] = {"Open", "Private", "Aposta"};
     std::vector<engine::Button*> tabButtons;
+    std::vector<std::pair<std::string, engine::Handle<engine::Image>>> tabLooks;
     for (int i = 0; i < 3; ++i) {
         std::string category = categories[i];
         ThemedButton tab = PlaceButton(panel, std::string("Tab ") + tabs[i], tabs[i], {0.5f, 1.0f}, {200.0f, 46.0f},
                                        {(i - 1) * 220.0f, -100.0f}, theme.neutral, theme,
                                        [list, category] { list->RequestData(category); });
         tabButtons.push_back(tab.button);
+        tabLooks.push_back({category, engine::Handle<engine::Image>(tab.background)});
     }
+    // The tab of the list shown stands out.
+    root.GetComponent<FrameHook>()->Add([list, tabLooks, selected = theme.confirm, other = theme.neutral] {
+        for (const auto& [category, look] : tabLooks)
+            if (engine::Image* image = look.get()) image->color = category == list->category ? selected : other;
+    });
     list->menuButton.Bind([tabs = std::vector<engine::Handle<engine::Button>>(tabButtons.begin(), tabButtons.end())](bool on) {
         for (const auto& t : tabs)
             if (engine::Button* b = t.get()) b->interactable = on;

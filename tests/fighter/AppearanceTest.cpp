@@ -196,6 +196,23 @@ TEST_F(Appearance, APlayersNameCannotInjectTags) {
     EXPECT_EQ(engine::StripRichText(p->Renderer()->nickname), "[T1] " + hostile);
 }
 
+// Two fighters of one name in a room are told apart on screen; other names are left alone.
+TEST_F(Appearance, NamesakesAreNumbered) {
+    PlayerInstance* first = Spawn(false);
+    PlayerInstance* second = Spawn(false);
+    PlayerInstance* third = Spawn(false);
+    PlayerInstance* other = Spawn(false);
+    ASSERT_TRUE(first && second && third && other);
+    first->Renderer()->Configure("Guest1", 0, 99, 0, 0, 0);
+    second->Renderer()->Configure("Guest1", 0, 99, 0, 0, 0);
+    third->Renderer()->Configure("Guest1", 0, 99, 0, 0, 0);
+    other->Renderer()->Configure("Zed", 0, 99, 0, 0, 0);
+    EXPECT_EQ(engine::StripRichText(first->Renderer()->nickname), "Guest1");
+    EXPECT_EQ(engine::StripRichText(second->Renderer()->nickname), "Guest1 (2)");
+    EXPECT_EQ(engine::StripRichText(third->Renderer()->nickname), "Guest1 (3)");
+    EXPECT_EQ(engine::StripRichText(other->Renderer()->nickname), "Zed");
+}
+
 TEST_F(Appearance, TheRankIconComesFromTheScoreListAndStrayIndexesShowNone) {
     PlayerInstance* p = Spawn(false);
     ASSERT_NE(p, nullptr);

@@ -302,6 +302,29 @@ void EncodeStateBatch(const StateBatchMessage& batch, Packet& out) {
     ServerEncoder{out}(batch);
 }
 
+void AppendInt32(Packet& out, std::int32_t v) {
+    PacketStream st{&out};
+    Packer(st).pack_int32(v);
+}
+
+void AppendValue(Packet& out, const Value& v) {
+    PacketStream st{&out};
+    Packer pk(st);
+    PackValue(pk, st, v);
+}
+
+void EncodeStateBatch(std::uint32_t tick, std::uint32_t baseDelta, std::uint32_t epoch, std::uint32_t itemCount,
+                      const Packet& itemBytes, Packet& out) {
+    out.clear();
+    Writer w{out};
+    w.Begin(MsgType::StateBatch, 5);
+    w.pk.pack_uint32(tick);
+    w.pk.pack_uint32(baseDelta);
+    w.pk.pack_uint32(epoch);
+    w.pk.pack_array(itemCount);
+    out.insert(out.end(), itemBytes.begin(), itemBytes.end());
+}
+
 Packet EncodeCall(MsgType code, ViewId viewId, std::string_view method, const Values& args) {
     Packet out;
     Writer{out}.Call(code, viewId, method, args);

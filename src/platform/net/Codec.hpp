@@ -113,6 +113,14 @@ Packet Encode(const ClientMessage& message);
 Packet Encode(const ServerMessage& message);
 /// Encodes a state batch into out (replacing its contents, keeping its capacity).
 void EncodeStateBatch(const StateBatchMessage& batch, Packet& out);
+/// Appends one integer as a state batch item is encoded (the smallest MessagePack form).
+void AppendInt32(Packet& out, std::int32_t v);
+/// Appends one value as a state batch item is encoded.
+void AppendValue(Packet& out, const Value& v);
+/// Encodes a state batch whose items are already encoded (count of them, then their bytes) into
+/// out, replacing its contents: the same bytes as EncodeStateBatch of the same batch.
+void EncodeStateBatch(std::uint32_t tick, std::uint32_t baseDelta, std::uint32_t epoch, std::uint32_t itemCount,
+                      const Packet& itemBytes, Packet& out);
 /// Encodes a remote call with the given code without building a CallMessage.
 Packet EncodeCall(MsgType code, ViewId viewId, std::string_view method, const Values& args);
 

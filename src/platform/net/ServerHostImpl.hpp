@@ -81,8 +81,8 @@ struct ServerHost::Impl {
     std::vector<PlayerId> stepQueue;
     std::size_t stepPos = 0;
     std::vector<ViewId> offered;
-    StateBatchMessage batch;
     Packet batchBytes;
+    Packet batchItems;
 
     std::int64_t Now() const { return MonotonicMs() - startMs; }
 

@@ -101,8 +101,9 @@ void ServerHost::Impl::SendBatch(Peer& peer) {
         if (it == objects.end() || it->second.owner == me) return nullptr;
         return it->second.history.get();
     };
-    if (!peer.sender.Build(stepTick, stepNumber, clock.Phases(), lookup, batch)) return;
-    EncodeStateBatch(batch, batchBytes);
+    // The lookup's answer for a shown view holds while it is shown: an object is hidden from
+    // every observer before it is destroyed, and a closing client gets no more batches.
+    if (!peer.sender.BuildEncoded(stepTick, stepNumber, clock.Phases(), lookup, batchBytes, batchItems)) return;
     SendBytes(peer, batchBytes, kStateChannel, false);
     ++counters.batchesOut;
     counters.batchBytesOut += batchBytes.size();

@@ -43,6 +43,18 @@ public:
     /// The current state; null before the first.
     const Change* Latest() const { return log_.empty() ? nullptr : &log_.back(); }
 
+    /// One batch item's part that does not depend on the client: the mask of the slots sent
+    /// (bit 0: a full state) and the encoded age and slot values.
+    struct EncodedDelta {
+        std::uint32_t mask = 0;
+        std::uint32_t items = 0;  ///< encoded values in bytes
+        Packet bytes;
+    };
+    /// The item part for current (a change of this history) against previous (one too, or null
+    /// for a full state) in a batch of batchTimeMs. Encoded once and kept until the next change
+    /// is committed, so that every client with the same base gets the same bytes for free.
+    const EncodedDelta& Delta(const Change& current, const Change* previous, std::int64_t batchTimeMs) const;
+
     /// Changes kept; a client whose base is older gets a full state.
     static constexpr std::size_t kKeep = 64;
 
@@ -50,6 +62,19 @@ private:
     StateLayout layout_;
     std::deque<Change> log_;
     std::optional<Change> pending_;
+
+    // Item parts by the steps of their two changes (ticks are unique in the log) and batch time.
+    struct CachedDelta {
+        std::uint32_t current = 0;
+        bool full = false;
+        std::uint32_t previous = 0;
+        std::int64_t batchTimeMs = 0;
+        EncodedDelta delta;
+    };
+    static constexpr std::size_t kCachedDeltas = 8;
+    mutable std::vector<CachedDelta> deltas_;
+    mutable std::size_t liveDeltas_ = 0;  // the first ones are valid; 0 after every change
+    mutable std::size_t nextDelta_ = 0;
 };
 
 /// What one client has been sent of the state streams.
@@ -85,6 +110,13 @@ public:
     bool Build(std::uint32_t tick, std::uint32_t step, std::uint32_t stepsPerTick, const Lookup& lookup,
                StateBatchMessage& out);
 
+    /// The same batch as Build, encoded as EncodeStateBatch would (into out, with items as
+    /// scratch space), from the histories' shared item parts. The lookup is asked once per shown
+    /// view: its answer must stay valid until the view is removed. False when there is nothing
+    /// to send.
+    bool BuildEncoded(std::uint32_t tick, std::uint32_t step, std::uint32_t stepsPerTick, const Lookup& lookup,
+                      Packet& out, Packet& items);
+
     /// A base older than this many ticks is not used.
     static constexpr std::uint32_t kMaxBaseAge = 48;
 
@@ -92,7 +124,20 @@ private:
     struct SlotEntry {
         ViewId view = 0;          ///< 0: free
         std::uint32_t since = 0;  ///< first step the view was in a batch; 0: never
+        bool resolved = false;    ///< history below is the lookup's answer (BuildEncoded)
+        const StateHistory* history = nullptr;
     };
+    struct Base {
+        bool have = false;
+        std::uint32_t step = 0;
+    };
+    // The base of a batch of tick read at step, and the header fields of out.
+    Base BeginBatch(std::uint32_t tick, std::uint32_t step, std::uint32_t stepsPerTick, StateBatchMessage& out) const;
+    // Walks the shown views in slot order and calls emit(slot distance, history, current,
+    // previous or null) for each item of the batch; the number of items.
+    template <class Emit>
+    std::size_t Walk(Base base, std::uint32_t step, bool cacheLookups, const Lookup& lookup, Emit&& emit);
+    void RecordSent(std::uint32_t tick);
     std::vector<SlotEntry> slots_;
     std::unordered_map<ViewId, std::uint32_t> slotOf_;
     std::uint32_t epoch_ = 0;

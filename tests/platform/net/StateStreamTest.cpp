@@ -62,7 +62,16 @@ public:
             auto it = histories_.find(v);
             return it == histories_.end() ? nullptr : it->second.get();
         };
-        if (!sender_.Build(tick, step, stepsPerTick, lookup, batch)) return std::nullopt;
+        // The server's encoder, on a copy of the sender, must give the same bytes.
+        StateSender encoder = sender_;
+        Packet encoded, scratch;
+        const bool sent = encoder.BuildEncoded(tick, step, stepsPerTick, lookup, encoded, scratch);
+        if (!sender_.Build(tick, step, stepsPerTick, lookup, batch)) {
+            EXPECT_FALSE(sent);
+            return std::nullopt;
+        }
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(encoded, Encode(ServerMessage(batch)));
         return batch;
     }
     // Delivers a batch (through the real encoding) and returns the client's verdict.
@@ -375,6 +384,85 @@ TEST(StateStream, ElevenMovingFightersFitTheDownstreamBudget) {
             steadyBytes = std::max(steadyBytes, bytes);  // ticks without animation changes
     }
     EXPECT_LE(steadyBytes, 56u);
+}
+
+TEST(StateStream, ARoomsClientsShareEncodedItemsAndEachGetsItsOwnBatch) {
+    // Ten clients of a room in five phase groups, each with its own acknowledgements and losses,
+    // over the same histories: what the server encodes from the shared item parts must be each
+    // client's own batch, byte for byte, and decode to the true states.
+    constexpr int kClients = 10;
+    constexpr std::uint32_t kPhases = 5;
+    std::map<ViewId, std::unique_ptr<StateHistory>> histories;
+    std::vector<StateSender> fast(kClients), reference(kClients);
+    std::vector<StateReceiver> receivers(kClients);
+    const auto layout = *StateLayout::Parse("vvsf");
+    auto show = [&](int c, ViewId v) {
+        const std::uint32_t slot = fast[c].Add(v, true);
+        EXPECT_EQ(reference[c].Add(v, true), slot);
+        receivers[c].OnCreate(v, slot, layout);
+    };
+    auto hide = [&](int c, ViewId v) {
+        fast[c].Remove(v);
+        reference[c].Remove(v);
+        receivers[c].OnDestroy(v);
+    };
+    for (int c = 0; c < kClients; ++c) histories[100 + c] = std::make_unique<StateHistory>(layout);
+    for (int c = 0; c < kClients; ++c)
+        for (int o = 0; o < kClients; ++o) show(c, 100 + o);
+
+    std::uint32_t seed = 7;
+    auto random = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    std::map<ViewId, Values> truth;
+    int checkedItems = 0;
+    for (std::uint32_t tick = 1; tick <= 120; ++tick) {
+        for (std::uint32_t phase = 0; phase < kPhases; ++phase) {
+            const std::uint32_t step = tick * kPhases + phase;
+            for (auto& [v, h] : histories) {
+                if (random(3) == 0) continue;  // some fighters stand still
+                truth[v] = Fighter(0.5f * random(40), 1.0f * random(3), random(4) == 0 ? "J2" : "R",
+                                   0.1f * random(11));
+                h->Offer(layout.ToSlots(truth[v]), step * 10 - random(30));
+            }
+            for (auto& [v, h] : histories) h->Commit(step);
+            if (tick == 60 && phase == 0) {  // one fighter leaves and another takes its place
+                for (int c = 0; c < kClients; ++c) hide(c, 103);
+                histories.erase(103);
+                histories[110] = std::make_unique<StateHistory>(layout);
+                for (int c = 0; c < kClients; ++c) show(c, 110);
+            }
+            for (int c = static_cast<int>(phase); c < kClients; c += kPhases) {
+                const PlayerId me = 100 + c;
+                auto lookup = [&histories, me](ViewId v) -> const StateHistory* {
+                    auto it = histories.find(v);
+                    return it == histories.end() || v == me ? nullptr : it->second.get();
+                };
+                Packet bytes, scratch;
+                StateBatchMessage batch;
+                const bool sent = fast[c].BuildEncoded(tick, step, kPhases, lookup, bytes, scratch);
+                ASSERT_EQ(reference[c].Build(tick, step, kPhases, lookup, batch), sent);
+                if (!sent) continue;
+                ASSERT_EQ(bytes, Encode(ServerMessage(batch))) << "client " << c << " tick " << tick;
+                checkedItems += static_cast<int>(batch.items.size());
+                if (random(6) == 0) continue;  // lost on the way
+                ServerMessage decoded;
+                std::string error;
+                ASSERT_TRUE(DecodeServerMessage(bytes.data(), bytes.size(), Limits::FromServer(), decoded, error));
+                std::vector<StateUpdate> updates;
+                ASSERT_EQ(receivers[c].Apply(std::get<StateBatchMessage>(decoded), updates),
+                          StateReceiver::Result::Applied);
+                std::uint32_t ack;
+                if (receivers[c].TakeAck(ack) && random(4) != 0) {  // some acknowledgements are lost too
+                    ASSERT_TRUE(fast[c].Acknowledge(ack));
+                    ASSERT_TRUE(reference[c].Acknowledge(ack));
+                }
+                for (const StateUpdate& u : updates) EXPECT_EQ(u.values, truth.at(u.viewId));
+            }
+        }
+    }
+    EXPECT_GT(checkedItems, 10000);
 }
 
 TEST(StateLayout, QuantisesVectorsAndChecksKinds) {
