@@ -16,6 +16,7 @@ namespace arena::bots {
 struct BotOptions {
     std::string host = "127.0.0.1";  ///< --server HOST:PORT (host part)
     std::uint16_t port = 7777;       ///< --server HOST:PORT (port part)
+    std::string directory;           ///< --directory URL: take the fastest server this directory lists
     int count = 1;                   ///< --count: bot clients
     int rooms = 0;                   ///< --rooms: rooms to spread them over (0: rooms of up to 10)
     double seconds = 30.0;           ///< --seconds: run time, the rooms' set-up included
