@@ -197,7 +197,7 @@ std::string BotHelpText() {
            "  --threads T          worker threads of light bots, several bots on each (default: from N)\n"
            "  --seed X             random seed of the bots' decisions (default: from the system)\n"
            "  --character ID       character id the light bots fight as (default 00)\n"
-           "  --map N              map index of the rooms light bots create (default 0)\n"
+           "  --map N              map index of the rooms the bots create (default 0)\n"
            "  --seats S            seats of each room, so that players can join the bots (default: the bots')\n"
            "  --custom             rooms for customised fighters: each bot wears items, colours and\n"
            "                       techniques drawn at random from the customisation catalogue\n"

@@ -27,7 +27,7 @@ struct BotOptions {
     std::uint64_t seed = 0;          ///< --seed: decisions' random seed (0: from the system)
     std::string password;            ///< read from --password-file: connection password
     std::string character = "00";    ///< --character: character id in the fighter record (light bots)
-    int map = 0;                     ///< --map: map index of the rooms light bots create
+    int map = 0;                     ///< --map: map index of the rooms the bots create
     bool custom = false;             ///< --custom: rooms for customised fighters, each bot dressed at random
     /// The customisation catalogue the bots dress from (read when --custom is given).
     std::string customisationFile = ARENA_BOTS_CUSTOMISATION;
