@@ -6,6 +6,7 @@
 
 #include "bots/BotOptions.hpp"
 #include "bots/BotReport.hpp"
+#include "bots/DirectoryPick.hpp"
 #include "bots/FullRun.hpp"
 #include "bots/LightRun.hpp"
 #include "platform/process/StopSignals.hpp"
@@ -25,9 +26,21 @@ int main(int argc, char** argv) {
         std::fputs(BotVersionText().c_str(), stdout);
         return 0;
     }
-    const BotOptions& o = cl.options;
-    engine::InstallStopSignals();
+    BotOptions o = cl.options;
     std::string error;
+    if (!o.directory.empty()) {
+        PickedServer picked;
+        if (!PickFastestServer(o.directory, picked, error)) {
+            std::fprintf(stderr, "arena-bots: %s\n", error.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "arena-bots: playing on \"%s\" at %s:%u, the fastest of %d listed (%d ms)\n",
+                     picked.name.c_str(), picked.host.c_str(), static_cast<unsigned>(picked.port), picked.listed,
+                     picked.pingMs);
+        o.host = picked.host;
+        o.port = picked.port;
+    }
+    engine::InstallStopSignals();
     BotReport report;
     if (o.light) {
         report = RunLightBots(o, engine::StopFlag());

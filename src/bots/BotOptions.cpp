@@ -116,6 +116,9 @@ BotCommandLine ParseBotCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return fail("--server needs HOST:PORT");
             std::string error;
             if (!ParseServerAddress(v, o.host, o.port, error)) return fail(error);
+        } else if (a == "--directory") {
+            if (!value(v) || v.empty()) return fail("--directory needs the web backend's http:// address");
+            o.directory = v;
         } else if (a == "--count") {
             if (!value(v) || !ReadInt(v, 1, kMaxCount, n))
                 return fail("--count needs a number of bots from 1 to " + std::to_string(kMaxCount));
@@ -175,6 +178,8 @@ std::string BotHelpText() {
            "bot brain through the arena's controls; --light runs protocol-level clients instead.\n"
            "\n"
            "  --server HOST:PORT   the game server (default 127.0.0.1:7777); nothing else is contacted\n"
+           "  --directory URL      instead: the fastest of the servers the web backend's server directory\n"
+           "                       lists (http://), measured the way the game's server choice does\n"
            "  --count N            bot clients (default 1, at most 20000)\n"
            "  --rooms R            rooms to spread them over; the first bot of each creates it\n"
            "                       (default: rooms of up to 10 players)\n"
@@ -192,7 +197,7 @@ std::string BotHelpText() {
            "  --threads T          worker threads of light bots, several bots on each (default: from N)\n"
            "  --seed X             random seed of the bots' decisions (default: from the system)\n"
            "  --character ID       character id the light bots fight as (default 00)\n"
-           "  --map N              map index of the rooms light bots create (default 0)\n"
+           "  --map N              map index of the rooms the bots create (default 0)\n"
            "  --seats S            seats of each room, so that players can join the bots (default: the bots')\n"
            "  --custom             rooms for customised fighters: each bot wears items, colours and\n"
            "                       techniques drawn at random from the customisation catalogue\n"

@@ -16,6 +16,7 @@ namespace arena::bots {
 struct BotOptions {
     std::string host = "127.0.0.1";  ///< --server HOST:PORT (host part)
     std::uint16_t port = 7777;       ///< --server HOST:PORT (port part)
+    std::string directory;           ///< --directory URL: take the fastest server this directory lists
     int count = 1;                   ///< --count: bot clients
     int rooms = 0;                   ///< --rooms: rooms to spread them over (0: rooms of up to 10)
     double seconds = 30.0;           ///< --seconds: run time, the rooms' set-up included
@@ -26,7 +27,7 @@ struct BotOptions {
     std::uint64_t seed = 0;          ///< --seed: decisions' random seed (0: from the system)
     std::string password;            ///< read from --password-file: connection password
     std::string character = "00";    ///< --character: character id in the fighter record (light bots)
-    int map = 0;                     ///< --map: map index of the rooms light bots create
+    int map = 0;                     ///< --map: map index of the rooms the bots create
     bool custom = false;             ///< --custom: rooms for customised fighters, each bot dressed at random
     /// The customisation catalogue the bots dress from (read when --custom is given).
     std::string customisationFile = ARENA_BOTS_CUSTOMISATION;

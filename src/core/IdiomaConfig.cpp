@@ -17,6 +17,9 @@ void IdiomaConfig::Configure(const SceneLocalisation& tables) {
         traducaoFeedback.push_back({message.ref, message.texts});
     traducao.clear();
     for (const LocalisedText& label : tables.labels) traducao.push_back({label.ref, {}, label.texts});
+    // A message looked up before the scene's first frame (a room log line that came with the
+    // scene) is in the stored language already; the labels follow at the first frame.
+    idioma = StoredLanguage();
 }
 
 Traducao* IdiomaConfig::FindLabel(std::string_view traducaoRef) {

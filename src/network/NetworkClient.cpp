@@ -1,5 +1,7 @@
 #include "network/NetworkClient.hpp"
 
+#include <utility>
+
 #include "arena/ArenaConfig.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/SoundManager.hpp"
@@ -114,7 +116,25 @@ engine::net::Values NetworkClient::LoginValues() const {
 
 // ---------------------------------------------------------------- operations
 
+void NetworkClient::Reconnect(Callback onSuccess, Callback onFail) {
+    if (lastHost_.ipToConnect.empty()) {
+        engine::Debug::LogWarning("reconnect: no server was connected before");
+        if (onFail) onFail();
+        return;
+    }
+    if (!IsConnected()) {
+        Connect(lastHost_, std::move(onSuccess), std::move(onFail));
+        return;
+    }
+    engine::Debug::Log("reconnecting to " + ForLog(lastHost_.ipToConnect, 64) + ":" + std::to_string(lastHost_.port));
+    reconnecting_ = true;
+    reconnectSuccess_ = std::move(onSuccess);
+    reconnectFail_ = std::move(onFail);
+    DisconnectFromServer();
+}
+
 void NetworkClient::Connect(const Host& host, Callback onSuccess, Callback onFail) {
+    lastHost_ = host;
     onConnectSucess = std::move(onSuccess);
     onConnectFail = std::move(onFail);
     if (!net_) net_ = &NetworkSubsystem::Of(engine());
@@ -234,6 +254,14 @@ void NetworkClient::OnDisconnected(const engine::net::DisconnectedEvent& event) 
     const std::string& scene = engine().activeScene().name;
     if (event.reason == engine::net::DisconnectReason::Disconnected && scene != scenes::kGame && scene != scenes::kLoja)
         engine::Debug::Log("Disconnected");
+    if (reconnecting_) {
+        // The old connection is closed: the next frame connects again with the current login values.
+        reconnecting_ = false;
+        engine::Handle<NetworkClient> self(this);
+        engine().Post([self, ok = std::exchange(reconnectSuccess_, nullptr), fail = std::exchange(reconnectFail_, nullptr)] {
+            if (NetworkClient* c = self.get()) c->Connect(c->lastHost_, ok, fail);
+        });
+    }
 }
 
 void NetworkClient::FailPendingConnect() {

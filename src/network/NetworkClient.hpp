@@ -48,6 +48,9 @@ public:
     // ---- operations ----
     /// Stores both callbacks and connects to `host` with the login data.
     void Connect(const Host& host, Callback onSuccess, Callback onFail);
+    /// Reconnects to the server of the last Connect, with fresh login values (a new name): closes
+    /// the connection, then connects again. Not connected: connects at once.
+    void Reconnect(Callback onSuccess, Callback onFail);
     /// Closes the connection.
     void DisconnectFromServer();
     /// Stores `callback`; answers "" at once when not connected, otherwise asks for the rooms of
@@ -118,6 +121,11 @@ private:
 
     NetworkSubsystem* net_ = nullptr;
     bool connectPending_ = false;
+
+    // The server of the last Connect, and a reconnection waiting for the old connection to close.
+    Host lastHost_;
+    bool reconnecting_ = false;
+    Callback reconnectSuccess_, reconnectFail_;
 };
 
 }  // namespace arena

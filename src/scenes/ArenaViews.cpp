@@ -27,6 +27,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/TextLocaliser.hpp"
 #include "platform/ui/UIRect.hpp"
 #include "remote/DefeatEnemyController.hpp"
 #include "remote/MatchSetup.hpp"
@@ -143,6 +144,16 @@ void BuildFighterPanelView(engine::Transform* parent, const FighterHudContext& c
     engine::Image* transformIcon = nullptr;
     for (engine::Transform* child : transform.object->transform().children())
         if (child->gameObject().name() == "Icon") transformIcon = child->gameObject().GetComponent<engine::Image>();
+    // While no transformation is offered, a line under the panel says why the button is dim.
+    engine::Text* hint = PlaceLabel(p, "TransformHint", "", {1.0f, 0.0f}, {300.0f, 24.0f}, {-150.0f, -14.0f}, 16.0f,
+                                    theme.muted, TextAnchor::MiddleRight);
+    c.hooks->Add([hint = engine::Handle<engine::Text>(hint), matchUI] {
+        engine::Text* t = hint.get();
+        if (!t) return;
+        t->text = matchUI->TransformationInteractable()
+                      ? std::string()
+                      : engine::Localise(t->engine(), "No transformation offered now");
+    });
     c.hooks->Add([icon = engine::Handle<engine::Image>(transformIcon), matchUI] {
         engine::Image* i = icon.get();
         if (!i) return;

@@ -144,10 +144,10 @@ void ShowRoomConfigEntries(ChoiceMenu* menu, CreateRoomChoice* create) {
 
 }  // namespace
 
-/// A server choice entry's label: its name, the directory's region and players, the round trip.
+/// A server choice entry's label: its name, the players the directory counted, the round trip
+/// (the region tag stays out: with the rest it would not fit one line).
 std::string ServerLabel(engine::Engine& e, const ServerEntry& entry) {
     std::string label = entry.config.Description();
-    if (!entry.region.empty()) label += " · " + entry.region;
     if (entry.players >= 0) {
         std::string players = engine::Localise(e, "{n} players");
         if (auto at = players.find("{n}"); at != std::string::npos) players.replace(at, 3, std::to_string(entry.players));

@@ -28,6 +28,7 @@
 #include "scenes/MenuParts.hpp"
 #include "ui/AnimatedWindow.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/ui/TextLocaliser.hpp"
 #include "scenes/SceneBindings.hpp"
 #include "scenes/SceneBuilders.hpp"
 #include "scenes/SceneKit.hpp"
@@ -133,7 +134,7 @@ void BuildMenuScene(engine::Engine& e, const SceneContext& context) {
         StaticComponents* r = StaticComponents::instance;
         if (!t || !r || !r->socialManager) return;
         const std::string name = r->socialManager->Name();
-        t->text = name.empty() ? std::string() : "Player: " + engine::EscapeRichText(name);
+        t->text = name.empty() ? std::string() : engine::Localise(t->engine(), "Player: ") + engine::EscapeRichText(name);
     });
     BuildSoundButton(s, registry, theme);
     PlaceBalanceRow(s, -20.0f, 88.0f, hooks, theme);

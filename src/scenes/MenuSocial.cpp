@@ -7,6 +7,9 @@
 #include "core/UserData.hpp"
 #include "economy/Propaganda.hpp"
 #include "network/Chat.hpp"
+#include "platform/core/Log.hpp"
+#include "network/NetworkServerChoice.hpp"
+#include "network/NetworkClient.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/ui/RectMask.hpp"
 #include "platform/ui/Button.hpp"
@@ -168,6 +171,20 @@ NicknameHandler* BuildNicknameChange(GameObject& root, const MenuCanvases& c, co
     handler->inputSettings = web.nicknameLimits;
     StaticComponents* s = StaticComponents::instance;
     handler->interstitial = s ? s->propaganda : nullptr;
+    // The success notice reconnects in one press: the game server takes the new name from the
+    // fresh login, and the menu shows the connection again.
+    handler->reconnect = [servers = engine::Handle<NetworkServerChoice>(root.GetComponent<NetworkServerChoice>())] {
+        StaticComponents* r = StaticComponents::instance;
+        if (!r || !r->networkClient) return;
+        r->networkClient->Reconnect(
+            [servers] {
+                if (NetworkServerChoice* n = servers.get()) n->OnConnect(true);
+            },
+            [servers] {
+                engine::Debug::LogWarning("reconnect after the nickname change failed");
+                if (NetworkServerChoice* n = servers.get()) n->OnConnect(false);
+            });
+    };
     return handler;
 }
 

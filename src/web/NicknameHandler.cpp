@@ -75,7 +75,14 @@ void NicknameHandler::OnResult(const std::string& text) {
         Action close = WhileAlive(&self, [](NicknameHandler& s) { s.CloseNotice(); });
         if (data.type == PHPMessageType::Sucess) {
             notice.ConfigureTittle("sucess");
-            notice.Configure("Sucess! Reconnect on server to apply changes!", close, {});
+            // One press on confirm reconnects; close leaves the reconnection for later.
+            Action reconnect;
+            if (self.reconnect)
+                reconnect = WhileAlive(&self, [](NicknameHandler& s) {
+                    s.CloseNotice();
+                    if (s.reconnect) s.reconnect();
+                });
+            notice.Configure("Sucess! Reconnect on server to apply changes!", close, reconnect);
         } else {
             notice.ConfigureTittle("error");
             notice.Configure(data.code == 2 ? "Name already registred! Try another one" : "Error, try again later!", close, {});

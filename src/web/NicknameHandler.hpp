@@ -29,6 +29,9 @@ public:
     std::string signOperation = "nickname";
     /// The interstitial shown before the request; none runs the request at once.
     IInterstitial* interstitial = nullptr;
+    /// Reconnects to the game server so the room learns the new name (set by the scene; the
+    /// success notice's confirm button runs it). Empty: the notice only closes.
+    std::function<void()> reconnect;
 
     /// Opens the prompt, or the sign-in error when the player is not signed in.
     void RequestChangeNickname();

@@ -88,6 +88,16 @@ protected:
         version_ = data_->settings.version;
     }
 
+    // Real clients playing honestly never reach the bounds the game server puts on their states.
+    void TearDown() override {
+        servers_.reset();
+        std::ifstream in(std::filesystem::path(serverFolder_.path()) / "server.log");
+        for (std::string line; std::getline(in, line);) {
+            EXPECT_EQ(line.find("event=state-bounded"), std::string::npos) << line;
+            EXPECT_EQ(line.find("fighter state"), std::string::npos) << line;
+        }
+    }
+
     /// Starts the embedded servers publishing `version`; the scene settings point at them.
     void StartServers(int version) {
         EmbeddedSettings s;
@@ -463,6 +473,41 @@ TEST_F(SceneFlowTest, ItemsFromTheItemBarComeBackFromTheServerWithTheirEffect) {
     EXPECT_TRUE(kai->WaitFor([](GameClient&) { return std::abs(VulnerableFighter()->ChargeEnergy - 6.0f) < 0.2f; }))
         << kai->Run([](GameClient&) { return VulnerableFighter()->ChargeEnergy; });
     EXPECT_EQ(kai->Run([](GameClient&) { return StaticComponents::instance->itemInfo->GetItemQuantity(1); }), 0);
+}
+
+// A renamed player reconnects from the success notice in one press; the other player in the lobby
+// sees the new name on the next chat line.
+TEST_F(SceneFlowTest, ARenameReachesTheLobbyAfterTheOneClickReconnect) {
+    std::unique_ptr<GameThread> kai, zed;
+    StartKaiAndZed(kai, zed);
+    RegisterThroughTheScenes(*kai, "Kai");
+    RegisterThroughTheScenes(*zed, "Zed");
+    for (GameThread* g : {kai.get(), zed.get()}) {
+        ASSERT_TRUE(g->Press("Menu Screen/Connect"));
+        ASSERT_TRUE(g->Press("Menu Windows/Choice Menu/Slot 0"));
+        ASSERT_TRUE(g->WaitFor([](GameClient&) { return StaticComponents::instance->networkClient->isConnected; }));
+    }
+    ASSERT_TRUE(zed->Press("Menu Screen/Chat"));
+    ASSERT_TRUE(kai->Press("Menu Screen/Nickname"));
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return NoticeShows(c, "nickname"); }));
+    ASSERT_TRUE(kai->Type([](GameClient& c) { return Notice(c)->_ui.inputField; }, "Kael"));
+    ASSERT_TRUE(kai->Press([](GameClient& c) -> engine::Selectable* { return Notice(c)->_ui.confirmButton; }));
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return NoticeShows(c, "sucess"); }));
+    // The fresh ticket (the new name) is in before the reconnect is pressed.
+    ASSERT_TRUE(kai->WaitFor([](GameClient&) { return StaticComponents::instance->socialManager->Name() == "Kael"; }));
+    ASSERT_TRUE(kai->Press([](GameClient& c) -> engine::Selectable* { return Notice(c)->_ui.confirmButton; }));
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) {
+        return StaticComponents::instance->networkClient->isConnected &&
+               FindAt<engine::Text>(c.engine(), "Menu Screen/Connect/Label")->text == "disconnect";
+    }));
+    ASSERT_TRUE(kai->Press("Menu Screen/Chat"));
+    ASSERT_TRUE(kai->Type([](GameClient& c) { return FindAt<engine::InputField>(c.engine(), "Menu Windows/Lobby Chat/Input"); },
+                          "renamed now"));
+    ASSERT_TRUE(kai->Press("Menu Windows/Lobby Chat/Send"));
+    EXPECT_TRUE(zed->WaitFor([](GameClient& c) {
+        const std::string lines = FindAt<engine::Text>(c.engine(), "Menu Windows/Lobby Chat/Lines/Text")->text;
+        return lines.find("renamed now") != std::string::npos && lines.find("Kael") != std::string::npos;
+    })) << zed->TextAt("Menu Windows/Lobby Chat/Lines/Text");
 }
 
 TEST_F(SceneFlowTest, TheMenuRenamesThePlayerAndSwitchesTheLanguage) {

@@ -2,11 +2,13 @@
 // run, gone at once when stopped and within ten seconds when killed, and still serving when the
 // directory cannot be reached.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -92,6 +94,36 @@ TEST_F(DirectoryFlowTest, ServersAreListedWhileRunningAndLeaveWhenStoppedOrKille
     EXPECT_EQ(Listed(), std::vector<std::string>{"Beta"});
     backend_->SetTime(std::time(nullptr) + 10);
     EXPECT_TRUE(Listed().empty());
+}
+
+TEST_F(DirectoryFlowTest, BotsPlayOnTheFastestListedServer) {
+    ServerProcess alpha, beta;
+    ASSERT_TRUE(alpha.Start(Listing("Alpha", keyA_)));
+    ASSERT_TRUE(beta.Start(Listing("Beta", keyB_)));
+    ASSERT_TRUE(WaitForListing({"Alpha", "Beta"}, 5000));
+    const std::string command = std::string(ARENA_BOTS_BIN) + " --directory http://127.0.0.1:" +
+                                std::to_string(backend_->Port()) + " --light --count 2 --seconds 2 2>&1";
+    std::FILE* run = ::popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, run)) out += buf;
+    EXPECT_EQ(WEXITSTATUS(::pclose(run)), 0) << out;
+    const bool onAlpha = out.find("playing on \"Alpha\" at 127.0.0.1:" + std::to_string(alpha.Port())) != std::string::npos;
+    const bool onBeta = out.find("playing on \"Beta\" at 127.0.0.1:" + std::to_string(beta.Port())) != std::string::npos;
+    EXPECT_TRUE(onAlpha != onBeta) << out;
+    EXPECT_EQ((onAlpha ? alpha : beta).CountLines({"event=login"}), 2);
+    EXPECT_EQ((onAlpha ? beta : alpha).CountLines({"event=login"}), 0);
+
+    // With nothing listed the bots say so and do not start.
+    alpha.Stop(SIGTERM);
+    beta.Stop(SIGTERM);
+    run = ::popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    out.clear();
+    while (std::fgets(buf, sizeof buf, run)) out += buf;
+    EXPECT_EQ(WEXITSTATUS(::pclose(run)), 1);
+    EXPECT_NE(out.find("lists no server"), std::string::npos) << out;
 }
 
 TEST_F(DirectoryFlowTest, AnUnreachableOrRefusingDirectoryIsLoggedAndTheServerKeepsServing) {

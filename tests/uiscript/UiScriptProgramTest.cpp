@@ -56,7 +56,7 @@ TEST(UiScriptProgram, ANewPlayerRegistersThroughTheScreensAndALaterStartLogsStra
     EXPECT_EQ(PngSize(shot), std::make_pair(1920, 1080));
 
     // The same player again, in Portuguese: no registration, the menu in that language.
-    UiScriptResult again = player.Play("scene Game\nexpect Player: Kai\nclick Loja\nscene Loja\n", {"--language", "pt"});
+    UiScriptResult again = player.Play("scene Game\nexpect Jogador: Kai\nclick Loja\nscene Loja\n", {"--language", "pt"});
     EXPECT_EQ(again.exitCode, 0) << again.Explain();
 }
 

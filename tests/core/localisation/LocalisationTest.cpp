@@ -163,6 +163,17 @@ TEST_F(IdiomaConfigTest, UnknownLanguagesAreRefusedAndAnUnknownStoredOneIsRepair
     EXPECT_EQ(IdiomaConfig::StoredLanguage(), 0);
 }
 
+// A message looked up between the scene's building and its first frame is already in the stored
+// language (the room's first log lines come with the scene).
+TEST_F(IdiomaConfigTest, MessagesBeforeTheFirstFrameUseTheStoredLanguage) {
+    IdiomaConfig::SaveLanguage(1);
+    IdiomaConfig* config = engine_.CreateObject("scene")->AddComponent<IdiomaConfig>();
+    arena::SceneLocalisation tables;
+    tables.feedback = {{"joined", {"entered", "entrou", "entró"}}};
+    config->Configure(tables);
+    EXPECT_EQ(config->GetTranslateFeedback(0), "entrou");
+}
+
 TEST_F(IdiomaConfigTest, LookupsOutsideTheTablesGiveAnEmptyText) {
     IdiomaConfig* config = OpenScene();
     EXPECT_EQ(config->GetTranslate(2), "");
