@@ -1,5 +1,7 @@
 #include "GameRules.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -33,6 +35,48 @@ bool ReadJson(const std::filesystem::path& path, Json& out, std::string& error) 
     return true;
 }
 
+bool IsNumber(const Json& j, const char* key) { return j.is_object() && j.contains(key) && j[key].is_number(); }
+
+// Widens area by every authored place of a map that a fighter can stand on, fall into or start at.
+bool ReadArea(const Json& m, GameRules::MapArea& area) {
+    bool any = false;
+    auto take = [&](double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y)) return;
+        if (!any) area = {x, x, y, y};
+        area.minX = std::min(area.minX, x);
+        area.maxX = std::max(area.maxX, x);
+        area.minY = std::min(area.minY, y);
+        area.maxY = std::max(area.maxY, y);
+        any = true;
+    };
+    if (IsNumber(m, "Min_x") && IsNumber(m, "Max_x")) {
+        const double y = IsNumber(m, "cameraLimite") ? m["cameraLimite"].get<double>() : 0.0;
+        take(m["Min_x"].get<double>(), y);
+        take(m["Max_x"].get<double>(), y);
+    }
+    auto level = m.find("level");
+    if (level == m.end() || !level->is_object()) return any;
+    if (auto blocks = level->find("blocks"); blocks != level->end() && blocks->is_array())
+        for (const Json& b : *blocks) {
+            if (!IsNumber(b, "x") || !IsNumber(b, "y")) continue;
+            const double x = b["x"].get<double>(), y = b["y"].get<double>();
+            const double w = IsNumber(b, "w") ? std::abs(b["w"].get<double>()) / 2 : 0.0;
+            const double h = IsNumber(b, "h") ? std::abs(b["h"].get<double>()) / 2 : 0.0;
+            take(x - w, y - h);
+            take(x + w, y + h);
+        }
+    for (const char* key : {"killZones", "spawnPoints"}) {
+        auto list = level->find(key);
+        if (list == level->end() || !list->is_array()) continue;
+        for (const Json& e : *list) {
+            if (!e.is_array()) continue;
+            for (std::size_t i = 0; i + 1 < e.size(); i += 2)
+                if (e[i].is_number() && e[i + 1].is_number()) take(e[i].get<double>(), e[i + 1].get<double>());
+        }
+    }
+    return any;
+}
+
 bool ReadMaps(const Json& j, GameRules& r, std::string& error) {
     auto maps = j.find("maps");
     if (maps == j.end() || !maps->is_array() || maps->empty()) {
@@ -45,6 +89,8 @@ bool ReadMaps(const Json& j, GameRules& r, std::string& error) {
             return false;
         }
         r.maps.insert(m["id"].get<int>());
+        GameRules::MapArea area;
+        if (ReadArea(m, area)) r.areas[m["id"].get<int>()] = area;
     }
     return true;
 }
@@ -82,6 +128,11 @@ void ReadCharacters(const Json& j, GameRules& r) {
     }
 }
 }  // namespace
+
+const GameRules::MapArea* GameRules::AreaOf(int map) const {
+    auto it = areas.find(map);
+    return it == areas.end() ? nullptr : &it->second;
+}
 
 int GameRules::StepsOf(int type) const {
     auto it = upgradeSteps.find(type);

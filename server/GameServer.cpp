@@ -8,6 +8,7 @@
 #include <chrono>
 #include <limits>
 
+#include "FighterStateBounds.hpp"
 #include "protocol/GameWire.hpp"
 
 namespace arena::server {
@@ -41,6 +42,8 @@ Offence OffenceOf(DropKind k) {
             return Offence::BadAck;
         case DropKind::SlowConsumer:
             return Offence::SlowConsumer;
+        case DropKind::StateRefused:
+            return Offence::BadRequest;
     }
     return Offence::Malformed;
 }
@@ -126,6 +129,9 @@ bool GameServer::Start(std::string& error) {
     o.serviceGapUs = static_cast<std::uint32_t>(settings_.serviceGapUs);
     o.receiveBufferBytes = static_cast<std::size_t>(settings_.receiveBufferBytes);
     if (!host_.Start(o, error)) return false;
+    host_.SetStateCheck([this](PlayerId owner, ViewId view, engine::net::Slots& slots) {
+        return CheckState(owner, view, slots);
+    });
     if (settings_.metricsPort != 0 && !metrics_.Start(settings_.metricsBind, settings_.metricsPort, error)) {
         host_.Stop(DisconnectCode::ServerShutdown, 0);
         return false;
@@ -296,6 +302,33 @@ void GameServer::RemovePlayer(PlayerId id, const char* why) {
     LeaveRoom(*p, false);
     log_.Info("logout").Num("player", id).Text("name", p->who.name).Word("why", why);
     players_.erase(id);
+}
+
+std::string GameServer::CheckState(PlayerId owner, ViewId view, engine::net::Slots& slots) {
+    auto it = views_.find(view);
+    if (it == views_.end() || it->second.kind != ViewKind::Fighter) return {};
+    const Room* room = rooms_.Find(it->second.room);
+    std::string what;
+    const StateBound bound = BoundFighterState(slots, room ? rules_.AreaOf(room->Settings().map) : nullptr, what);
+    if (bound == StateBound::Refused) return "fighter state: " + what;
+    if (bound == StateBound::Bounded) {
+        // Brought within the bounds and relayed: no strike, since a fight may, rarely, go further
+        // than the bounds foresee; the line says who keeps doing it.
+        ++counters_.statesBounded;
+        Player* p = FindPlayer(owner);
+        if (!p) return {};
+        if (p->guard.MayLog(host_.NowMs())) {
+            log_.Warn("state-bounded")
+                .Num("player", owner)
+                .Num("view", view)
+                .Text("bounded", what)
+                .Num("suppressed", static_cast<std::int64_t>(p->suppressedLogLines));
+            p->suppressedLogLines = 0;
+        } else {
+            ++p->suppressedLogLines;
+        }
+    }
+    return {};
 }
 
 void GameServer::OnDrop(const engine::net::PeerDrop& e) {

@@ -91,6 +91,9 @@ private:
     void OnPeerLeft(const engine::net::PeerLeft& e);
     void OnCall(engine::net::PeerCall& e);
     void OnDrop(const engine::net::PeerDrop& e);
+    /// The host's look at each state before it is kept: bounds a fighter's state (see
+    /// FighterStateBounds); a non-empty reason refuses it.
+    std::string CheckState(PlayerId owner, ViewId view, engine::net::Slots& slots);
     void Refused(Player& p, Offence o, const std::string& what, bool fromTransport = false);
     void Kick(Player& p, Offence o);
     Player* FindPlayer(PlayerId id);

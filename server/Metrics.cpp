@@ -33,6 +33,7 @@ std::string RenderMetrics(const MetricsSnapshot& m) {
     Line(out, "arena_dropped_inputs_total", m.net.dropped + m.game.rejectedCalls + m.game.rateLimited);
     Line(out, "arena_dropped_transport_total", m.net.dropped);
     Line(out, "arena_rejected_calls_total", m.game.rejectedCalls);
+    Line(out, "arena_states_bounded_total", m.game.statesBounded);
     Line(out, "arena_rate_limited_total", m.game.rateLimited);
     Line(out, "arena_kicked_total", m.game.kicked);
     Line(out, "arena_rooms_created_total", m.game.roomsCreated);

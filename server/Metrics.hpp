@@ -14,6 +14,7 @@ namespace arena::server {
 struct GameCounters {
     std::uint64_t rejectedCalls = 0;    ///< calls refused by the game (arguments, rights, state)
     std::uint64_t rateLimited = 0;      ///< calls dropped by the rate limits
+    std::uint64_t statesBounded = 0;    ///< fighter states relayed with values brought to their bounds
     std::uint64_t kicked = 0;           ///< clients dropped for misbehaving
     std::uint64_t roomsCreated = 0;     ///< rooms opened
     std::uint64_t roomsClosed = 0;      ///< rooms closed when empty

@@ -279,6 +279,7 @@ void FullBot::Step(double nowMs) {
             if (leader_) {
                 server::testclient::RoomRequest r;
                 r.name = options_.roomName + " " + std::to_string(room_ + 1);
+                r.map = options_.map;
                 if (options_.custom) r.gameType = CustomRoomType();
                 r.players = options_.RoomCapacity();
                 r.map = options_.map;

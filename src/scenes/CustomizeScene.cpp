@@ -40,12 +40,6 @@ namespace {
 
 constexpr const char* kSlotPicture = "ui:panel";
 
-TextTarget LabelTarget(engine::Text* label) {
-    return [handle = engine::Handle<engine::Text>(label)](const std::string& text) {
-        if (engine::Text* t = handle.get()) t->text = text;
-    };
-}
-
 // One slot of a choice grid: background, picture, text and the button that selects it.
 ChoiceSlot* BuildSlot(engine::Transform* grid, int index, Vector2 size, bool withText, const ToolkitTheme& theme) {
     GameObject* obj = UiChild(grid, "Slot " + std::to_string(index));

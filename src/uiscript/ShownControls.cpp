@@ -42,19 +42,8 @@ std::string ShownText(const engine::Text& t, float alpha) {
     return plain.substr(a, b - a + 1);
 }
 
-void GatherTexts(const engine::GameObject& obj, const std::unordered_set<const engine::GameObject*>& shown,
-                 const std::unordered_set<const engine::GameObject*>& controls, float alpha,
-                 std::vector<std::string>& out, float& overflow);
-
-/// The shown texts below `obj`, not descending into other controls (and how far the widest ran
-/// past its rectangle).
-void GatherTexts(const engine::GameObject& obj, const std::unordered_set<const engine::GameObject*>& shown,
-                 const std::unordered_set<const engine::GameObject*>& controls, float alpha,
-                 std::vector<std::string>& out) {
-    float overflow = 0.0f;
-    GatherTexts(obj, shown, controls, alpha, out, overflow);
-}
-
+/// The shown texts below `obj`, not descending into other controls, and how far the widest ran
+/// past its rectangle.
 void GatherTexts(const engine::GameObject& obj, const std::unordered_set<const engine::GameObject*>& shown,
                  const std::unordered_set<const engine::GameObject*>& controls, float alpha,
                  std::vector<std::string>& out, float& overflow) {

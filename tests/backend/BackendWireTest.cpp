@@ -218,7 +218,9 @@ TEST_F(BackendWireTest, AmbiguousOrOversizeRequestsAreRefusedWithTheirOwnStatus)
         EXPECT_EQ(reply.status, c.status) << c.what << "\n" << reply.head;
         EXPECT_EQ(reply.Code(), c.code) << c.what << "\n" << reply.head;
         // Refusals of the HTTP layer end the connection: what follows could not be framed.
-        if (c.status != 200 && c.status != 415) EXPECT_TRUE(raw.ClosedWithin(2000ms)) << c.what;
+        if (c.status != 200 && c.status != 415) {
+            EXPECT_TRUE(raw.ClosedWithin(2000ms)) << c.what;
+        }
     }
 
     // Two requests in one write get two replies, in order, on the kept-alive connection.

@@ -18,7 +18,9 @@ TEST(ClientOptions, SecondsMustBeAFiniteNonNegativeNumber) {
         std::string error;
         const auto options = ParseClientOptions({"--seconds", c.value}, error);
         EXPECT_EQ(options.has_value(), c.accepted) << c.value << ": " << error;
-        if (!c.accepted) EXPECT_NE(error.find("--seconds"), std::string::npos) << c.value;
+        if (!c.accepted) {
+            EXPECT_NE(error.find("--seconds"), std::string::npos) << c.value;
+        }
     }
 }
 

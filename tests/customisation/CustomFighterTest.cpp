@@ -90,7 +90,7 @@ TEST_F(CustomFighterTest, AnotherPlayersRecordDressesWhatTheCatalogueKnowsAndDro
 }
 
 TEST_F(CustomFighterTest, ARecordThatIsNoCompiledRecordConfiguresNothing) {
-    for (const std::string bad : {std::string("{broken"), std::string(R"({"CustomizeData":"[]"})"),
+    for (const std::string& bad : {std::string("{broken"), std::string(R"({"CustomizeData":"[]"})"),
                                   std::string(R"({"CustomizeData":"[{}]","TechniqueData":"{}"})"),
                                   std::string("{\"CustomizeData\":\"[") + std::string(3000, ' ') + "]\",\"TechniqueData\":\"[]\"}"}) {
         EXPECT_EQ(Replica(bad), nullptr) << bad.substr(0, 60);

@@ -282,7 +282,7 @@ TEST_F(Appearance, TheAuraSoundFollowsTheAuraOnlyWithSoundOn) {
         return n;
     };
     // The aura loops on its own voice, next to the music.
-    out.PlayLoop(engine::AudioClipPtr(new engine::AudioClip{"theme", 22050, {}}));
+    out.PlayLoop(engine::AudioClipPtr(new engine::AudioClip{"theme", 22050, {}, {}, {}}));
     r.EnableAuraObject(true);
     EXPECT_TRUE(r.AuraShown());
     EXPECT_TRUE(r.AuraSoundOn());
@@ -325,9 +325,9 @@ TEST_F(Appearance, CustomItemsDressTheMatchingSlotsTheLaterItemWinning) {
     r.customRenderer = {{ItemType::Hair, ItemLayer::Layer1, hair},
                         {ItemType::Cloth, ItemLayer::Layer1, cloth},
                         {ItemType::Cloth, ItemLayer::Layer2, cloth2}};
-    const std::vector<CustomItemLook> items = {{ItemType::Hair, ItemLayer::Layer1, "hair-1"},
-                                               {ItemType::Cloth, ItemLayer::Layer1, "cloth-1"},
-                                               {ItemType::Hair, ItemLayer::Layer1, "hair-2"}};
+    const std::vector<CustomItemLook> items = {{ItemType::Hair, ItemLayer::Layer1, "hair-1", engine::Color::White(), {}},
+                                               {ItemType::Cloth, ItemLayer::Layer1, "cloth-1", engine::Color::White(), {}},
+                                               {ItemType::Hair, ItemLayer::Layer1, "hair-2", engine::Color::White(), {}}};
     r.Configure(items);
     EXPECT_EQ(Set(hair), "hair-2");
     EXPECT_EQ(Set(cloth), "cloth-1");

@@ -192,7 +192,9 @@ TEST_F(GiftsFlowTest, AKillMissionIsAcceptedWonInAMatchWithItsNoticeAndClaimedAn
             const GlobalMissionProgress* p = StaticComponents::instance->Mission->GetProgress(5);
             return p && !p->scoreData.empty() && p->scoreData[0].Score == kill;
         }));
-        if (kill < 3) ASSERT_TRUE(zed->Press("Match/DefeatScreen/View/Confirm"));
+        if (kill < 3) {
+            ASSERT_TRUE(zed->Press("Match/DefeatScreen/View/Confirm"));
+        }
     }
     EXPECT_TRUE(kai->WaitFor([](GameClient&) {
         const auto& log = ArenaComponents::instance->arenaChat->messageList;

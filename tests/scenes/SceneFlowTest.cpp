@@ -88,6 +88,16 @@ protected:
         version_ = data_->settings.version;
     }
 
+    // Real clients playing honestly never reach the bounds the game server puts on their states.
+    void TearDown() override {
+        servers_.reset();
+        std::ifstream in(std::filesystem::path(serverFolder_.path()) / "server.log");
+        for (std::string line; std::getline(in, line);) {
+            EXPECT_EQ(line.find("event=state-bounded"), std::string::npos) << line;
+            EXPECT_EQ(line.find("fighter state"), std::string::npos) << line;
+        }
+    }
+
     /// Starts the embedded servers publishing `version`; the scene settings point at them.
     void StartServers(int version) {
         EmbeddedSettings s;

@@ -262,7 +262,7 @@ TEST_F(Duel, OnlyTheOwnerActsOnAFighter) {
     // b tries to move, flip and kill a's fighter.
     b().Net().SendRaw(engine::net::kStateChannel,
                       engine::net::Encode(
-                          engine::net::ClientMessage(engine::net::StateMessage{fighterA, 0, State(99, 99)})),
+                          engine::net::ClientMessage(engine::net::StateMessage{fighterA, 0, State(99, 99), {}})),
                       false);
     ASSERT_TRUE(b().Call(fighterA, "Flip", {Value(1)}));
     ASSERT_TRUE(b().Call(fighterA, "UpdateTransformation", {Value(true)}));

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <fstream>
@@ -35,6 +36,12 @@ std::uint16_t FreeTcpPort() {
     getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
     close(s);
     return ntohs(a.sin_port);
+}
+
+std::string Show(const Values& values) {
+    std::string out;
+    for (const Value& v : values) out += (out.empty() ? "" : " ") + v.ToString();
+    return out;
 }
 
 long long Metric(const std::string& body, const std::string& name) {
@@ -427,6 +434,96 @@ TEST_F(UnderAttack, CastsBeyondTheRulesAreNotRelayed) {
     EXPECT_GE(server_.CountLines({"event=refused", "kind=flood"}), 5);
     EXPECT_TRUE(alice->Connected());
     ExpectPairStillPlays();
+}
+
+TEST_F(UnderAttack, FighterStatesBeyondTheRulesAreBoundedOrRefused) {
+    // Map 0 spans x −12…12 and y −9…6.5 (walls, ledges, kill zones); a state may reach 30 beyond
+    // its sides and bottom and 1000 above it, and speeds of 100 a second. The states go out as
+    // the compact slots a modified client can fill with anything: vectors in 1/100 units.
+    // (Non-finite numbers never get this far: the message does not decode, and ends the connection.)
+    const auto slots = [](std::array<int, 6> v, std::string anim, float life) {
+        Values out;
+        for (int c : v) out.emplace_back(c);
+        out.emplace_back(std::move(anim));
+        out.emplace_back(life);
+        return out;
+    };
+    const auto fighter = [](Vec3 p, Vec3 v, std::string anim, float life) {
+        return Values{Value(p), Value(v), Value(std::move(anim)), Value(life)};
+    };
+    const auto send = [&](const Values& s) {
+        const auto now = static_cast<std::int64_t>(alice->Net().NetworkTime() * 1000.0);
+        return alice->Net().SendRaw(
+            1, engine::net::Encode(engine::net::ClientMessage(engine::net::SlotStateMessage{fa, now, s, {}})), false);
+    };
+    constexpr int kFar = 400'000'000;  // four million units
+    enum Outcome { kKept, kBounded, kRefused };
+    struct Case {
+        const char* what;
+        Values sent;
+        Outcome outcome;
+        Values relayed;  // what the others see (refused: the last good state stays)
+    };
+    const std::vector<Case> cases = {
+        {"far right", slots({kFar, 100, 0, 0, 0, 0}, "R", 1), kBounded, fighter({42, 1, 0}, {}, "R", 1)},
+        {"far down left", slots({-kFar, -kFar, 0, 0, 0, 0}, "R", 1), kBounded, fighter({-42, -39, 0}, {}, "R", 1)},
+        {"far up", slots({300, kFar, 0, 0, 0, 0}, "R", 1), kBounded, fighter({3, 1006.5f, 0}, {}, "R", 1)},
+        {"off the plane", slots({400, 100, 5000, 0, 0, 0}, "R", 1), kBounded, fighter({4, 1, 0}, {}, "R", 1)},
+        {"too fast", slots({500, 100, 0, 50000, -kFar, 300}, "R", 1), kBounded,
+         fighter({5, 1, 0}, {100, -100, 0}, "R", 1)},
+        {"over full life", slots({600, 100, 0, 0, 0, 0}, "R", 7), kBounded, fighter({6, 1, 0}, {}, "R", 1)},
+        {"below no life", slots({600, 100, 0, 0, 0, 0}, "R", -3), kBounded, fighter({6, 1, 0}, {}, "R", 0)},
+        {"right at every bound", slots({-4200, 100650, 0, 10000, -10000, 0}, std::string(16, 'A'), 0), kKept,
+         fighter({-42, 1006.5f, 0}, {100, -100, 0}, std::string(16, 'A'), 0)},
+        {"animation a byte too long", slots({700, 100, 0, 0, 0, 0}, std::string(17, 'A'), 1), kRefused, {}},
+        {"animation far too long", slots({700, 100, 0, 0, 0, 0}, std::string(60, 'A'), 1), kRefused, {}},
+    };
+    int bounded = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A good state first, so that a refused one has something to leave in place.
+        ++moves;
+        const Values good = fighter({static_cast<float>(moves), 0, 0}, {}, "R", 1);
+        ASSERT_TRUE(send(slots({100 * moves, 0, 0, 0, 0, 0}, "R", 1)));
+        ASSERT_TRUE(WaitAll([&] { return bob->LatestState(fa) && bob->LatestState(fa)->values == good; }));
+        const int refusedBefore = server_.CountLines({"event=refused", "kind=bad-request", "fighter state"});
+        ASSERT_TRUE(send(c.sent));
+        if (c.outcome != kRefused) {
+            if (c.outcome == kBounded) ++bounded;
+            EXPECT_TRUE(WaitAll([&] { return bob->LatestState(fa)->values == c.relayed; }))
+                << "relayed as " << Show(bob->LatestState(fa)->values);
+        } else {
+            EXPECT_TRUE(WaitAll([&] {
+                return server_.CountLines({"event=refused", "kind=bad-request", "fighter state"}) > refusedBefore;
+            }));
+            PumpAll(150);  // three ticks: nothing of it reaches bob
+            EXPECT_EQ(bob->LatestState(fa)->values, good);
+        }
+    }
+    EXPECT_TRUE(WaitMetric("arena_states_bounded_total", bounded));
+    EXPECT_GE(server_.CountLines({"event=state-bounded", "player="}), 1);
+    EXPECT_TRUE(alice->Connected()) << "a bounded state is no strike, two refused ones are no kick";
+    ExpectPairStillPlays();
+}
+
+TEST_F(UnderAttack, AnHonestFighterAtFullTiltIsNeitherBoundedNorRefused) {
+    // Across the whole map at a run, up in a long flight, down through a kill zone, life running
+    // out: every state reaches the others as it was sent.
+    std::vector<Values> path;
+    for (int i = 0; i <= 8; ++i) path.push_back(State(-12.0f + 3.0f * i, 0.4f, "R", 1.0f - 0.1f * i));
+    for (float y : {6.5f, 40.0f, 300.0f, -2.5f, -9.0f, -20.0f})
+        path.push_back({Value(Vec3{11.5f, y, 0}), Value(Vec3{-30, y > 0 ? 40.0f : -60.0f, 0}), Value("FLY"),
+                        Value(0.0f)});
+    for (const Values& s : path) {
+        ASSERT_TRUE(alice->SendState(fa, s));
+        EXPECT_TRUE(WaitAll([&] { return bob->LatestState(fa) && bob->LatestState(fa)->values == s; }))
+            << Show(s);
+    }
+    PumpAll(100);
+    EXPECT_EQ(server_.CountLines({"event=state-bounded"}), 0);
+    EXPECT_EQ(server_.CountLines({"event=refused"}), 0);
+    EXPECT_EQ(Metric(Metrics(), "arena_states_bounded_total"), 0);
+    EXPECT_TRUE(alice->Connected());
 }
 
 TEST_F(ServerFixture, StatsLinesAppearAtTheInterval) {

@@ -80,9 +80,12 @@ protected:
     float music_ = 1.0f, effects_ = 1.0f;
 };
 
-/// An output that plays nothing and records what it was asked to play.
+/// An output that plays nothing and records what it was asked to play: the newest events only
+/// (at most kMaxEvents), so a long headless run or many bots in one process stay small.
 class NullAudioOutput : public AudioOutput {
 public:
+    static constexpr std::size_t kMaxEvents = 4096;
+
     LoopVoice StartLoop(const AudioClipPtr& clip) override;
     void StopVoice(LoopVoice voice) override;
     void PlayLoop(const AudioClipPtr& clip) override;
@@ -98,7 +101,7 @@ public:
 private:
     static std::string Name(const AudioClipPtr& clip) { return clip ? clip->name : std::string(); }
     void Record(AudioEvent e) {
-        if (events_.size() > 100000) events_.erase(events_.begin(), events_.begin() + 50000);
+        if (events_.size() >= kMaxEvents) events_.erase(events_.begin(), events_.begin() + kMaxEvents / 2);
         events_.push_back(std::move(e));
     }
     struct Voice {

@@ -51,6 +51,8 @@ std::string_view Describe(DropKind kind) {
             return "bad-ack";
         case DropKind::SlowConsumer:
             return "slow-consumer";
+        case DropKind::StateRefused:
+            return "state-refused";
     }
     return "unknown";
 }
@@ -185,7 +187,11 @@ ServerHost::Impl::Object* ServerHost::Impl::StreamOf(Peer& peer, ViewId viewId) 
     return &o;
 }
 
-void ServerHost::Impl::Offer(Object& o, Slots slots, std::int64_t senderTimeMs) {
+void ServerHost::Impl::Offer(Peer& peer, Object& o, Slots slots, std::int64_t senderTimeMs) {
+    if (stateCheck) {
+        std::string why = stateCheck(peer.id, o.id, slots);
+        if (!why.empty()) return Dropped(peer, DropKind::StateRefused, std::move(why));
+    }
     const std::int64_t now = Now();
     const std::int64_t stamp = std::clamp<std::int64_t>(senderTimeMs, now - kMaxStampAgeMs, now);
     if (!o.history->HasPending()) offered.push_back(o.id);
@@ -198,7 +204,7 @@ void ServerHost::Impl::OnState(Peer& peer, StateMessage& m) {
     if (!o) return;
     std::string why = o->history->Layout().Check(m.values, options.maxStateStringBytes);
     if (!why.empty()) return Dropped(peer, DropKind::BadState, why);
-    Offer(*o, o->history->Layout().ToSlots(m.values), m.senderTimeMs);
+    Offer(peer, *o, o->history->Layout().ToSlots(m.values), m.senderTimeMs);
 }
 
 void ServerHost::Impl::OnSlotState(Peer& peer, SlotStateMessage& m) {
@@ -210,7 +216,7 @@ void ServerHost::Impl::OnSlotState(Peer& peer, SlotStateMessage& m) {
     // An int sent for a float slot is widened, as in the value form: batches carry the slot's kind.
     for (std::size_t i = 0; i < m.slots.size(); ++i)
         if (layout.SlotType(i) == ValueType::Float && m.slots[i].Is(ValueType::Int)) m.slots[i] = Value(m.slots[i].AsFloat());
-    Offer(*o, std::move(m.slots), m.senderTimeMs);
+    Offer(peer, *o, std::move(m.slots), m.senderTimeMs);
 }
 
 void ServerHost::Impl::OnReceive(ENetPeer* p, ENetPacket* packet, std::uint8_t channel) {
@@ -650,6 +656,10 @@ PlayerId ServerHost::OwnerOf(ViewId viewId) const {
 const std::vector<PlayerId>& ServerHost::Observers(ViewId viewId) const {
     auto it = impl_->objects.find(viewId);
     return it == impl_->objects.end() ? impl_->noObservers : it->second.observers;
+}
+
+void ServerHost::SetStateCheck(StateCheck check) {
+    impl_->stateCheck = std::move(check);
 }
 
 void ServerHost::SetInitialData(ViewId viewId, Values initialData) {

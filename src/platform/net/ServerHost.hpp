@@ -6,6 +6,7 @@
 // chunks, so that the socket is serviced between them and no call waits behind a whole tick.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/net/Protocol.hpp"
+#include "platform/net/StateLayout.hpp"
 #include "platform/net/Value.hpp"
 
 namespace engine::net {
@@ -55,7 +57,13 @@ enum class DropKind {
     Flood,         ///< over the rate limit of unreliable messages
     BadAck,        ///< acknowledgement of a batch never sent
     SlowConsumer,  ///< the client does not take what it is sent
+    StateRefused,  ///< state that fits the layout but that the state check refused
 };
+
+/// The game's look at a state a client offers for an object it owns, before the state is kept:
+/// it may bound the slots in place (they are in the layout's form, vectors in 1/100 units), and
+/// returns why it refuses the state, or an empty text to keep it.
+using StateCheck = std::function<std::string(PlayerId owner, ViewId view, Slots& slots)>;
 
 /// English name of a drop kind, for logs and counters.
 std::string_view Describe(DropKind kind);
@@ -205,6 +213,9 @@ public:
     PlayerId OwnerOf(ViewId viewId) const;
     /// The clients that see an object (empty for an unknown one).
     const std::vector<PlayerId>& Observers(ViewId viewId) const;
+    /// Sets the check every accepted state passes before it is kept (none: states are kept as
+    /// they fit the layout). A refused state is reported as a PeerDrop of kind StateRefused.
+    void SetStateCheck(StateCheck check);
     /// Replaces an object's initial data for clients it is shown to from now on.
     void SetInitialData(ViewId viewId, Values initialData);
     /// Number of objects.

@@ -50,6 +50,7 @@ struct ServerHost::Impl {
     };
 
     ServerOptions options;
+    StateCheck stateCheck;
     EnetLibrary library;
     ENetHost* host = nullptr;
     std::int64_t startMs = 0;
@@ -134,7 +135,7 @@ struct ServerHost::Impl {
     void OnState(Peer& peer, StateMessage& m);
     void OnSlotState(Peer& peer, SlotStateMessage& m);
     Object* StreamOf(Peer& peer, ViewId viewId);
-    void Offer(Object& o, Slots slots, std::int64_t senderTimeMs);
+    void Offer(Peer& peer, Object& o, Slots slots, std::int64_t senderTimeMs);
     void OnReceive(ENetPeer* p, ENetPacket* packet, std::uint8_t channel);
     void Handle(ENetEvent& ev);
     /// Ends the connections nothing has arrived from for the peer time-out.

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/signin/Encoding.hpp"
+#include "platform/signin/SignedStatement.hpp"
 
 namespace engine::signin {
 namespace {
@@ -11,21 +11,7 @@ constexpr std::string_view kReceiptContext = "arena-receipt-v1\n";
 constexpr int kReceiptVersion = 1;
 constexpr std::int64_t kMaxCount = 1'000'000;
 
-std::string ReceiptMessage(std::string_view payload) {
-    std::string message(kReceiptContext);
-    message += payload;
-    return message;
-}
-
-bool ReadInt(const nlohmann::json& o, const char* key, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
-    const auto it = o.find(key);
-    if (it == o.end() || !it->is_number_integer()) return false;
-    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(hi)) return false;
-    const auto v = it->get<std::int64_t>();
-    if (v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
+constexpr auto ReadInt = ReadBoundedInt;
 
 }  // namespace
 
@@ -45,8 +31,7 @@ std::string EncodeReceipt(const ScoreReceipt& r, const KeyPair& serverKey) {
     payload["deaths"] = r.deaths;
     payload["start"] = r.start;
     payload["time"] = r.time;
-    const std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return ToHex(text) + "." + ToHex(serverKey.Sign(ReceiptMessage(text)));
+    return SignStatement(kReceiptContext, payload, serverKey);
 }
 
 std::string_view Describe(ReceiptCheck check) {
@@ -63,24 +48,13 @@ std::string_view Describe(ReceiptCheck check) {
 
 ReceiptResult VerifyReceipt(std::string_view text, const std::vector<PublicKey>& serverKeys) {
     ReceiptResult result;
-    if (text.size() > kMaxReceiptLength) return result;
-    const std::size_t dot = text.find('.');
-    if (dot == std::string_view::npos) return result;
-    const auto payload = FromHex(text.substr(0, dot));
-    const auto signature = FromHex(text.substr(dot + 1));
-    if (!payload || !signature || payload->empty() || signature->size() != PublicKey::kSignatureSize) return result;
-    bool signedByOne = false;
-    for (const PublicKey& key : serverKeys)
-        if (key.Verify(ReceiptMessage(*payload), *signature)) {
-            signedByOne = true;
-            break;
-        }
-    if (!signedByOne) {
+    OpenedStatement opened = OpenStatement(text, kMaxReceiptLength, kReceiptContext, serverKeys);
+    if (opened.status == OpenedStatement::Status::kBadSignature) {
         result.status = ReceiptCheck::kBadSignature;
         return result;
     }
-    const auto json = nlohmann::json::parse(*payload, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return result;
+    if (opened.status != OpenedStatement::Status::kOk) return result;
+    const nlohmann::json& json = opened.payload;
     std::int64_t version = 0, kills = 0, deaths = 0;
     ScoreReceipt r;
     const auto uid = json.find("uid");

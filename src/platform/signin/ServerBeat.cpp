@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/signin/Encoding.hpp"
+#include "platform/signin/SignedStatement.hpp"
 
 namespace engine::signin {
 namespace {
@@ -13,21 +13,7 @@ constexpr std::int64_t kMaxCount = 1'000'000;
 // Unix seconds up to the year 9999: keeps BeatOrder far from overflowing.
 constexpr std::int64_t kMaxTime = 253'402'300'799;
 
-std::string BeatMessage(std::string_view payload) {
-    std::string message(kBeatContext);
-    message += payload;
-    return message;
-}
-
-bool ReadInt(const nlohmann::json& o, const char* key, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
-    const auto it = o.find(key);
-    if (it == o.end() || !it->is_number_integer()) return false;
-    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(hi)) return false;
-    const auto v = it->get<std::int64_t>();
-    if (v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
+constexpr auto ReadInt = ReadBoundedInt;
 
 bool ReadText(const nlohmann::json& o, const char* key, std::string& out) {
     const auto it = o.find(key);
@@ -76,8 +62,7 @@ std::string EncodeBeat(const ServerBeat& b, const KeyPair& serverKey) {
     payload["time"] = b.time;
     payload["seq"] = b.seq;
     payload["leaving"] = b.leaving;
-    const std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return ToHex(text) + "." + ToHex(serverKey.Sign(BeatMessage(text)));
+    return SignStatement(kBeatContext, payload, serverKey);
 }
 
 std::string_view Describe(BeatCheck check) {
@@ -94,24 +79,14 @@ std::string_view Describe(BeatCheck check) {
 
 BeatResult VerifyBeat(std::string_view text, const std::vector<PublicKey>& serverKeys) {
     BeatResult result;
-    if (text.size() > kMaxBeatLength) return result;
-    const std::size_t dot = text.find('.');
-    if (dot == std::string_view::npos) return result;
-    const auto payload = FromHex(text.substr(0, dot));
-    const auto signature = FromHex(text.substr(dot + 1));
-    if (!payload || !signature || payload->empty() || signature->size() != PublicKey::kSignatureSize) return result;
-    const PublicKey* signer = nullptr;
-    for (const PublicKey& key : serverKeys)
-        if (key.Verify(BeatMessage(*payload), *signature)) {
-            signer = &key;
-            break;
-        }
-    if (!signer) {
+    OpenedStatement opened = OpenStatement(text, kMaxBeatLength, kBeatContext, serverKeys);
+    if (opened.status == OpenedStatement::Status::kBadSignature) {
         result.status = BeatCheck::kBadSignature;
         return result;
     }
-    const auto json = nlohmann::json::parse(*payload, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return result;
+    if (opened.status != OpenedStatement::Status::kOk) return result;
+    const PublicKey* signer = opened.signer;
+    const nlohmann::json& json = opened.payload;
     ServerBeat b;
     std::int64_t version = 0, port = 0, players = 0, rooms = 0;
     const auto leaving = json.find("leaving");

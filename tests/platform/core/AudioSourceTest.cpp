@@ -86,3 +86,14 @@ TEST(AudioSource, PlayAgainRestartsItsVoiceAndANonLoopingSourcePlaysOnce) {
 }
 
 }  // namespace
+
+TEST(AudioSource, TheRecordingOutputKeepsOnlyTheNewestEvents) {
+    AudioScene scene;
+    AudioSource* shot = scene.Source("shot", Clip("pop"), false);
+    for (int i = 0; i < 20000; ++i) shot->Play();
+    const auto& events = scene.out.events();
+    EXPECT_LE(events.size(), NullAudioOutput::kMaxEvents);
+    EXPECT_GE(events.size(), NullAudioOutput::kMaxEvents / 2);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().clip, "pop");
+}

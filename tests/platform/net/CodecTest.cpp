@@ -62,7 +62,7 @@ TEST(Codec, ClientMessagesSurviveEncodingUnchanged) {
     EXPECT_EQ(call.args, AllKinds());
 
     const StateMessage state =
-        RoundTripClient(StateMessage{4'000'000'000u, -5, {Value(Vec3{1, 2, 3}), Value("I"), Value(0.5f)}});
+        RoundTripClient(StateMessage{4'000'000'000u, -5, {Value(Vec3{1, 2, 3}), Value("I"), Value(0.5f)}, {}});
     EXPECT_EQ(state.viewId, 4'000'000'000u);
     EXPECT_EQ(state.senderTimeMs, -5);
     EXPECT_EQ(state.values.size(), 3u);

@@ -356,7 +356,7 @@ TEST_F(Loopback, HostileInputIsReportedAndTheServerKeepsServing) {
     };
     const std::vector<Attack> attacks = {
         {{0xde, 0xad, 0xbe, 0xef}, kReliableChannel, DropKind::Malformed},
-        {Encode(ClientMessage(StateMessage{goods, 0, {Value(1.0f)}})), kStateChannel, DropKind::NotOwner},
+        {Encode(ClientMessage(StateMessage{goods, 0, {Value(1.0f)}, {}})), kStateChannel, DropKind::NotOwner},
         {Encode(ClientMessage(CallMessage{hidden, "X", {}})), kReliableChannel, DropKind::NotVisible},
         {Encode(ClientMessage(CallMessage{9999, "X", {}})), kReliableChannel, DropKind::UnknownView},
         {Encode(ClientMessage(LoginMessage{"", {}})), kReliableChannel, DropKind::Unexpected},
@@ -458,7 +458,7 @@ TEST_F(Loopback, FloodOfStatesIsCutAtTheRateLimit) {
     serverEvents.clear();
     const std::uint64_t before = server.Counters().statesIn;
     for (int i = 0; i < 300; ++i)
-        a.net.SendRaw(kStateChannel, Encode(ClientMessage(StateMessage{v, 0, {Value(float(i))}})), true);
+        a.net.SendRaw(kStateChannel, Encode(ClientMessage(StateMessage{v, 0, {Value(float(i))}, {}})), true);
     ASSERT_TRUE(
         WaitUntil([&] { return server.Counters().statesIn + server.Counters().dropped >= before + 300; }));
     int floods = 0;

@@ -421,6 +421,11 @@ TEST(StateStream, ARoomsClientsShareEncodedItemsAndEachGetsItsOwnBatch) {
         for (std::uint32_t phase = 0; phase < kPhases; ++phase) {
             const std::uint32_t step = tick * kPhases + phase;
             for (auto& [v, h] : histories) {
+                if (v == 101) {  // one paces back and forth: its state is often its base's again
+                    truth[v] = Fighter(tick % 2 ? 1.0f : 2.0f, 0);
+                    h->Offer(layout.ToSlots(truth[v]), step * 10);
+                    continue;
+                }
                 if (random(3) == 0) continue;  // some fighters stand still
                 truth[v] = Fighter(0.5f * random(40), 1.0f * random(3), random(4) == 0 ? "J2" : "R",
                                    0.1f * random(11));
