@@ -21,10 +21,13 @@ namespace arena {
 namespace {
 
 /// The offline profile's prompt: a name within the nickname limits, then the offline start.
-void AskOfflineName(NoticeMotor* notice, LoginManager* manager, const CustomInputSettings& limits) {
+void AskOfflineName(NoticeMotor* notice, LoginManager* manager, LoginGooglePlay* online, const CustomInputSettings& limits) {
+    // While the player types an offline name, the online login keeps out of the notice window.
+    online->StandDown();
     notice->ConfigureTittle("Play offline");
     notice->ConfigureInput(
-        "Choose a name to play with on this device", limits, [notice] { notice->Close({}); },
+        "Choose a name to play with on this device", limits,
+        [notice, online] { notice->Close([online] { online->Resume(); }); },
         [notice, manager](const std::string& name) {
             notice->Close([manager, name] { manager->RegisterOfflineUser(name); });
         });
@@ -62,8 +65,8 @@ void BuildRegistrationScene(engine::Engine& e, const SceneContext& context) {
     // "Play offline" stays in reach over the nickname prompt: registration can always be skipped.
     engine::GameObject* skip = BuildToolkitCanvas(e, "Registration Skip", kNoticeCanvasOrder + 1);
     ThemedButton offline = PlaceButton(&skip->transform(), "PlayOffline", "Play offline", {0.5f, 0.0f}, {300.0f, 60.0f}, {0.0f, 90.0f},
-                                       theme.neutral, theme, [notice, manager, limits = web.nicknameLimits] {
-                                           AskOfflineName(notice, manager, limits);
+                                       theme.neutral, theme, [notice, manager, google, limits = web.nicknameLimits] {
+                                           AskOfflineName(notice, manager, google, limits);
                                        });
     language->BindLabel("playOffline", [label = engine::Handle<engine::Text>(offline.label)](const std::string& text) {
         if (engine::Text* t = label.get()) t->text = text;

@@ -39,10 +39,25 @@ void LoginGooglePlay::Login() {
     }
     form.OverrideValue("userId", signIn.UserId());
     ApplyGameId(form);
+    loginPending_ = true;
     _php->ExecuteSigned(url, form, signOperation, ReplyTo(this, &LoginGooglePlay::OnRequestResult));
 }
 
+void LoginGooglePlay::StandDown() { standingDown_ = true; }
+
+void LoginGooglePlay::Resume() {
+    if (!standingDown_) return;
+    standingDown_ = false;
+    // A login still on its way is used when it arrives; otherwise the one set aside is asked again.
+    if (!loginPending_) Login();
+}
+
 void LoginGooglePlay::OnRequestResult(const std::string& text) {
+    loginPending_ = false;
+    if (standingDown_) {
+        engine::Debug::Log("Login: a reply arrived after the player chose to play offline; it is not used");
+        return;
+    }
     if (text.find("null") != std::string::npos) {
         if (!_register) {
             engine::Debug::LogWarning("Login: no account and no registration screen");

@@ -40,9 +40,18 @@ public:
     void Login();
     /// Handles the login reply.
     void OnRequestResult(const std::string& text);
+    /// The player chose to play offline: a login reply that arrives from now on is set aside, so
+    /// no registration prompt replaces the offline one.
+    void StandDown();
+    /// The player went back on playing offline: logs in again.
+    void Resume();
+    /// True while a login request is on its way.
+    bool LoginPending() const { return loginPending_; }
 
 private:
     void Fail();
+    bool standingDown_ = false;
+    bool loginPending_ = false;
 };
 
 }  // namespace arena

@@ -66,6 +66,8 @@
 #include "ui/ChoiceSlot.hpp"
 #include "ui/NoticeMotor.hpp"
 #include "web/SocialManager.hpp"
+#include "web/LoginGooglePlay.hpp"
+#include "platform/signin/SignInService.hpp"
 
 namespace arena::scenes_test {
 namespace {
@@ -628,6 +630,27 @@ TEST_F(SceneFlowTest, RegistrationCanBeSkippedAndThePromptTakesReturn) {
     kai->Tap(engine::KeyCode::Return);
     ASSERT_TRUE(kai->WaitForScene("Game")) << kai->Scene();
     EXPECT_EQ(kai->Run([](GameClient&) { return StaticComponents::instance->socialManager->Name(); }), "Joe");
+}
+
+// A player who chose to play offline before the backend answered the login keeps the offline
+// prompt: the late answer opens no registration prompt over it. Going back on it logs in again.
+TEST_F(SceneFlowTest, ALateLoginReplyLeavesTheOfflinePromptAlone) {
+    StartServers(version_);
+    TempFolder folder;
+    auto kai = Client("kai", folder);
+    ASSERT_TRUE(kai->WaitForScene("Cadastro")) << kai->Scene();
+    ASSERT_TRUE(kai->Press("Registration Skip/PlayOffline"));
+    ASSERT_TRUE(kai->WaitFor([](GameClient& c) { return NoticeShows(c, "Play offline"); }));
+    auto pending = [](GameClient& c) { return c.engine().FindComponent<LoginGooglePlay>()->LoginPending(); };
+    // The sign-in may still be on its way, then the login: wait for both to be over.
+    ASSERT_TRUE(kai->WaitFor([pending](GameClient& c) {
+        return !pending(c) && engine::signin::SignInService::Of(c.engine()).IsAuthenticated();
+    }));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(kai->Run([](GameClient& c) { return NoticeShows(c, "Play offline"); }));
+    ASSERT_TRUE(kai->Press("Registration Notices/Notice/Window/Buttons/Close"));
+    EXPECT_TRUE(kai->WaitFor([](GameClient& c) { return NoticeShows(c, "Register"); }))
+        << "going back on playing offline continues with the login";
 }
 
 TEST_F(SceneFlowTest, TheStoreAndPracticeScreensLeadBackToTheMenu) {
