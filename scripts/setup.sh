@@ -10,7 +10,7 @@ PACKAGES=(
   libbox2d-dev libenet-dev libmsgpack-cxx-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libpqxx-dev libpq-dev
-  postgresql wrk nginx-light xvfb xauth clang
+  postgresql wrk nginx-light xvfb xauth clang python3
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
