@@ -75,6 +75,7 @@ engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData
     missions->database = data.missions.get();
     profile->database = database;
     profile->upgradeManager = upgrades;
+    upgrades->selectedCharacter = [profile] { return profile->SelectedCharacter(); };
 
     SoundClips clips = LoadSoundClips(data);
     music->loop = true;
@@ -101,6 +102,12 @@ engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData
     registry->networkClient = network;
     registry->CustomizationManager = customManager;
     registry->CustomDatabase = customDatabase;
+    registry->loadCurrencies = [registry](const std::string& key) {
+        if (registry->coinManager) registry->coinManager->Load(key);
+    };
+    registry->loadMissions = [registry] {
+        if (registry->Mission) registry->Mission->Load();
+    };
     return root;
 }
 

@@ -304,6 +304,7 @@ ClientWorld::ClientWorld(const std::string& label, std::unique_ptr<INetTransport
         upgrades->SetDatabase(upgradeList);
         profile->database = database;
         profile->upgradeManager = upgrades;
+        upgrades->selectedCharacter = [p = profile] { return p->SelectedCharacter(); };
         statics->Database = database;
         statics->upgradeManager = upgrades;
         statics->UserData = profile;
