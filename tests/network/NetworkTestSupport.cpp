@@ -15,6 +15,7 @@
 #include "core/SceneRegistries.hpp"
 #include "core/UserData.hpp"
 #include "fighter/ControllerUpdate.hpp"
+#include "fighter/FighterNetworkTemplates.hpp"
 #include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "network/ArenaChat.hpp"
