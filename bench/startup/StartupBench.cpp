@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/GameClient.hpp"
+#include "scenes/GameClient.hpp"
 #include "core/GameData.hpp"
 #include "scenes/GameDataLoader.hpp"
 #include "core/StaticComponents.hpp"

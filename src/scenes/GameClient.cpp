@@ -1,4 +1,4 @@
-#include "app/GameClient.hpp"
+#include "scenes/GameClient.hpp"
 
 #include <unistd.h>
 
