@@ -22,6 +22,9 @@
 #include "fighter/FighterFeedback.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/NetworkSync.hpp"
+#include "fighter/OpponentAttributes.hpp"
+#include "fighter/OpponentCollider.hpp"
+#include "fighter/OpponentController.hpp"
 #include "fighter/PlayerCommand.hpp"
 #include "fighter/PlayerConfiguration.hpp"
 #include "fighter/PlayerInstance.hpp"
@@ -32,9 +35,6 @@
 #include "platform/render/Animator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/WorldText.hpp"
-#include "remote/OpponentAttributes.hpp"
-#include "remote/OpponentCollider.hpp"
-#include "remote/OpponentController.hpp"
 #include "techniques/NamedSound.hpp"
 
 namespace arena {

@@ -1,6 +1,6 @@
 #include "fighter/NetworkSync.hpp"
 
-#include "remote/OpponentController.hpp"
+#include "fighter/OpponentController.hpp"
 
 #include <cmath>
 
