@@ -13,7 +13,7 @@
 #include "fighter/FighterLayers.hpp"
 #include "fighter/FighterServices.hpp"
 #include "fighter/PlayerInstance.hpp"
-#include "network/RPCS.hpp"
+#include "fighter/RPCS.hpp"
 #include "platform/core/Time.hpp"
 
 namespace arena {

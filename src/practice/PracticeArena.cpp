@@ -25,7 +25,7 @@
 #include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerConfiguration.hpp"
 #include "fighter/PlayerInstance.hpp"
-#include "network/RPCS.hpp"
+#include "fighter/RPCS.hpp"
 #include "network/RoomProps.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"

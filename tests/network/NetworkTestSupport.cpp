@@ -15,6 +15,7 @@
 #include "core/SceneRegistries.hpp"
 #include "core/UserData.hpp"
 #include "fighter/ControllerUpdate.hpp"
+#include "fighter/FighterNetworkTemplates.hpp"
 #include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "network/ArenaChat.hpp"
@@ -303,6 +304,7 @@ ClientWorld::ClientWorld(const std::string& label, std::unique_ptr<INetTransport
         upgrades->SetDatabase(upgradeList);
         profile->database = database;
         profile->upgradeManager = upgrades;
+        upgrades->selectedCharacter = [p = profile] { return p->SelectedCharacter(); };
         statics->Database = database;
         statics->upgradeManager = upgrades;
         statics->UserData = profile;
