@@ -6,7 +6,6 @@
 #include "fighter/EasyDamageCalculator.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/IGadgetPickup.hpp"
-#include "fighter/ITechniqueHit.hpp"
 #include "fighter/OpponentAttributes.hpp"
 #include "fighter/OpponentCollider.hpp"
 #include "fighter/OpponentController.hpp"
@@ -16,6 +15,7 @@
 #include "platform/core/Time.hpp"
 #include "platform/physics/Collider2D.hpp"
 #include "platform/physics/PhysicsTypes.hpp"
+#include "techniques/ITechniqueHit.hpp"
 
 namespace arena {
 

@@ -18,7 +18,6 @@
 #include "fighter/ControllerTechnique.hpp"
 #include "fighter/ControllerTransform.hpp"
 #include "fighter/ControllerTransformation.hpp"
-#include "fighter/ControllerUpdate.hpp"
 #include "fighter/FighterFeedback.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/NetworkSync.hpp"
@@ -35,6 +34,7 @@
 #include "platform/render/Animator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/WorldText.hpp"
+#include "techniques/ControllerUpdate.hpp"
 #include "techniques/NamedSound.hpp"
 
 namespace arena {

@@ -23,7 +23,6 @@
 #include "fighter/CameraEffects.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerAttributes.hpp"
-#include "fighter/ControllerUpdate.hpp"
 #include "fighter/FighterTemplates.hpp"
 #include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerCamera.hpp"
@@ -36,6 +35,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/prefs/PrefsDatabase.hpp"
+#include "techniques/ControllerUpdate.hpp"
 
 namespace arena::test {
 

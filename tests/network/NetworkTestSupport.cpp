@@ -14,7 +14,6 @@
 #include "core/IdiomaConfig.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/UserData.hpp"
-#include "fighter/ControllerUpdate.hpp"
 #include "fighter/FighterNetworkTemplates.hpp"
 #include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerInstance.hpp"
@@ -28,6 +27,7 @@
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/PhysicsSettings.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "techniques/ControllerUpdate.hpp"
 #include "web/SocialManager.hpp"
 
 namespace arena::test {
