@@ -32,11 +32,11 @@
 #include <string>
 #include <vector>
 
-#include "app/GameClient.hpp"
+#include "scenes/GameClient.hpp"
 #include "arena/Map.hpp"
-#include "core/GameData.hpp"
 #include "catalogue/Character.hpp"
 #include "catalogue/Database.hpp"
+#include "core/GameData.hpp"
 #include "core/StaticComponents.hpp"
 #include "customisation/CustomizationDatabase.hpp"
 #include "fighter/BasePlayerInstance.hpp"
@@ -45,7 +45,7 @@
 #include "fighter/NetworkSync.hpp"
 #include "fighter/PlayerConfiguration.hpp"
 #include "fighter/PlayerInstance.hpp"
-#include "network/RPCS.hpp"
+#include "fighter/RPCS.hpp"
 #include "platform/core/Audio.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"

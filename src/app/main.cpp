@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/GameClient.hpp"
+#include "scenes/GameClient.hpp"
 #include "app/Options.hpp"
 #include "app/Status.hpp"
 #include "core/GameData.hpp"

@@ -8,7 +8,7 @@
 #include "core/StaticComponents.hpp"
 #include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerInstance.hpp"
-#include "network/RPCS.hpp"
+#include "fighter/RPCS.hpp"
 #include "platform/core/Log.hpp"
 
 namespace arena {

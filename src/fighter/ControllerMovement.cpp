@@ -6,7 +6,7 @@
 #include "fighter/ControllerTransform.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/PlayerInstance.hpp"
-#include "network/RPCS.hpp"
+#include "fighter/RPCS.hpp"
 
 namespace arena {
 

@@ -9,7 +9,7 @@
 #include "fighter/FighterServices.hpp"
 #include "fighter/PlayerConfiguration.hpp"
 #include "fighter/PlayerInstance.hpp"
-#include "network/RPCS.hpp"
+#include "fighter/RPCS.hpp"
 #include "platform/core/Engine.hpp"
 
 namespace arena {

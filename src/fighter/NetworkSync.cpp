@@ -1,21 +1,21 @@
 #include "fighter/NetworkSync.hpp"
 
-#include "remote/OpponentController.hpp"
+#include "fighter/OpponentController.hpp"
 
 #include <cmath>
 
 #include "core/SceneRegistries.hpp"
-#include "fighter/CatchUp.hpp"
 #include "fighter/BasePlayerInstance.hpp"
+#include "fighter/CatchUp.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerHealth.hpp"
-#include "fighter/ControllerUpdate.hpp"
-#include "network/RPCS.hpp"
+#include "fighter/RPCS.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/net/Protocol.hpp"
+#include "techniques/ControllerUpdate.hpp"
 
 namespace arena {
 namespace {

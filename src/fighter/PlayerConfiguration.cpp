@@ -18,7 +18,7 @@
 #include "fighter/ControllerTransformation.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/FighterServices.hpp"
-#include "remote/OpponentController.hpp"
+#include "fighter/OpponentController.hpp"
 #include "fighter/PlayerCamera.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "platform/core/Log.hpp"

@@ -1,9 +1,9 @@
 #include "network/ChatServer.hpp"
 
 #include "network/ChatText.hpp"
+#include "network/INetworkEndpoint.hpp"
 #include "network/MatchLog.hpp"
 #include "network/NetworkNames.hpp"
-#include "network/RPCS.hpp"
 #include "platform/core/Input.hpp"
 
 namespace arena {
@@ -12,7 +12,7 @@ using engine::net::Value;
 using engine::net::ValueType;
 
 void SendOnChat(std::string_view method, const engine::net::Values& args) {
-    INetworkSession* s = RPCS::defaultSession;
+    INetworkSession* s = INetworkEndpoint::defaultSession;
     if (s && s->IsConnected()) s->SendCall(engine::net::kChatView, std::string(method), args);
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "network/NetworkClient.hpp"
 #include "network/NetworkServerChoice.hpp"
 #include "network/RoomCompatibility.hpp"
+#include "protocol/GameWire.hpp"
 #include "web/WebText.hpp"
 
 namespace arena {
@@ -92,6 +93,11 @@ void CreateRoomChoice::CloseRoomInfo() {
 }
 
 // ---------------------------------------------------------------- "Room Config"
+
+bool CreateRoomChoice::TeamMatchChosen() const {
+    const MatchProperty* m = At(matchData, matchIndex);
+    return m && m->properly == wire::kTeamMatch;
+}
 
 void CreateRoomChoice::ShowRoomConfig() {
     screen = Screen::RoomConfig;

@@ -79,6 +79,13 @@ public:
     void DecreasePlayers();
     void ApplyRoomOptions();
     void CloseRoomOptions();
+    /// The chosen match is the one between two teams.
+    bool TeamMatchChosen() const;
+    /// What "Room Options" says of a match between two teams: the game server forms the teams.
+    static constexpr const char* kTeamsNote =
+        "Teams are formed by the server: each player who enters joins the smaller team, or the team "
+        "behind on points when both are the same size. A team two players ahead gives one of them to "
+        "the other at the next respawn.";
 
     /// Fewest players a room can be created for.
     static constexpr int kMinPlayers = 1;

@@ -10,9 +10,9 @@
 #include "network/Chat.hpp"
 #include "network/CreateRoomData.hpp"
 #include "network/IArenaMatch.hpp"
+#include "network/INetworkEndpoint.hpp"
 #include "network/MatchLog.hpp"
 #include "network/NetworkNames.hpp"
-#include "network/RPCS.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/net/CallTable.hpp"
@@ -93,13 +93,13 @@ SoundManager* Sound() {
 void NetworkClient::Awake() {
     net_ = &NetworkSubsystem::Of(engine());
     net_->SetListener(this);
-    RPCS::defaultSession = this;
+    INetworkEndpoint::defaultSession = this;
     engine().OnSceneLoaded(this, [this](const engine::SceneInfo& info) { OnSceneLoaded(info.name); });
 }
 
 void NetworkClient::OnDestroy() {
     if (net_) net_->SetListener(nullptr);
-    if (RPCS::defaultSession == this) RPCS::defaultSession = nullptr;
+    if (INetworkEndpoint::defaultSession == this) INetworkEndpoint::defaultSession = nullptr;
 }
 
 engine::net::Values NetworkClient::LoginValues() const {

@@ -18,7 +18,7 @@ struct CreateRoomData;
 /// data, keeps the connected and playing flags, asks for room lists, creates and joins rooms,
 /// enters and leaves matches, and takes the server's calls on the session view. It sits on the
 /// persistent registry object beside a NetworkView with the built-in session view id, and is the
-/// session every network object of this engine sends through (RPCS::defaultSession).
+/// session every network object of this engine sends through (INetworkEndpoint::defaultSession).
 class NetworkClient : public engine::Component, public INetworkSession, public INetworkBehaviour,
                       public INetworkSessionListener {
 public:

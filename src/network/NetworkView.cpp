@@ -1,7 +1,7 @@
 #include "network/NetworkView.hpp"
 
+#include "network/INetworkEndpoint.hpp"
 #include "network/NetworkSubsystem.hpp"
-#include "network/RPCS.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
@@ -31,7 +31,7 @@ void NetworkView::Assign(engine::net::ViewId viewId, engine::net::PlayerId owner
     ownerId_ = ownerId;
     isMine_ = isMine;
     templateName_ = std::move(templateName);
-    if (auto* rpcs = gameObject().GetComponent<RPCS>()) rpcs->viewId = viewId;
+    if (auto* endpoint = gameObject().GetComponent<INetworkEndpoint>()) endpoint->AssignViewId(viewId);
     collected_ = false;
 }
 
@@ -49,7 +49,7 @@ void NetworkView::Instantiated(const engine::net::Values& initialData) {
 }
 
 bool NetworkView::DispatchCall(std::string_view method, const engine::net::Values& args) {
-    if (auto* rpcs = gameObject().GetComponent<RPCS>()) return rpcs->Receive(method, args);
+    if (auto* endpoint = gameObject().GetComponent<INetworkEndpoint>()) return endpoint->Receive(method, args);
     if (!collected_) CollectBehaviours();
     std::string why;
     for (auto& h : behaviours_) {

@@ -15,7 +15,7 @@ namespace arena {
 
 /// The network identity of a scene object: view id, owner, and whether this client owns it. The
 /// session routes the server's calls and states for the view to the object's INetworkBehaviour
-/// components and, on a fighter, to its RPCS endpoint.
+/// components and, on a fighter, to its remote-call endpoint (INetworkEndpoint).
 class NetworkView : public engine::Component {
 public:
     /// A fixed view id for an object the server knows without creating it (the session, the lobby

@@ -12,10 +12,10 @@
 #include "core/UserData.hpp"
 #include "network/ArenaChat.hpp"
 #include "network/IArenaMatch.hpp"
+#include "network/INetworkEndpoint.hpp"
 #include "network/MatchLog.hpp"
 #include "network/NetworkNames.hpp"
 #include "network/NetworkView.hpp"
-#include "network/RPCS.hpp"
 #include "platform/core/Log.hpp"
 #include "web/WebText.hpp"
 
@@ -72,12 +72,12 @@ void Room::Awake() { instance = this; }
 
 void Room::OnDestroy() {
     if (instance == this) instance = nullptr;
-    if (viewId_ != 0 && RPCS::roomViewId == viewId_) RPCS::roomViewId = 0;
+    if (viewId_ != 0 && INetworkEndpoint::roomViewId == viewId_) INetworkEndpoint::roomViewId = 0;
 }
 
 void Room::OnNetworkInstantiate(NetworkView& view, const engine::net::Values&) {
     viewId_ = view.ViewId();
-    RPCS::roomViewId = viewId_;
+    INetworkEndpoint::roomViewId = viewId_;
     instance = this;
 }
 
@@ -86,7 +86,7 @@ DispatchResult Room::OnNetworkCall(std::string_view method, const engine::net::V
 }
 
 void Room::Send(std::string_view method, const engine::net::Values& args) {
-    INetworkSession* s = RPCS::defaultSession;
+    INetworkSession* s = INetworkEndpoint::defaultSession;
     if (!s || !s->IsConnected() || viewId_ == 0) {
         engine::Debug::LogWarning("\"" + std::string(method) + "\" not sent: no connection or no room object");
         return;
@@ -154,7 +154,7 @@ void Room::UpdateLogSelf(const std::string& name, const std::string& tag, int co
 void Room::UpdateLogPVP(const std::string& ownerName, int ownerId, int ownerColour, const std::string& targetName,
                         int targetColour, const std::string& targetTeam, const std::string& ownerTeam, int ownerRanking,
                         int targetRanking, int targetId) {
-    INetworkSession* s = RPCS::defaultSession;
+    INetworkSession* s = INetworkEndpoint::defaultSession;
     IArenaMatch* arena = IArenaMatch::current;
     // A fall is reported with the victim as its own killer: dying pays nothing. Names are not
     // unique (two guests may share one); ids are.
@@ -174,7 +174,7 @@ void Room::UpdateChat(const std::string& name, const std::string& message, int c
 void Room::UpdateLogGadget(const std::string& name, const std::string& tag, int colour, int kind, int takerId) {
     Log(MatchLog::Gadget(name, tag, colour, purpleHex));
     // The server decided whose pick-up counts: only the winner gets the effect.
-    INetworkSession* s = RPCS::defaultSession;
+    INetworkSession* s = INetworkEndpoint::defaultSession;
     if (s && takerId > 0 && static_cast<engine::net::PlayerId>(takerId) == s->LocalPlayerId() && Others::instance)
         Others::instance->SetGadget(kind);
 }

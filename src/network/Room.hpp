@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "network/CustomNetworkData.hpp"
+#include "customisation/CustomNetworkData.hpp"
 #include "network/INetworkBehaviour.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/net/Protocol.hpp"

@@ -6,7 +6,7 @@
 #include "fighter/BasePlayerInstance.hpp"
 #include "fighter/ControllerTransformation.hpp"
 #include "fighter/PlayerConfiguration.hpp"
-#include "network/RPCS.hpp"
+#include "fighter/RPCS.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 

@@ -6,7 +6,6 @@
 #include "arena/ArenaConfig.hpp"
 #include "core/SceneRegistries.hpp"
 #include "fighter/CameraEffects.hpp"
-#include "fighter/HitFeedback.hpp"
 #include "fighter/PlayerCamera.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -14,6 +13,7 @@
 #include "platform/render/ParticleField.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "techniques/EffectData.hpp"
+#include "techniques/HitFeedback.hpp"
 #include "techniques/TechniqueTemplates.hpp"
 
 namespace arena {

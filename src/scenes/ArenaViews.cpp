@@ -16,6 +16,7 @@
 #include "core/SceneRegistries.hpp"
 #include "core/StaticComponents.hpp"
 #include "fighter/GlobalInput.hpp"
+#include "fighter/PlayerInstance.hpp"
 #include "network/ArenaChat.hpp"
 #include "network/NetworkClient.hpp"
 #include "platform/core/Engine.hpp"
@@ -222,6 +223,21 @@ void BuildGameHudView(engine::Transform* hud, engine::Transform* teamScores, con
     PlaceLabel(sc, "Team2Name", "Team 2", {1.0f, 0.5f}, {110.0f, 40.0f}, {-64.0f, 0.0f}, 20.0f, theme.muted);
     BindText(config->placarTeam1Text, team1);
     BindText(config->placarTeam2Text, team2);
+    // The side the player's fighter is on: the server forms the teams, and may move a player to
+    // the smaller side at a respawn.
+    GameObject* side = UiPlaced(sc, "YourTeam", {0.5f, 0.0f}, {240.0f, 30.0f}, {0.0f, -20.0f});
+    AddPanel(*side, {0.04f, 0.05f, 0.1f, 0.7f}, theme.smallRadius)->raycastTarget = false;
+    engine::Text* mine = AddLabel(*side, "", 18.0f, theme.text, TextAnchor::MiddleCenter, true);
+    c.hooks->Add([mine = engine::Handle<engine::Text>(mine), input = c.registry->GlobalInput, shown = std::string()]() mutable {
+        engine::Text* t = mine.get();
+        if (!t) return;
+        const PlayerInstance* me = input ? input->Instance() : nullptr;
+        const std::string team = me && !me->gameObject().destroyed() ? me->userTeam : std::string();
+        if (team == shown) return;
+        shown = team;
+        const char* label = team == "T1" ? "Your team: Team 1" : team == "T2" ? "Your team: Team 2" : nullptr;
+        t->text = label ? engine::Localise(t->engine(), label) : std::string();
+    });
 
     // The item bar: one button per item.
     HUDItem* items = c.parts->hudItem;

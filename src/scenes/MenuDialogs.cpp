@@ -48,6 +48,7 @@ constexpr int kRoomSlots = 4;
 /// Ids of the creation form's two contents (the dialog's steps).
 constexpr int kRoomInfoForm = 0;
 constexpr int kRoomOptionsForm = 2;
+constexpr int kRoomOptionsTeamForm = 3;  // the same rows and a note on how teams are formed
 
 engine::Color NameColour(const std::string& code, const ToolkitTheme& theme) {
     if (code == "red") return engine::Color::FromBytes(255, 110, 110);
@@ -308,7 +309,8 @@ CreateRoomChoice* BuildRoomCreation(GameObject& root, const MenuCanvases& c, con
             }
             form->EnableApplyButton(create->applyButton.Get());
         } else if (create->screen == CreateRoomChoice::Screen::RoomOptions) {
-            if (form->Configure(kRoomOptionsForm, [create] { create->CloseRoomOptions(); },
+            const bool teams = create->TeamMatchChosen();
+            if (form->Configure(teams ? kRoomOptionsTeamForm : kRoomOptionsForm, [create] { create->CloseRoomOptions(); },
                                 [create] { create->ApplyRoomOptions(); })) {
                 form->CreateToggle([create](bool on) { create->SetCanFly(on); }, "Can fly", true);
                 form->CreateToggle([create](bool on) { create->SetGadgets(on); }, "Gadgets", false);
@@ -327,6 +329,7 @@ CreateRoomChoice* BuildRoomCreation(GameObject& root, const MenuCanvases& c, con
                         value.Value = create->roomData.playerCount;
                     },
                     "player count", create->roomData.playerCount);
+                if (teams) form->CreateNote(CreateRoomChoice::kTeamsNote);
             }
             if (CSSNumerical* n = count->get()) n->SetValue(create->roomData.playerCount);
             form->EnableApplyButton(true);

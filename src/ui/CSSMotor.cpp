@@ -10,7 +10,9 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UIRect.hpp"
+#include "platform/ui/LayoutElement.hpp"
 #include "ui/CSSInput.hpp"
+#include "ui/CSSNote.hpp"
 #include "ui/CSSNumerical.hpp"
 #include "ui/CSSToggle.hpp"
 #include "ui/ClickBinding.hpp"
@@ -29,6 +31,7 @@ bool CSSMotor::Configure(int id, Action close, Action apply) {
     lastId = id;
     for (ICSSProperty* row : activeData) row->Disable();
     activeData.clear();
+    FitRows();
     return true;
 }
 
@@ -76,6 +79,7 @@ CSSInput* CSSMotor::CreateInput(StringAction callback, const InputSettings& sett
     row->gameObject().SetName(settings.name.empty() ? inputReference : settings.name);
     row->Configure(std::move(callback), settings);
     activeData.push_back(row);
+    FitRows();
     return row;
 }
 
@@ -84,6 +88,7 @@ CSSToggle* CSSMotor::CreateToggle(BoolAction callback, const std::string& tittle
     if (!row) return nullptr;
     row->Configure(std::move(callback), tittle, defaultValue);
     activeData.push_back(row);
+    FitRows();
     return row;
 }
 
@@ -92,7 +97,30 @@ CSSNumerical* CSSMotor::CreateNumerical(NumericalAction callback, const std::str
     if (!row) return nullptr;
     row->Configure(std::move(callback), tittle, defaultValue);
     activeData.push_back(row);
+    FitRows();
     return row;
+}
+
+CSSNote* CSSMotor::CreateNote(const std::string& note) {
+    CSSNote* row = TakeRow(noteData, noteReference);
+    if (!row) return nullptr;
+    row->Configure(note);
+    activeData.push_back(row);
+    FitRows();
+    return row;
+}
+
+void CSSMotor::FitRows() {
+    if (!windowRect) return;
+    float rows = 0.0f;
+    for (ICSSProperty* used : activeData) {
+        auto* c = dynamic_cast<engine::Component*>(used);
+        const engine::LayoutElement* layout = c ? c->gameObject().GetComponent<engine::LayoutElement>() : nullptr;
+        if (!layout) continue;
+        if (rows > 0.0f) rows += rowSpacing;
+        rows += layout->preferredHeight;
+    }
+    windowRect->sizeDelta.y = std::max(minHeight, frameHeight + rows);
 }
 
 void CSSMotor::Open(Action onOpen) { OpenWindow(_animation, animationParam, std::move(onOpen)); }
@@ -125,6 +153,7 @@ void CSSMotor::Disable() {
     for (ICSSProperty* row : activeData) row->Disable();
     activeData.clear();
     lastId = -1;
+    FitRows();
 }
 
 bool CSSMotor::IsOpen() const { return IsWindowShown(animationParam); }

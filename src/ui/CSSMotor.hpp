@@ -1,6 +1,6 @@
 #pragma once
 // The settings form: an animated window with a title, apply and close buttons and a column of
-// rows (text inputs, switches, number steppers) built on demand from pooled row objects.
+// rows (text inputs, switches, number steppers, notes) built on demand from pooled row objects.
 #include <string>
 #include <vector>
 
@@ -12,11 +12,13 @@ namespace engine {
 class Button;
 class Text;
 class Transform;
+class UIRect;
 }  // namespace engine
 
 namespace arena {
 
 class CSSInput;
+class CSSNote;
 class CSSNumerical;
 class CSSToggle;
 class WindowAnimation;
@@ -48,12 +50,19 @@ public:
     WindowParam animationParam;
     /// Where rows are placed (a container with a vertical layout).
     engine::Transform* parent = nullptr;
+    /// The window, which grows when its rows need more room than `minHeight` leaves them
+    /// (`frameHeight`: the title and the button bar; `rowSpacing`: between rows). Null: fixed.
+    engine::UIRect* windowRect = nullptr;
+    float minHeight = 0.0f;
+    float frameHeight = 0.0f;
+    float rowSpacing = 0.0f;
     /// The row pools.
     std::vector<CSSInput*> inputData;
     std::vector<CSSToggle*> toggleData;
     std::vector<CSSNumerical*> numericalData;
+    std::vector<CSSNote*> noteData;
     /// Engine template names the rows of each kind are made from.
-    std::string inputReference, toggleReference, numericalReference;
+    std::string inputReference, toggleReference, numericalReference, noteReference;
     /// Id of the content built now (-1: none).
     int lastId = -1;
     /// Run by the close and apply buttons.
@@ -71,6 +80,8 @@ public:
     CSSToggle* CreateToggle(BoolAction callback, const std::string& tittle, bool defaultValue);
     /// A number row; null only when the row template is missing (logged).
     CSSNumerical* CreateNumerical(NumericalAction callback, const std::string& tittle, int defaultValue);
+    /// A row of explaining text; null only when the row template is missing (logged).
+    CSSNote* CreateNote(const std::string& note);
 
     /// Plays the opening; `onOpen` runs once the window is shown.
     void Open(Action onOpen) override;
@@ -97,6 +108,7 @@ public:
 private:
     template <class Row>
     Row* TakeRow(std::vector<Row*>& pool, const std::string& templateName);
+    void FitRows();
     bool buttonsBound_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/ui/VerticalLayoutGroup.hpp"
 #include "ui/CSSInput.hpp"
 #include "ui/CSSMotor.hpp"
+#include "ui/CSSNote.hpp"
 #include "ui/CSSNumerical.hpp"
 #include "ui/CSSToggle.hpp"
 #include "ui/ToolkitBuilders.hpp"
@@ -87,6 +88,18 @@ GameObject* BuildNumberRow(engine::Engine& e, const std::string& name, float hei
     return root;
 }
 
+// A note: wrapped text across the whole row, smaller than the labels, in a row tall enough for six lines.
+GameObject* BuildNoteRow(engine::Engine& e, const std::string& name, float height, const ToolkitTheme& theme) {
+    GameObject* root = e.CreateObject(name);
+    root->AddComponent<engine::UIRect>()->sizeDelta = {400.0f, height};
+    root->AddComponent<engine::LayoutElement>()->preferredHeight = height;
+    auto* row = root->AddComponent<CSSNote>();
+    GameObject* text = UiStretched(&root->transform(), "Text", 12.0f, 4.0f, 12.0f, 4.0f);
+    row->note_text = AddLabel(*text, "", theme.fontSize * 0.85f, theme.muted, TextAnchor::MiddleLeft);
+    row->note_text->wrap = true;
+    return root;
+}
+
 }  // namespace
 
 void RegisterSettingsRowTemplates(engine::Engine& e, const ToolkitTheme& theme, float rowHeight,
@@ -99,6 +112,9 @@ void RegisterSettingsRowTemplates(engine::Engine& e, const ToolkitTheme& theme, 
     });
     e.RegisterTemplate(names.numerical, [theme, rowHeight, name = names.numerical](engine::Engine& en) {
         return BuildNumberRow(en, name, rowHeight, theme);
+    });
+    e.RegisterTemplate(names.note, [theme, rowHeight, name = names.note](engine::Engine& en) {
+        return BuildNoteRow(en, name, rowHeight * 2.4f, theme);
     });
 }
 
@@ -114,6 +130,10 @@ CSSMotor* BuildSettingsForm(engine::Transform* parent, const ToolkitTheme& theme
     form->inputReference = o.templates.input;
     form->toggleReference = o.templates.toggle;
     form->numericalReference = o.templates.numerical;
+    form->noteReference = o.templates.note;
+    form->windowRect = f.window->GetComponent<engine::UIRect>();
+    form->minHeight = o.size.y;
+    form->frameHeight = kTitleHeight + kButtonBar;
 
     form->_ui.tittle_text = AddLabel(*UiTopBand(w, "Title", 14.0f, 44.0f, 24.0f), "", theme.titleSize, theme.title,
                                      TextAnchor::MiddleCenter, true);
@@ -121,6 +141,7 @@ CSSMotor* BuildSettingsForm(engine::Transform* parent, const ToolkitTheme& theme
     GameObject* rows = UiStretched(w, "Rows", 28.0f, kButtonBar, 28.0f, kTitleHeight);
     auto* column = rows->AddComponent<engine::VerticalLayoutGroup>();
     column->spacing = 10.0f;
+    form->rowSpacing = column->spacing;
     form->parent = &rows->transform();
 
     const ButtonBar buttons = MakeButtonBar(w, "Close", "Apply", 180.0f, theme);

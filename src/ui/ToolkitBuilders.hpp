@@ -95,8 +95,9 @@ struct SettingsRowTemplates {
     std::string input = "Toolkit Input Row";
     std::string toggle = "Toolkit Toggle Row";
     std::string numerical = "Toolkit Number Row";
+    std::string note = "Toolkit Note Row";
 };
-/// Registers (or replaces) the three row templates with this look and row height.
+/// Registers (or replaces) the four row templates with this look and row height.
 void RegisterSettingsRowTemplates(engine::Engine& e, const ToolkitTheme& theme, float rowHeight,
                                   const SettingsRowTemplates& names = {});
 /// Options of a settings form.

@@ -5,7 +5,7 @@
 #include "../remote/MatchFixture.hpp"
 #include "arena/MatchConfigurationUI.hpp"
 #include "fighter/ControllerHealth.hpp"
-#include "network/RPCS.hpp"
+#include "fighter/RPCS.hpp"
 #include "platform/prefs/Prefs.hpp"
 
 namespace arena::test {

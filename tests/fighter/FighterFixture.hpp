@@ -23,19 +23,19 @@
 #include "fighter/CameraEffects.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerAttributes.hpp"
-#include "fighter/ControllerUpdate.hpp"
 #include "fighter/FighterTemplates.hpp"
 #include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerCamera.hpp"
 #include "fighter/PlayerConfiguration.hpp"
 #include "fighter/PlayerInstance.hpp"
+#include "fighter/RPCS.hpp"
 #include "network/INetworkSession.hpp"
-#include "network/RPCS.hpp"
 #include "platform/core/Audio.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/prefs/PrefsDatabase.hpp"
+#include "techniques/ControllerUpdate.hpp"
 
 namespace arena::test {
 

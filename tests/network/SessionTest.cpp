@@ -6,11 +6,11 @@
 #include "core/UserData.hpp"
 #include "fighter/PlayerConfiguration.hpp"
 #include "fighter/PlayerInstance.hpp"
+#include "fighter/RPCS.hpp"
 #include "network/Chat.hpp"
 #include "network/NetworkClient.hpp"
 #include "network/NetworkNames.hpp"
 #include "network/NetworkSubsystem.hpp"
-#include "network/RPCS.hpp"
 #include "network/Room.hpp"
 #include "platform/core/Log.hpp"
 

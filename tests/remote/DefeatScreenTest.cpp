@@ -1,7 +1,7 @@
 // The player's own defeat: the defeat screen, its advertisement, the pause dialog holding it back,
 // and the respawn and leave buttons.
 #include "MatchFixture.hpp"
-#include "network/RPCS.hpp"
+#include "fighter/RPCS.hpp"
 #include "platform/core/Input.hpp"
 #include "platform/signin/ScoreReceipt.hpp"
 #include "web/GlobalRankingInsert.hpp"

@@ -6,13 +6,13 @@
 #include "MatchFixture.hpp"
 #include "arena/RankingCharacter.hpp"
 #include "arena/ScoreManager.hpp"
-#include "platform/prefs/Prefs.hpp"
-#include "network/ArenaChat.hpp"
 #include "fighter/PlayerInstance.hpp"
+#include "fighter/RPCS.hpp"
 #include "missions/GlobalMissionManager.hpp"
 #include "missions/MissionDatabase.hpp"
-#include "network/RPCS.hpp"
+#include "network/ArenaChat.hpp"
 #include "network/Room.hpp"
+#include "platform/prefs/Prefs.hpp"
 #include "web/GlobalRankingInsert.hpp"
 
 namespace arena::test {

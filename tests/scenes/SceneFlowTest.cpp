@@ -26,6 +26,7 @@
 #include "arena/ArenaConfig.hpp"
 #include "arena/PlayerItem.hpp"
 #include "core/GameData.hpp"
+#include "scenes/GameDataLoader.hpp"
 #include "practice/PracticePause.hpp"
 #include "platform/prefs/Prefs.hpp"
 #include "scenes/GameSettings.hpp"
@@ -86,7 +87,7 @@ std::vector<std::pair<int, bool>> Fighters(GameClient& c) {
 class SceneFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        data_ = GameData::Load(DataDir());
+        data_ = LoadGameData(DataDir());
         version_ = data_->settings.version;
     }
 

@@ -64,6 +64,8 @@ click Settings Form/Window/Buttons/Apply
 wait 1
 screenshot walk/room-config.png
 dump
+click Slots/Slot 0
+wait 0.5
 click Buttons/Apply
 wait 1
 screenshot walk/maps.png

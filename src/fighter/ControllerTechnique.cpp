@@ -1,4 +1,4 @@
-#include "techniques/ControllerTechnique.hpp"
+#include "fighter/ControllerTechnique.hpp"
 
 #include <string>
 
@@ -13,7 +13,7 @@
 #include "fighter/FighterLayers.hpp"
 #include "fighter/FighterServices.hpp"
 #include "fighter/PlayerInstance.hpp"
-#include "network/RPCS.hpp"
+#include "fighter/RPCS.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "techniques/NamedSound.hpp"

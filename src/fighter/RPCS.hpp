@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "network/INetworkEndpoint.hpp"
 #include "network/INetworkSession.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/net/Value.hpp"
@@ -17,7 +18,7 @@ class OpponentController;
 /// The fighter's remote-call endpoint. Every call goes to the server through the session, and only
 /// while it is connected; a call that cannot be sent is dropped. Calls the server makes on this
 /// fighter arrive through Receive(), which checks the arguments before acting.
-class RPCS : public engine::Component {
+class RPCS : public engine::Component, public INetworkEndpoint {
 public:
     /// The fighter root.
     arena::BasePlayerInstance* _instance = nullptr;
@@ -31,10 +32,6 @@ public:
     /// This fighter's network view id (0 until the networking layer assigns one).
     engine::net::ViewId viewId = 0;
 
-    /// The session of this engine's thread, used by endpoints without their own.
-    static inline thread_local INetworkSession* defaultSession = nullptr;
-    /// View id of the arena's room object on this engine's thread (0: none), set when it is created.
-    static inline thread_local engine::net::ViewId roomViewId = 0;
 
     /// A replica's technique replay: cast technique `index` (bound by the replica's technique
     /// replayer; without one the call is logged and dropped).
@@ -80,7 +77,9 @@ public:
     // ---- calls from the server ----
     /// Dispatches a call the server made on this fighter; a wrong argument list is logged and dropped.
     /// False when the call was not handled.
-    bool Receive(std::string_view method, const engine::net::Values& args);
+    bool Receive(std::string_view method, const engine::net::Values& args) override;
+    /// The networking layer assigned this fighter's view id.
+    void AssignViewId(engine::net::ViewId id) override { viewId = id; }
     /// "Energy": the local fighter's energy is set to `value`.
     void Energy(float value);
     /// "OnUpdateScore": the fighter's score badge shows `index`.

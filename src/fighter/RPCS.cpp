@@ -1,4 +1,4 @@
-#include "network/RPCS.hpp"
+#include "fighter/RPCS.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "remote/OpponentTechnique.hpp"
+#include "fighter/OpponentTechnique.hpp"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerTransform.hpp"
 #include "fighter/PlayerConfiguration.hpp"
-#include "network/RPCS.hpp"
+#include "fighter/RPCS.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
