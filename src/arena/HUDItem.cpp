@@ -3,9 +3,9 @@
 #include <string>
 
 #include "arena/Others.hpp"
-#include "arena/PlayerItem.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/StaticComponents.hpp"
+#include "economy/PlayerItem.hpp"
 #include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "fighter/RPCS.hpp"
