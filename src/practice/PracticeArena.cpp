@@ -342,7 +342,7 @@ PracticeArena* BuildPracticeArena(engine::Engine& e, const GameData& data, const
     practice->techniquePool = pools.techniques;
     practice->effectPool = pools.effects;
     // The arena's own set-up from the practice room: rules, flight, background, level and camera.
-    practice->arenaConfig->Configure(PracticeRoom(setup.map));
+    practice->arenaConfig->Configure(PracticeRoom(setup.map).MatchCodes());
     practice->arenaConfig->podeVoar = true;
     // The map's own music (when sound is on).
     if (s && s->soundManager) s->soundManager->SetBattleSound(setup.map);

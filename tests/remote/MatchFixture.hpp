@@ -15,7 +15,6 @@
 #include "arena/HUDItem.hpp"
 #include "arena/Map.hpp"
 #include "arena/Others.hpp"
-#include "arena/PauseArena.hpp"
 #include "core/ConfiguracaoLua.hpp"
 #include "core/UserData.hpp"
 #include "economy/CoinManager.hpp"
@@ -29,6 +28,7 @@
 #include "remote/DefeatController.hpp"
 #include "remote/DefeatEnemyController.hpp"
 #include "remote/MatchSetup.hpp"
+#include "remote/PauseArena.hpp"
 #include "techniques/TechniqueData.hpp"
 
 namespace arena {
