@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameClient.hpp"
+#include "scenes/GameClient.hpp"
 #include "arena/Map.hpp"
 #include "catalogue/Character.hpp"
 #include "catalogue/Database.hpp"

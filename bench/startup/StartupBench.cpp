@@ -5,8 +5,9 @@
 
 #include <filesystem>
 
-#include "app/GameClient.hpp"
+#include "scenes/GameClient.hpp"
 #include "core/GameData.hpp"
+#include "scenes/GameDataLoader.hpp"
 #include "core/StaticComponents.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/prefs/Prefs.hpp"
@@ -22,7 +23,7 @@ std::filesystem::path TempUserDir(const char* name) {
 }
 
 void BM_DataLoad(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(arena::GameData::Load(kData));
+    for (auto _ : state) benchmark::DoNotOptimize(arena::LoadGameData(kData));
 }
 BENCHMARK(BM_DataLoad)->Unit(benchmark::kMillisecond);
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameClient.hpp"
+#include "scenes/GameClient.hpp"
 #include "core/GameData.hpp"
 #include "economy/TemplateCharacter.hpp"
 #include "platform/core/Engine.hpp"

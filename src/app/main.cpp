@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/GameClient.hpp"
+#include "scenes/GameClient.hpp"
 #include "app/Options.hpp"
 #include "app/Status.hpp"
 #include "core/GameData.hpp"
@@ -180,7 +180,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    auto client = arena::GameClient::Create(arena::GameClientConfig::For(options->userDir, options->dataDir), error);
+    arena::GameClientConfig config = arena::GameClientConfig::For(options->userDir, options->dataDir);
+    config.presentation = !options->status;  // the status is read and printed; nothing is drawn or played
+    auto client = arena::GameClient::Create(config, error);
     if (!client) {
         std::fprintf(stderr, "arena: %s\n", error.c_str());
         return 1;

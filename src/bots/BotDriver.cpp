@@ -7,6 +7,7 @@
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/ControllerJump.hpp"
+#include "fighter/ControllerTechnique.hpp"
 #include "fighter/ControllerTransform.hpp"
 #include "fighter/ControllerTransformation.hpp"
 #include "fighter/GlobalInput.hpp"
@@ -15,7 +16,6 @@
 #include "platform/core/Time.hpp"
 #include "platform/physics/Collider2D.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
-#include "techniques/ControllerTechnique.hpp"
 
 namespace arena::bots {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/GameClient.hpp"
+#include "scenes/GameClient.hpp"
 #include "catalogue/Character.hpp"
 #include "catalogue/Database.hpp"
 #include "core/UserData.hpp"

@@ -3,23 +3,10 @@
 #include <algorithm>
 
 #include "catalogue/Character.hpp"
-#include "core/StaticComponents.hpp"
-#include "core/UserData.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/prefs/Prefs.hpp"
 
 namespace arena {
-
-namespace {
-/// The profile's selected character, or null when the registry, the profile or the selection is missing.
-/// The registry and the profile are defined in the core library, which is linked after this one; the
-/// dynamic-type check of sanitizer builds would need their type information here, so it is left out.
-__attribute__((no_sanitize("vptr"))) const Character* SelectedCharacter() {
-    const StaticComponents* registry = StaticComponents::instance;
-    if (!registry || !registry->UserData) return nullptr;
-    return registry->UserData->SelectedCharacter();
-}
-}  // namespace
 
 void UpgradeManager::SetDatabase(const std::vector<Upgrade>& upgrades) {
     database.clear();
@@ -31,7 +18,7 @@ std::string UpgradeManager::StorageKey(const Upgrade& upgrade, const std::string
 }
 
 void UpgradeManager::LoadUpgradeData() {
-    const Character* character = SelectedCharacter();
+    const Character* character = selectedCharacter ? selectedCharacter() : nullptr;
     if (!character) {
         engine::Debug::LogWarning("upgrade levels not loaded: no character is selected");
         return;
@@ -108,7 +95,7 @@ void UpgradeManager::OnPurchase(AttributeType type) {
         engine::Debug::Log("Fail to find upgradeData");
         return;
     }
-    const Character* character = SelectedCharacter();
+    const Character* character = selectedCharacter ? selectedCharacter() : nullptr;
     if (!character) {
         engine::Debug::LogWarning("upgrade not raised: no character is selected");
         return;

@@ -1,5 +1,6 @@
 #pragma once
 // The upgrade service: the authored upgrades and the selected character's levels.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "platform/core/Component.hpp"
 
 namespace arena {
+
+class Character;
 
 /// The upgrade component of the registry object. Levels live in GuardedPrefs under each upgrade's
 /// `Key` immediately followed by the character id; the list here caches the selected character's.
@@ -16,6 +19,9 @@ public:
     std::vector<const Upgrade*> database;
     /// One level per `database` entry, in the same order, after a load.
     std::vector<arena::UpgradeData> upgradeData;
+    /// The character the player has selected, or null (set by whoever wires the profile to this
+    /// manager; unset means no character is selected).
+    std::function<const Character*()> selectedCharacter;
 
     /// Points `database` at every upgrade of `upgrades`, in order.
     void SetDatabase(const std::vector<Upgrade>& upgrades);

@@ -1,6 +1,8 @@
 #pragma once
 // Everything authored that the game loads at start: catalogue, upgrades, techniques, currencies,
-// missions, localisation and the registry's own settings. Read-only for the whole run.
+// missions, localisation and the registry's own settings. Read-only for the whole run. Each part
+// is read by the service it belongs to; LoadGameData (src/scenes/GameDataLoader.hpp) reads them
+// all and checks the references between them.
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -53,10 +55,10 @@ struct GameData {
     std::shared_ptr<const std::vector<EffectData>> effects;
     /// The customisation catalogue: wearable items, colours and techniques of customised fighters.
     std::shared_ptr<const CustomizationCatalogue> customisation;
-
-    /// Loads every file of `dataDir`; throws engine::DataError naming the file, the JSON path and
-    /// what was expected for the first fault found.
-    static std::shared_ptr<const GameData> Load(const std::filesystem::path& dataDir);
 };
+
+/// Reads `dataDir`/settings.json; throws engine::DataError naming the file, the JSON path and what
+/// was expected.
+RegistrySettings LoadRegistrySettings(const std::filesystem::path& dataDir);
 
 }  // namespace arena

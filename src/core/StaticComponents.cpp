@@ -3,8 +3,6 @@
 #include "core/GameData.hpp"
 #include "core/SoundManager.hpp"
 #include "core/UserData.hpp"
-#include "economy/CoinManager.hpp"
-#include "missions/GlobalMissionManager.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
@@ -45,9 +43,9 @@ void StaticComponents::Start() {
     engine::TimeState& t = engine().time();
     t.vSyncCount = 0;
     t.targetFrameRate = 60;
-    if (coinManager) coinManager->Load(key);
+    if (loadCurrencies) loadCurrencies(key);
     if (UserData) UserData->Init();
-    if (Mission) Mission->Load();
+    if (loadMissions) loadMissions();
 }
 
 }  // namespace arena

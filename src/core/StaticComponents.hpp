@@ -1,6 +1,7 @@
 #pragma once
 // The persistent service registry: one object that lives for the whole run and holds the
 // long-lived services of the game.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,6 +70,12 @@ public:
 
     /// The authored data the services were built from (read-only for the whole run).
     const GameData* gameData = nullptr;
+
+    /// Start's loading steps for the services above the registry, set by the template builder:
+    /// the saved currencies (for this installation's key, before the profile is read) and the
+    /// mission progress (after it). Either may be empty.
+    std::function<void(const std::string& installKey)> loadCurrencies;
+    std::function<void()> loadMissions;
 
     void Awake() override;
     void Start() override;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "customisation/CustomNetworkData.hpp"
 #include "customisation/CustomRecord.hpp"
 #include "customisation/ItemTypes.hpp"
-#include "network/CustomNetworkData.hpp"
 #include "platform/core/Component.hpp"
 
 namespace arena {

@@ -9,12 +9,12 @@
 #include "fighter/ControllerMovement.hpp"
 #include "fighter/ControllerRenderer.hpp"
 #include "fighter/ControllerTransformation.hpp"
-#include "fighter/ControllerUpdate.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/FighterServices.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "fighter/RPCS.hpp"
 #include "platform/core/Time.hpp"
+#include "techniques/ControllerUpdate.hpp"
 
 namespace arena {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Charging energy and soul points, and energy granted from outside.
-#include "fighter/IEasyUpdate.hpp"
 #include "platform/core/Component.hpp"
+#include "techniques/IEasyUpdate.hpp"
 
 namespace arena {
 

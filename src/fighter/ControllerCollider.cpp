@@ -6,16 +6,16 @@
 #include "fighter/EasyDamageCalculator.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/IGadgetPickup.hpp"
-#include "fighter/ITechniqueHit.hpp"
-#include "remote/OpponentAttributes.hpp"
-#include "remote/OpponentCollider.hpp"
-#include "remote/OpponentController.hpp"
+#include "fighter/OpponentAttributes.hpp"
+#include "fighter/OpponentCollider.hpp"
+#include "fighter/OpponentController.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/physics/Collider2D.hpp"
 #include "platform/physics/PhysicsTypes.hpp"
+#include "techniques/ITechniqueHit.hpp"
 
 namespace arena {
 

@@ -4,17 +4,17 @@
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerTransform.hpp"
-#include "fighter/ControllerUpdate.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/FighterServices.hpp"
-#include "fighter/HitFeedback.hpp"
 #include "fighter/IMeleeTarget.hpp"
-#include "platform/core/GameObject.hpp"
-#include "platform/physics/Collider2D.hpp"
 #include "fighter/PlayerInstance.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/physics/Collider2D.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "techniques/ControllerUpdate.hpp"
 #include "techniques/EffectPooling.hpp"
+#include "techniques/HitFeedback.hpp"
 
 namespace arena {
 namespace {

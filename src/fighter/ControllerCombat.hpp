@@ -2,11 +2,11 @@
 // Melee combos.
 #include <optional>
 
-#include "fighter/IEasyUpdate.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/physics/LayerMask.hpp"
+#include "techniques/IEasyUpdate.hpp"
 
 namespace arena {
 

@@ -5,11 +5,11 @@
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerMovement.hpp"
 #include "fighter/ControllerRigidbody.hpp"
-#include "fighter/ControllerUpdate.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/FighterServices.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "platform/core/Time.hpp"
+#include "techniques/ControllerUpdate.hpp"
 
 namespace arena {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Flight on energy.
-#include "fighter/IEasyUpdate.hpp"
 #include "platform/core/Component.hpp"
+#include "techniques/IEasyUpdate.hpp"
 
 namespace arena {
 

@@ -13,12 +13,12 @@
 #include "fighter/ControllerRenderer.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/FighterServices.hpp"
-#include "fighter/HitFeedback.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/render/Animator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "techniques/HitFeedback.hpp"
 #include "techniques/NamedSound.hpp"
 
 namespace arena {

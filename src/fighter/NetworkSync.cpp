@@ -1,6 +1,6 @@
 #include "fighter/NetworkSync.hpp"
 
-#include "remote/OpponentController.hpp"
+#include "fighter/OpponentController.hpp"
 
 #include <cmath>
 
@@ -9,13 +9,13 @@
 #include "fighter/CatchUp.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerHealth.hpp"
-#include "fighter/ControllerUpdate.hpp"
 #include "fighter/RPCS.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/net/Protocol.hpp"
+#include "techniques/ControllerUpdate.hpp"
 
 namespace arena {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 // The fighter's state synchronisation: the owner streams its state, replicas glide towards it.
-#include "fighter/IEasyUpdate.hpp"
 #include "network/INetworkBehaviour.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
+#include "techniques/IEasyUpdate.hpp"
 
 namespace arena {
 

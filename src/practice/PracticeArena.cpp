@@ -19,7 +19,6 @@
 #include "core/StaticComponents.hpp"
 #include "core/UserData.hpp"
 #include "fighter/ControllerTransform.hpp"
-#include "fighter/ControllerUpdate.hpp"
 #include "fighter/FighterLayers.hpp"
 #include "fighter/FighterTemplates.hpp"
 #include "fighter/GlobalInput.hpp"
@@ -37,6 +36,7 @@
 #include "practice/PracticeDummy.hpp"
 #include "practice/PracticeSession.hpp"
 #include "remote/ArenaStage.hpp"
+#include "techniques/ControllerUpdate.hpp"
 #include "techniques/EffectData.hpp"
 #include "techniques/EffectPooling.hpp"
 #include "techniques/TechniquePooling.hpp"
@@ -348,7 +348,7 @@ PracticeArena* BuildPracticeArena(engine::Engine& e, const GameData& data, const
     practice->techniquePool = pools.techniques;
     practice->effectPool = pools.effects;
     // The arena's own set-up from the practice room: rules, flight, background, level and camera.
-    practice->arenaConfig->Configure(PracticeRoom(setup.map));
+    practice->arenaConfig->Configure(PracticeRoom(setup.map).MatchCodes());
     practice->arenaConfig->podeVoar = true;
     // The map's own music (when sound is on).
     if (s && s->soundManager) s->soundManager->SetBattleSound(setup.map);

@@ -7,10 +7,10 @@
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/EasyDamageCalculator.hpp"
 #include "fighter/FighterLayers.hpp"
-#include "fighter/ITechniqueHit.hpp"
+#include "fighter/OpponentController.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Collider2D.hpp"
-#include "remote/OpponentController.hpp"
+#include "techniques/ITechniqueHit.hpp"
 #include "techniques/TechniqueLayers.hpp"
 
 namespace arena {

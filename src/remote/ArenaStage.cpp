@@ -4,16 +4,16 @@
 
 #include "arena/ArenaBackdrop.hpp"
 #include "arena/ArenaConfig.hpp"
+#include "arena/PlayerCamera.hpp"
 #include "core/SceneRegistries.hpp"
 #include "fighter/CameraEffects.hpp"
-#include "fighter/HitFeedback.hpp"
-#include "fighter/PlayerCamera.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/ParticleField.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "techniques/EffectData.hpp"
+#include "techniques/HitFeedback.hpp"
 #include "techniques/TechniqueTemplates.hpp"
 
 namespace arena {

@@ -8,20 +8,21 @@
 #include "core/GameData.hpp"
 #include "core/SoundManager.hpp"
 #include "core/StaticComponents.hpp"
-#include "scenes/StoreParts.hpp"
 #include "core/UserData.hpp"
 #include "customisation/CustomizationDatabase.hpp"
 #include "customisation/CustomizationManager.hpp"
 #include "economy/CoinManager.hpp"
 #include "economy/EconomyLoader.hpp"
+#include "economy/PlayerItem.hpp"
+#include "fighter/FighterNetworkTemplates.hpp"
 #include "missions/GlobalMissionManager.hpp"
 #include "missions/MissionLoader.hpp"
-#include "scenes/GameTemplates.hpp"
-#include "arena/PlayerItem.hpp"
 #include "network/NetworkClient.hpp"
-#include "remote/MatchSetup.hpp"
 #include "network/NetworkTemplates.hpp"
+#include "remote/MatchSetup.hpp"
+#include "scenes/GameTemplates.hpp"
 #include "scenes/SoundClips.hpp"
+#include "scenes/StoreParts.hpp"
 #include "techniques/TechniqueTemplates.hpp"
 #include "web/SocialManager.hpp"
 #include "web/WebConfig.hpp"
@@ -74,6 +75,7 @@ engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData
     missions->database = data.missions.get();
     profile->database = database;
     profile->upgradeManager = upgrades;
+    upgrades->selectedCharacter = [profile] { return profile->SelectedCharacter(); };
 
     SoundClips clips = LoadSoundClips(data);
     music->loop = true;
@@ -100,6 +102,12 @@ engine::GameObject* BuildStaticComponents(engine::Engine& engine, const GameData
     registry->networkClient = network;
     registry->CustomizationManager = customManager;
     registry->CustomDatabase = customDatabase;
+    registry->loadCurrencies = [registry](const std::string& key) {
+        if (registry->coinManager) registry->coinManager->Load(key);
+    };
+    registry->loadMissions = [registry] {
+        if (registry->Mission) registry->Mission->Load();
+    };
     return root;
 }
 

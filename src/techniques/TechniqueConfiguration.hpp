@@ -3,11 +3,11 @@
 // scale, attachment and lifetime.
 #include <functional>
 
-#include "fighter/ITechniqueHit.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Math.hpp"
 #include "techniques/DelayTimer.hpp"
+#include "techniques/ITechniqueHit.hpp"
 #include "techniques/TechniqueData.hpp"
 
 namespace engine {

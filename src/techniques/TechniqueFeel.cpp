@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "fighter/HitFeedback.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/core/Transform.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TrailRenderer.hpp"
 #include "techniques/BaseSpecialArt.hpp"
 #include "techniques/ComplexSpecialArt.hpp"
+#include "techniques/HitFeedback.hpp"
 #include "techniques/TechniqueComponent.hpp"
 #include "techniques/TechniqueConfiguration.hpp"
 #include "techniques/TechniqueData.hpp"

@@ -1,10 +1,10 @@
 #pragma once
 // Moves a technique object each frame while it is in the arena's per-frame list.
-#include "fighter/ControllerUpdate.hpp"
-#include "fighter/IEasyUpdate.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/core/Object.hpp"
+#include "techniques/ControllerUpdate.hpp"
+#include "techniques/IEasyUpdate.hpp"
 
 namespace engine {
 class Rigidbody2D;

@@ -3,10 +3,10 @@
 #include "techniques/TechniqueFeel.hpp"
 
 #include "core/SceneRegistries.hpp"
-#include "fighter/ControllerUpdate.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "techniques/BaseSpecialArt.hpp"
+#include "techniques/ControllerUpdate.hpp"
 #include "techniques/EffectPooling.hpp"
 #include "techniques/TechniqueComponent.hpp"
 #include "techniques/TechniqueFeel.hpp"

@@ -3,8 +3,8 @@
 // the game server's receipt of the visit; nothing of it is lost on the way out of a match.
 #include <string>
 
-#include "fighter/EasyInt.hpp"
 #include "platform/core/Component.hpp"
+#include "web/EasyInt.hpp"
 #include "web/PHPForm.hpp"
 
 namespace arena {

@@ -10,6 +10,7 @@
 #include "arena/ArenaData.hpp"
 #include "bots/PracticeBots.hpp"
 #include "core/GameData.hpp"
+#include "scenes/GameDataLoader.hpp"
 
 namespace arena::bots {
 namespace {
@@ -63,7 +64,7 @@ TEST(PracticeBots, OpenARoomWithSeatsLeftAndFightUntilStopped) {
 }
 
 TEST(PracticeBots, TheRoomHasAsManySeatsAsItsMapHolds) {
-    const auto data = GameData::Load(ARENA_SOURCE_DIR "/data");
+    const auto data = LoadGameData(ARENA_SOURCE_DIR "/data");
     const PracticeBotSettings room = PracticeRoomFor(*data);
     const Map* map = data->arena->maps.GetData(room.map);
     ASSERT_NE(map, nullptr);

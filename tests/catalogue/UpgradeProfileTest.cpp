@@ -48,6 +48,7 @@ protected:
         registry_->upgradeManager = manager_;
         profile_->database = database_;
         profile_->upgradeManager = manager_;
+        manager_->selectedCharacter = [this] { return profile_->SelectedCharacter(); };
         database_->SetDatabases(databases_);
         manager_->SetDatabase(upgrades_);
     }
@@ -128,11 +129,16 @@ TEST_F(UpgradeProfile, WithoutASelectedCharacterNothingIsLoadedOrStored) {
     EXPECT_FALSE(engine::GuardedPrefs::HasKey("upP00"));
     EXPECT_EQ(manager_->GetUpgradeValue(A::Power), 0);
 
-    // No registry at all.
-    StaticComponents::instance = nullptr;
+    // A profile with a selection that is not wired to the manager.
+    profile_->Init();
+    ASSERT_EQ(profile_->SelectedCharacter(), character("00"));
+    manager_->selectedCharacter = nullptr;
     manager_->upgradeData.clear();
     manager_->LoadUpgradeData();
     EXPECT_TRUE(manager_->UpgradeData().empty());
+    manager_->Load("00");
+    manager_->OnPurchase(A::Power);
+    EXPECT_FALSE(engine::GuardedPrefs::HasKey("upP00"));
 }
 
 }  // namespace

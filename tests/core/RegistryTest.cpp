@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/GameClient.hpp"
+#include "scenes/GameClient.hpp"
 #include "app/Status.hpp"
 #include "catalogue/Database.hpp"
 #include "core/GameData.hpp"

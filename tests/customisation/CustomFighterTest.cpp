@@ -3,7 +3,7 @@
 // its techniques in its own slot order.
 #include <gtest/gtest.h>
 
-#include "app/GameClient.hpp"
+#include "scenes/GameClient.hpp"
 #include "core/StaticComponents.hpp"
 #include "customisation/CustomizationDatabase.hpp"
 #include "fighter/ControllerAttributes.hpp"

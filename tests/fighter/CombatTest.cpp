@@ -7,13 +7,13 @@
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/ControllerMovement.hpp"
 #include "fighter/IGadgetPickup.hpp"
-#include "fighter/ITechniqueHit.hpp"
-#include "remote/OpponentCollider.hpp"
-#include "remote/OpponentController.hpp"
+#include "fighter/OpponentCollider.hpp"
+#include "fighter/OpponentController.hpp"
 #include "fighter/PlayerCommand.hpp"
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/CircleCollider2D.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
+#include "techniques/ITechniqueHit.hpp"
 
 namespace arena::test {
 namespace {

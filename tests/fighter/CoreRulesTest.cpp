@@ -7,12 +7,12 @@
 #include "FighterFixture.hpp"
 #include "fighter/ControllerRenderer.hpp"
 #include "fighter/ControllerRigidbody.hpp"
-#include "platform/physics/Rigidbody2D.hpp"
 #include "fighter/ControllerTransformation.hpp"
-#include "fighter/ControllerUpdate.hpp"
 #include "fighter/EasyDamageCalculator.hpp"
-#include "fighter/EasyInt.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
 #include "platform/prefs/TamperDetector.hpp"
+#include "techniques/ControllerUpdate.hpp"
+#include "web/EasyInt.hpp"
 
 namespace arena::test {
 namespace {

@@ -5,10 +5,10 @@
 #include "FighterFixture.hpp"
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/FighterFeedback.hpp"
-#include "fighter/HitFeedback.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/ParticleField.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "techniques/HitFeedback.hpp"
 
 namespace arena::test {
 namespace {

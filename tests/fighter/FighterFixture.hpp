@@ -12,6 +12,7 @@
 #include "arena/ArenaConfig.hpp"
 #include "arena/HUD.hpp"
 #include "arena/MatchConfigurationUI.hpp"
+#include "arena/PlayerCamera.hpp"
 #include "arena/RankingCharacter.hpp"
 #include "arena/ScoreManager.hpp"
 #include "catalogue/Character.hpp"
@@ -23,10 +24,8 @@
 #include "fighter/CameraEffects.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerAttributes.hpp"
-#include "fighter/ControllerUpdate.hpp"
 #include "fighter/FighterTemplates.hpp"
 #include "fighter/GlobalInput.hpp"
-#include "fighter/PlayerCamera.hpp"
 #include "fighter/PlayerConfiguration.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "fighter/RPCS.hpp"
@@ -36,6 +35,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/prefs/PrefsDatabase.hpp"
+#include "techniques/ControllerUpdate.hpp"
 
 namespace arena::test {
 

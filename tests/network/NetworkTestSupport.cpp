@@ -14,7 +14,7 @@
 #include "core/IdiomaConfig.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/UserData.hpp"
-#include "fighter/ControllerUpdate.hpp"
+#include "fighter/FighterNetworkTemplates.hpp"
 #include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "network/ArenaChat.hpp"
@@ -27,6 +27,7 @@
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/PhysicsSettings.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "techniques/ControllerUpdate.hpp"
 #include "web/SocialManager.hpp"
 
 namespace arena::test {
@@ -303,6 +304,7 @@ ClientWorld::ClientWorld(const std::string& label, std::unique_ptr<INetTransport
         upgrades->SetDatabase(upgradeList);
         profile->database = database;
         profile->upgradeManager = upgrades;
+        upgrades->selectedCharacter = [p = profile] { return p->SelectedCharacter(); };
         statics->Database = database;
         statics->upgradeManager = upgrades;
         statics->UserData = profile;

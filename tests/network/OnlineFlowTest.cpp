@@ -33,10 +33,18 @@ namespace arena::test {
 namespace {
 using namespace std::chrono_literals;
 
+/// Peer time-outs of a test about losing a peer: short, so that the loss shows within seconds.
+/// Every other test keeps the shipped time-outs, so that a loaded machine stalling a process
+/// for a second or two does not end its sessions.
+constexpr std::uint32_t kShortServerTimeoutMs = 1500;
+constexpr std::uint32_t kShortClientTimeoutMs = 2000;
+
 /// One client world driven on its own thread; the test hands it work and waits for conditions.
 class ClientThread {
 public:
-    ClientThread(std::string label) : label_(std::move(label)) {
+    /// `peerTimeoutMs` 0 keeps the client's shipped peer time-out.
+    explicit ClientThread(std::string label, std::uint32_t peerTimeoutMs = 0)
+        : label_(std::move(label)), peerTimeoutMs_(peerTimeoutMs) {
         thread_ = std::thread([this] { Loop(); });
         std::unique_lock lock(mutex_);
         cv_.wait(lock, [this] { return ready_; });
@@ -74,7 +82,7 @@ public:
 private:
     void Loop() {
         engine::net::ClientOptions options;
-        options.peerTimeoutMs = 2000;
+        if (peerTimeoutMs_ != 0) options.peerTimeoutMs = peerTimeoutMs_;
         options.connectTimeoutMs = 3000;
         ClientWorld world(label_, nullptr, options);
         {
@@ -96,6 +104,7 @@ private:
     }
 
     std::string label_;
+    std::uint32_t peerTimeoutMs_ = 0;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable cv_;
@@ -125,9 +134,14 @@ protected:
             << R"({"upgrades":[{"Type":0,"Data":[]},{"Type":1,"Data":[]},{"Type":2,"Data":[]}]})";
         std::ofstream(gameData_ / "catalogue" / "hero.json")
             << R"({"characters":[{"id":"hero","Data":[{"skinData":[{},{}]},{"skinData":[{},{}]}]}]})";
+        StartServer({});
+    }
+    /// (Re)starts the server with the test's game data and `extraArgs`.
+    void StartServer(const std::vector<std::string>& extraArgs) {
         server_ = std::make_unique<server::test::ServerProcess>();
-        ASSERT_TRUE(server_->Start({"--peer-timeout-ms", "1500", "--game-data", gameData_.string()}))
-            << "arena-server did not start";
+        std::vector<std::string> args{"--game-data", gameData_.string()};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        ASSERT_TRUE(server_->Start(args)) << "arena-server did not start";
     }
     void TearDown() override {
         server_.reset();
@@ -180,6 +194,22 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
+    // The arena's parts as a check sees them: a client that has left the arena (a lost session
+    // sends it back to the menu) has none, and the check fails instead of crashing the run.
+    static bool Respawn(ClientWorld&) {
+        if (!Room::instance) return false;
+        Room::instance->Respaw(false);
+        return true;
+    }
+    static bool ArenaSaw(ClientWorld& w, const std::string& event) { return w.Arena() && w.Arena()->Saw(event); }
+    /// The first line of the arena's chat (or, with `log`, of its room log) containing `text`, "" when none.
+    static std::string ArenaLine(ClientWorld& w, const std::string& text, bool log = false) {
+        const ArenaChat* chat = w.ArenaChatPanel();
+        if (!chat) return "";
+        for (const auto& l : log ? chat->messageList : chat->messageChatList)
+            if (l.find(text) != std::string::npos) return l;
+        return "";
+    }
 
     /// Creates a protected room through the creation dialog of `c`; true once it is in the arena.
     bool CreateRoom(ClientThread& c, const std::shared_ptr<Menu>& menu, const std::string& name,
@@ -208,7 +238,13 @@ protected:
             menu->list->Open();  // connects on demand, then lists the open rooms
             return 0;
         });
-        if (!c.WaitFor([](ClientWorld& w) { return w.client->IsConnected(); })) return "not connected";
+        // Connected and logged in, the list opens and asks for the open rooms; only after that
+        // listing arrived may the test ask for the private ones, or the late open listing would
+        // replace them.
+        if (!c.WaitFor([menu](ClientWorld& w) {
+                return w.client->IsConnected() && menu->listWindow.open && menu->list->menuButton.Get();
+            }))
+            return "not connected";
         if (!password.empty())
             c.Run([menu](ClientWorld&) {
                 menu->list->RequestData("Private");
@@ -258,14 +294,8 @@ TEST_F(OnlineFlowTest, TwoPlayersMeetInAProtectedRoomFightAndChat) {
     ASSERT_NE(aliceId, bobId);
 
     // Both respawn: every member gets every fighter, owner variant on its owner only.
-    alice.Run([](ClientWorld&) {
-        Room::instance->Respaw(false);
-        return 0;
-    });
-    bob.Run([](ClientWorld&) {
-        Room::instance->Respaw(false);
-        return 0;
-    });
+    ASSERT_TRUE(alice.Run(Respawn));
+    ASSERT_TRUE(bob.Run(Respawn));
     const std::vector<std::pair<int, bool>> onAlice{{std::min(aliceId, bobId), aliceId < bobId},
                                                     {std::max(aliceId, bobId), aliceId > bobId}};
     std::vector<std::pair<int, bool>> onBob = onAlice;
@@ -300,43 +330,29 @@ TEST_F(OnlineFlowTest, TwoPlayersMeetInAProtectedRoomFightAndChat) {
     }));
 
     // Arena chat: the line reaches Bob with its tags shown as text and the server's name for Alice.
-    alice.Run([](ClientWorld& w) {
+    ASSERT_TRUE(alice.Run([](ClientWorld& w) {
+        if (!w.ArenaChatPanel()) return false;
         w.ArenaChatPanel()->chat = "<color=red>hey";
         w.ArenaChatPanel()->EnviarMensagem();
-        return 0;
-    });
-    ASSERT_TRUE(bob.WaitFor([](ClientWorld& w) {
-        for (const auto& l : w.ArenaChatPanel()->messageChatList)
-            if (l.find("hey") != std::string::npos) return true;
-        return false;
+        return true;
     }));
-    const std::string line = bob.Run([](ClientWorld& w) {
-        for (const auto& l : w.ArenaChatPanel()->messageChatList)
-            if (l.find("hey") != std::string::npos) return l;
-        return std::string();
-    });
+    ASSERT_TRUE(bob.WaitFor([](ClientWorld& w) { return !ArenaLine(w, "hey").empty(); }));
+    const std::string line = bob.Run([](ClientWorld& w) { return ArenaLine(w, "hey"); });
     EXPECT_EQ(line.find("<color=red>hey"), std::string::npos) << line;
     EXPECT_NE(line.find("&lt;color=red>hey"), std::string::npos) << line;
     // Bob's own claims were not believed: his join line names him as a guest.
-    EXPECT_TRUE(alice.WaitFor([](ClientWorld& w) {
-        for (const auto& l : w.ArenaChatPanel()->messageList)
-            if (l.find("Guest") != std::string::npos) return true;
-        return false;
-    }));
-    EXPECT_FALSE(alice.Run([](ClientWorld& w) {
-        for (const auto& l : w.ArenaChatPanel()->messageList)
-            if (l.find("ImpostorAdmin") != std::string::npos) return true;
-        return false;
-    }));
+    EXPECT_TRUE(alice.WaitFor([](ClientWorld& w) { return !ArenaLine(w, "Guest", true).empty(); }));
+    EXPECT_TRUE(alice.Run([](ClientWorld& w) { return w.ArenaChatPanel() && ArenaLine(w, "ImpostorAdmin", true).empty(); }));
 
     // Bob defeats Alice: Alice's defeat is confirmed, Bob is paid, both logs carry the kill.
-    alice.Run([bobId](ClientWorld&) {
+    ASSERT_TRUE(alice.Run([bobId](ClientWorld&) {
+        if (!Room::instance) return false;
         Room::instance->Death(bobId);
-        return 0;
-    });
-    EXPECT_TRUE(alice.WaitFor([](ClientWorld& w) { return w.Arena()->Saw("defeated"); }));
-    EXPECT_TRUE(bob.WaitFor([](ClientWorld& w) { return w.Arena()->Saw("kill"); }));
-    EXPECT_FALSE(alice.Run([](ClientWorld& w) { return w.Arena()->Saw("kill"); }));
+        return true;
+    }));
+    EXPECT_TRUE(alice.WaitFor([](ClientWorld& w) { return ArenaSaw(w, "defeated"); }));
+    EXPECT_TRUE(bob.WaitFor([](ClientWorld& w) { return ArenaSaw(w, "kill"); }));
+    EXPECT_TRUE(alice.Run([](ClientWorld& w) { return w.Arena() && !w.Arena()->Saw("kill"); }));
     EXPECT_TRUE(alice.WaitFor([aliceId](ClientWorld& w) {
         for (auto& [id, owner] : FighterIds(w))
             if (id == aliceId) return false;
@@ -354,16 +370,14 @@ TEST_F(OnlineFlowTest, TwoPlayersMeetInAProtectedRoomFightAndChat) {
 }
 
 TEST_F(OnlineFlowTest, APlayerLostMidMatchDisappearsFromTheOthers) {
-    ClientThread alice("alice2"), carol("carol");
+    StartServer({"--peer-timeout-ms", std::to_string(kShortServerTimeoutMs)});
+    ClientThread alice("alice2", kShortClientTimeoutMs), carol("carol", kShortClientTimeoutMs);
     auto aliceMenu = MakeMenu(alice);
     auto carolMenu = MakeMenu(carol);
     ASSERT_TRUE(CreateRoom(alice, aliceMenu, "Open", ""));
     ASSERT_EQ(JoinFromList(carol, carolMenu, ""), "");
     ASSERT_TRUE(carol.WaitFor(InArena));
-    carol.Run([](ClientWorld&) {
-        Room::instance->Respaw(false);
-        return 0;
-    });
+    ASSERT_TRUE(carol.Run(Respawn));
     const int carolId = carol.Run(LocalId);
     ASSERT_TRUE(alice.WaitFor([carolId](ClientWorld& w) {
         auto ids = FighterIds(w);

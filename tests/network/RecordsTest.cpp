@@ -7,7 +7,7 @@
 #include "arena/RuleAssets.hpp"
 #include "network/ChatText.hpp"
 #include "network/CreateRoomData.hpp"
-#include "network/CustomNetworkData.hpp"
+#include "customisation/CustomNetworkData.hpp"
 #include "network/HostConfig.hpp"
 #include "network/MatchLog.hpp"
 #include "network/NetworkNames.hpp"

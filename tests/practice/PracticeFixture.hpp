@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameClient.hpp"
+#include "scenes/GameClient.hpp"
 #include "platform/json/Json.hpp"
 #include "practice/PracticeArena.hpp"
 #include "practice/PracticeRunner.hpp"

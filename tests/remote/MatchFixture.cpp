@@ -1,6 +1,7 @@
 #include "MatchFixture.hpp"
 
 #include "core/SceneRegistries.hpp"
+#include "fighter/FighterNetworkTemplates.hpp"
 #include "fighter/PlayerCommand.hpp"
 #include "network/ArenaChat.hpp"
 #include "network/NetworkSubsystem.hpp"

@@ -8,6 +8,7 @@
 
 #include "SceneTestSupport.hpp"
 #include "core/GameData.hpp"
+#include "scenes/GameDataLoader.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/StaticComponents.hpp"
 #include "economy/CoinManager.hpp"
@@ -44,7 +45,7 @@ GlobalMissionMenu* Missions(GameClient& c) { return c.engine().FindComponent<Glo
 class GiftsFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        data_ = GameData::Load(DataDir());
+        data_ = LoadGameData(DataDir());
         now_ = static_cast<std::int64_t>(std::time(nullptr));
         SetClock(now_);
         EmbeddedSettings s;

@@ -6,6 +6,7 @@
 
 #include "SceneTestSupport.hpp"
 #include "core/GameData.hpp"
+#include "scenes/GameDataLoader.hpp"
 #include "core/IdiomaConfig.hpp"
 #include "core/SceneRegistries.hpp"
 #include "economy/RewardedVideo.hpp"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     if (argc > 3) language = std::atoi(argv[3]);
     std::error_code ec;
     fs::create_directories(out, ec);
-    auto data = GameData::Load(DataDir());
+    auto data = LoadGameData(DataDir());
     TempFolder serverFolder, kaiFolder;
     EmbeddedSettings es;
     es.folder = serverFolder.path();

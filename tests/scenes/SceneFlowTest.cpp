@@ -24,20 +24,17 @@
 
 #include "SceneTestSupport.hpp"
 #include "arena/ArenaConfig.hpp"
-#include "arena/PlayerItem.hpp"
 #include "core/GameData.hpp"
-#include "practice/PracticePause.hpp"
-#include "platform/prefs/Prefs.hpp"
-#include "scenes/GameSettings.hpp"
 #include "core/IdiomaConfig.hpp"
 #include "core/LocalisationLoader.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/SoundManager.hpp"
-#include "economy/CoinManager.hpp"
-#include "fighter/GlobalInput.hpp"
 #include "core/StaticComponents.hpp"
+#include "economy/CoinManager.hpp"
+#include "economy/PlayerItem.hpp"
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/ControllerRigidbody.hpp"
+#include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerConfiguration.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "network/Chat.hpp"
@@ -47,27 +44,31 @@
 #include "network/NetworkView.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/prefs/Prefs.hpp"
+#include "platform/signin/SignInService.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/HoldButton.hpp"
-#include "platform/ui/UISystem.hpp"
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/UISystem.hpp"
 #include "practice/PracticeArena.hpp"
+#include "practice/PracticePause.hpp"
 #include "remote/DefeatEnemyController.hpp"
 #include "scenes/EmbeddedServers.hpp"
-#include "web/GlobalRankingInsert.hpp"
-#include "web/PendingScores.hpp"
+#include "scenes/GameDataLoader.hpp"
 #include "scenes/GamePlay.hpp"
+#include "scenes/GameSettings.hpp"
 #include "scenes/HookedWindow.hpp"
 #include "ui/CSSInput.hpp"
 #include "ui/CSSMotor.hpp"
 #include "ui/ChoiceMenu.hpp"
 #include "ui/ChoiceSlot.hpp"
 #include "ui/NoticeMotor.hpp"
-#include "web/SocialManager.hpp"
+#include "web/GlobalRankingInsert.hpp"
 #include "web/LoginGooglePlay.hpp"
-#include "platform/signin/SignInService.hpp"
+#include "web/PendingScores.hpp"
+#include "web/SocialManager.hpp"
 
 namespace arena::scenes_test {
 namespace {
@@ -86,7 +87,7 @@ std::vector<std::pair<int, bool>> Fighters(GameClient& c) {
 class SceneFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        data_ = GameData::Load(DataDir());
+        data_ = LoadGameData(DataDir());
         version_ = data_->settings.version;
     }
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "app/GameClient.hpp"
+#include "scenes/GameClient.hpp"
 #include "network/CreateRoomChoice.hpp"
 #include "platform/core/Engine.hpp"
 #include "scenes/GameScenes.hpp"

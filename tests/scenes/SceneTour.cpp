@@ -6,6 +6,7 @@
 
 #include "SceneTestSupport.hpp"
 #include "core/GameData.hpp"
+#include "scenes/GameDataLoader.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/InputField.hpp"
 #include "scenes/EmbeddedServers.hpp"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     const fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path("scene-tour");
     std::error_code ec;
     fs::create_directories(out, ec);
-    auto data = GameData::Load(DataDir());
+    auto data = LoadGameData(DataDir());
     TempFolder serverFolder, kaiFolder, zedFolder;
     EmbeddedSettings es;
     es.folder = serverFolder.path();

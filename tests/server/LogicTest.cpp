@@ -6,6 +6,7 @@
 #include <random>
 
 #include "EventLog.hpp"
+#include "ScratchFolder.hpp"
 #include "Login.hpp"
 #include "Options.hpp"
 #include "PlayerGuard.hpp"
@@ -260,9 +261,11 @@ TEST(PlayerGuard, ChatRateAllowsABurstThenOneASecond) {
 }
 
 TEST(Options, CommandLineOverridesTheConfigFile) {
-    const std::string path = ::testing::TempDir() + "/arena-server-config.json";
+    const test_support::ScratchFolder scratch("arena-server-config");
+    const std::string path = (scratch / "arena-server-config.json").string();
     {
         std::FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr) << path;
         std::fputs(R"({"port": 9000, "max-rooms": 5, "gadget-interval": 2.5})", f);
         std::fclose(f);
     }

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "ScratchFolder.hpp"
 #include "ServerFixture.hpp"
 
 namespace arena::server::test {
@@ -86,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(Table, LoginRefused,
                          [](const ::testing::TestParamInfo<BadLogin>& info) { return info.param.name; });
 
 TEST_F(ServerFixture, ConnectionPasswordIsChecked) {
-    const std::string file = ::testing::TempDir() + "/arena-server-password";
+    // In a folder of this run: a fixed name in the shared temporary folder is another run's file
+    // (or another user's, which cannot be written).
+    const test_support::ScratchFolder scratch("arena-server-password");
+    const std::string file = (scratch / "password").string();
     {
         std::FILE* f = std::fopen(file.c_str(), "w");
         ASSERT_NE(f, nullptr);

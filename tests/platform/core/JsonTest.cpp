@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ScratchFolder.hpp"
 #include "platform/json/Json.hpp"
 
 using namespace engine;
@@ -39,8 +40,9 @@ TEST(Json, ReaderNamesFilePathAndExpectation) {
 }
 
 TEST(Json, BadFilesGiveADataErrorNamingTheFile) {
-    const auto folder = std::filesystem::temp_directory_path() / "arena_json_test_files";
-    std::filesystem::create_directories(folder);
+    // A folder of this run alone: runs side by side must not write or remove each other's files.
+    const test_support::ScratchFolder scratch("arena-json-test");
+    const std::filesystem::path& folder = scratch.path();
     struct Case {
         std::string name, text, path, expectedStart;
     };
@@ -63,7 +65,6 @@ TEST(Json, BadFilesGiveADataErrorNamingTheFile) {
     }
     EXPECT_THROW(LoadJsonFile("/nonexistent/file.json"), DataError);
     EXPECT_THROW(LoadJsonFile(folder), DataError) << "a folder is not a data file";
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Json, WritesDeclaredOrderAndFloatsAsFloats) {

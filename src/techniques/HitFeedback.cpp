@@ -1,4 +1,4 @@
-#include "fighter/HitFeedback.hpp"
+#include "techniques/HitFeedback.hpp"
 
 #include <algorithm>
 #include <cmath>

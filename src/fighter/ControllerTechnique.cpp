@@ -1,4 +1,4 @@
-#include "techniques/ControllerTechnique.hpp"
+#include "fighter/ControllerTechnique.hpp"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // A per-frame list of updatables: one per fighter and one for the whole arena.
 #include <vector>
 
-#include "fighter/IEasyUpdate.hpp"
 #include "platform/core/Component.hpp"
+#include "techniques/IEasyUpdate.hpp"
 
 namespace arena {
 

@@ -1,4 +1,4 @@
-#include "network/OnInstantiate.hpp"
+#include "fighter/OnInstantiate.hpp"
 
 #include "arena/ArenaConfig.hpp"
 #include "arena/ArenaLevel.hpp"

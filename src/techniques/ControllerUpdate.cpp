@@ -1,4 +1,4 @@
-#include "fighter/ControllerUpdate.hpp"
+#include "techniques/ControllerUpdate.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/GameClient.hpp"
+#include "scenes/GameClient.hpp"
 
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include "core/LocalisationLoader.hpp"
 #include "platform/ui/TextLocaliser.hpp"
 #include "core/GameData.hpp"
+#include "scenes/GameDataLoader.hpp"
 #include "core/StaticComponents.hpp"
 #include "platform/json/Json.hpp"
 #include "platform/prefs/PrefsDatabase.hpp"
@@ -72,8 +73,8 @@ std::unique_ptr<GameClient> GameClient::Create(const GameClientConfig& config, s
     std::unique_ptr<GameClient> c(new GameClient());
     std::filesystem::path dataDir = config.dataDir.empty() ? DefaultDataDir() : config.dataDir;
     try {
-        c->data_ = GameData::Load(dataDir);
-        LoadSharedPresentation(*c->data_);
+        c->data_ = LoadGameData(dataDir);
+        if (config.presentation) LoadSharedPresentation(*c->data_);
     } catch (const engine::DataError& e) {
         error = std::string("broken game data: ") + e.what();
         return nullptr;

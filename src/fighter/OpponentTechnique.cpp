@@ -1,4 +1,4 @@
-#include "remote/OpponentTechnique.hpp"
+#include "fighter/OpponentTechnique.hpp"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "remote/OpponentController.hpp"
+#include "fighter/OpponentController.hpp"
 
 #include "fighter/BasePlayerInstance.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerRenderer.hpp"
+#include "fighter/OpponentAttributes.hpp"
+#include "fighter/OpponentTechnique.hpp"
 #include "platform/core/GameObject.hpp"
-#include "remote/OpponentAttributes.hpp"
-#include "remote/OpponentTechnique.hpp"
 
 namespace arena {
 namespace {
