@@ -44,6 +44,8 @@ Offence OffenceOf(DropKind k) {
             return Offence::SlowConsumer;
         case DropKind::StateRefused:
             return Offence::BadRequest;
+        case DropKind::UnknownCall:
+            return Offence::UnknownMethod;
     }
     return Offence::Malformed;
 }
@@ -128,6 +130,7 @@ bool GameServer::Start(std::string& error) {
     o.batchChunk = static_cast<std::size_t>(settings_.batchChunk);
     o.serviceGapUs = static_cast<std::uint32_t>(settings_.serviceGapUs);
     o.receiveBufferBytes = static_cast<std::size_t>(settings_.receiveBufferBytes);
+    o.callNames = engine::net::CallNames(wire::kCallNames);
     if (!host_.Start(o, error)) return false;
     host_.SetStateCheck([this](PlayerId owner, ViewId view, engine::net::Slots& slots) {
         return CheckState(owner, view, slots);

@@ -2,12 +2,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/net/CallNames.hpp"
 #include "platform/net/Protocol.hpp"
+#include "protocol/GameWire.hpp"
 
 #ifndef ARENA_SERVER_VERSION
 #define ARENA_SERVER_VERSION "0.0.0"
@@ -300,8 +303,10 @@ std::string HelpText() {
 std::string ServerVersion() { return ARENA_SERVER_VERSION; }
 
 std::string VersionText() {
+    char table[16];
+    std::snprintf(table, sizeof table, "%08x", engine::net::CallNames(wire::kCallNames).Digest());
     return std::string("arena-server ") + ARENA_SERVER_VERSION + " (protocol " +
-           std::to_string(engine::net::kProtocolVersion) + ")\n";
+           std::to_string(engine::net::kProtocolVersion) + ", call table " + table + ")\n";
 }
 
 }  // namespace arena::server

@@ -396,9 +396,15 @@ int main(int argc, char** argv) {
             const double window = o.probe ? Num(r.probe, {"windowSeconds"}) : o.seconds;
             const double perClient = Num(r.bots, {"bytesDownPerClientPerSecond"}) * 8.0 / 1000.0;
             const double batch = r.Delta("arena_state_batch_bytes_out_total") * 8.0 / 1000.0 / o.bandwidthRoom / window;
-            std::printf("room of %d: down %.2f kbit/s payload per client (state batches %.2f, the rest calls and "
-                        "pongs); up %.2f kbit/s\n",
-                        o.bandwidthRoom, perClient, batch, Num(r.bots, {"bytesUpPerClientPerSecond"}) * 8.0 / 1000.0);
+            const double calls = Num(r.bots, {"callBytesDownPerClientPerSecond"}) * 8.0 / 1000.0;
+            const double objects = Num(r.bots, {"objectBytesDownPerClientPerSecond"}) * 8.0 / 1000.0;
+            const double probe = Num(r.bots, {"probeBytesDownPerClientPerSecond"}) * 8.0 / 1000.0;
+            std::printf("room of %d: down %.2f kbit/s payload per client (state batches %.2f, calls %.2f of which the "
+                        "probe's %.2f, creations and removals %.2f, the rest %.2f); without the probe %.2f; "
+                        "up %.2f kbit/s\n",
+                        o.bandwidthRoom, perClient, batch, calls, probe, objects,
+                        std::max(0.0, perClient - batch - calls - objects), perClient - probe,
+                        Num(r.bots, {"bytesUpPerClientPerSecond"}) * 8.0 / 1000.0);
         } else {
             std::printf("room of %d: run failed\n", o.bandwidthRoom);
         }

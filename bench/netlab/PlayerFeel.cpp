@@ -144,7 +144,7 @@ struct Shared {
 struct Samples {
     std::vector<double> errRun, errAll, cast, hit;
     int stalls = 0, stuck = 0, missing = 0, disconnects = 0, setupFailures = 0;
-    double upKbit = 0, downKbit = 0;
+    double upKbit = 0, downKbit = 0, batchKbit = 0, callKbit = 0, objectKbit = 0;
     void Add(const Samples& o) {
         errRun.insert(errRun.end(), o.errRun.begin(), o.errRun.end());
         errAll.insert(errAll.end(), o.errAll.begin(), o.errAll.end());
@@ -157,8 +157,14 @@ struct Samples {
         setupFailures += o.setupFailures;
         upKbit += o.upKbit;
         downKbit += o.downKbit;
+        batchKbit += o.batchKbit;
+        callKbit += o.callKbit;
+        objectKbit += o.objectKbit;
     }
 };
+
+// What the download is made of, per link condition, printed after the table.
+std::vector<std::string> downParts;
 
 double Pct(std::vector<double>& v, double p) {
     if (v.empty()) return NAN;
@@ -364,6 +370,9 @@ void RunClient(int me, const Knobs& k, const LinkConditions& link, std::uint16_t
         const double secs = (sh.measureTo - sh.measureFrom) / 1000.0;
         out.upKbit = static_cast<double>(atEnd.bytesOut - atStart.bytesOut) * 8.0 / 1000.0 / secs;
         out.downKbit = static_cast<double>(atEnd.bytesIn - atStart.bytesIn) * 8.0 / 1000.0 / secs;
+        out.batchKbit = static_cast<double>(atEnd.batchBytesIn - atStart.batchBytesIn) * 8.0 / 1000.0 / secs;
+        out.callKbit = static_cast<double>(atEnd.callBytesIn - atStart.callBytesIn) * 8.0 / 1000.0 / secs;
+        out.objectKbit = static_cast<double>(atEnd.objectBytesIn - atStart.objectBytesIn) * 8.0 / 1000.0 / secs;
     }
     (void)statsBefore;
     if (c.Connected()) {
@@ -430,6 +439,11 @@ bool RunCondition(const Knobs& k, const LinkConditions& link) {
                   all.upKbit / k.players, all.downKbit / k.players);
     std::fputs(row, stdout);
     std::fflush(stdout);
+    const double n = k.players;
+    std::snprintf(row, sizeof row, "| %-26s | %5.2f | %5.2f | %5.2f | %5.2f |\n", link.Describe().c_str(),
+                  all.batchKbit / n, all.callKbit / n, all.objectKbit / n,
+                  (all.downKbit - all.batchKbit - all.callKbit - all.objectKbit) / n);
+    downParts.emplace_back(row);
     if (k.check && (all.setupFailures || all.disconnects || all.stuck || all.missing || all.cast.empty())) {
         std::printf("FAILED: a client did not join or was disconnected, or a cast or its end went missing\n");
         return false;
@@ -525,5 +539,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     for (const LinkConditions& c : k.conditions)
         if (!RunCondition(k, c)) return 1;
+    std::printf("\ndown kbit/s per client, by kind\n| link | state batches | calls | creations and removals | the rest |\n"
+                "|---|---|---|---|---|\n");
+    for (const std::string& row : downParts) std::fputs(row.c_str(), stdout);
     return 0;
 }

@@ -40,6 +40,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "protocol/GameWire.hpp"
+
 namespace {
 using RecvMsgFn = ssize_t (*)(int, struct msghdr*, int);
 using SendMsgFn = ssize_t (*)(int, const struct msghdr*, int);
@@ -114,6 +116,14 @@ struct Reader {
         std::string s(reinterpret_cast<const char*>(p), n);
         p += n;
         return s;
+    }
+    // A call's method: its name, or (when it travels as its number in the game's call list) the
+    // name of that number.
+    std::string Method() {
+        if (p < end && ((*p & 0xe0) == 0xa0 || *p == 0xd9 || *p == 0xda || *p == 0xdb)) return Str();
+        const std::int64_t id = Int();
+        if (!ok || id < 1 || id > static_cast<std::int64_t>(arena::wire::kCallNames.size())) return {};
+        return std::string(arena::wire::kCallNames[static_cast<std::size_t>(id - 1)]);
     }
 };
 
@@ -235,7 +245,7 @@ struct Probe {
             Reader r{m, m + len};
             if (r.Array() != 4 || r.Int() != kMsgCall) return;
             const std::int64_t view = r.Int();
-            if (r.Str() != "UpdateScore" || r.Array() != 1) return;
+            if (r.Method() != "UpdateScore" || r.Array() != 1) return;
             const std::int64_t badge = r.Int();
             if (!r.ok) return;
             Pending& p = pending[(static_cast<std::uint64_t>(view) << 8) | static_cast<std::uint64_t>(badge & 0xff)];
@@ -270,7 +280,7 @@ struct Probe {
                 batches.emplace_back(atMs, static_cast<double>(tick) * kTickMs - early);
             } else if (code == kMsgServerCall && fields == 4) {
                 const std::int64_t view = r.Int();
-                if (r.Str() != "OnUpdateScore" || r.Array() != 1) return;
+                if (r.Method() != "OnUpdateScore" || r.Array() != 1) return;
                 const std::int64_t badge = r.Int();
                 if (!r.ok) return;
                 auto it = pending.find((static_cast<std::uint64_t>(view) << 8) | static_cast<std::uint64_t>(badge & 0xff));

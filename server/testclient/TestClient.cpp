@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "protocol/GameWire.hpp"
+
 namespace arena::server::testclient {
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -23,6 +25,8 @@ engine::net::ClientOptions WithLabelledLog(const std::string& label, engine::net
             std::fprintf(stderr, "[%s] %.*s\n", label.c_str(), static_cast<int>(text.size()), text.data());
         };
     }
+    // The game server numbers the game's calls from the shared list; a test may give another one.
+    if (options.callNames.Size() == 0) options.callNames = engine::net::CallNames(arena::wire::kCallNames);
     return options;
 }
 }  // namespace

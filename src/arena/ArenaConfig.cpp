@@ -5,16 +5,16 @@
 #include "arena/ArenaLevel.hpp"
 #include "arena/HUD.hpp"
 #include "arena/HUDItem.hpp"
+#include "arena/IMatchRoom.hpp"
 #include "arena/Map.hpp"
+#include "arena/MatchRoomCodes.hpp"
 #include "arena/Others.hpp"
+#include "arena/PlayerCamera.hpp"
 #include "arena/RankingCharacter.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/StaticComponents.hpp"
 #include "core/UserData.hpp"
 #include "economy/Propaganda.hpp"
-#include "fighter/PlayerCamera.hpp"
-#include "network/Room.hpp"
-#include "network/RoomProps.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/SpriteRenderer.hpp"
@@ -42,29 +42,29 @@ void ShowCanvas(MenuGroupCanvas& c, bool active, bool blocking) {
 
 }  // namespace
 
-void ArenaConfig::Configure(const RoomProps& data) {
+void ArenaConfig::Configure(const MatchRoomCodes& data) {
     StaticComponents* s = StaticComponents::instance;
     ArenaComponents* arena = ArenaComponents::instance;
     const Others* others = s && s->others ? s->others : Others::instance;
 
     // 1. The map and the rule assets of the room's codes.
-    mapID = data.roomMap;
-    map = s && s->mapList ? s->mapList->GetData(data.roomMap) : nullptr;
-    if (!map) engine::Debug::LogError("room map " + std::to_string(data.roomMap) + " does not exist");
+    mapID = data.map;
+    map = s && s->mapList ? s->mapList->GetData(data.map) : nullptr;
+    if (!map) engine::Debug::LogError("room map " + std::to_string(data.map) + " does not exist");
     if (others) {
-        gameType = Resolve(others->GetGameType(data.roomGameType), "game type", data.roomGameType);
-        gameMode = Resolve(others->GetGameModeWithProperly(data.roomGameMode), "game mode", data.roomGameMode);
-        match = Resolve(others->GetMatchWithProperly(data.roomMatch), "match kind", data.roomMatch);
-        characterType = Resolve(others->GetCharacterTypeWithProperly(data.roomCharacterType), "character type",
-                                data.roomCharacterType);
+        gameType = Resolve(others->GetGameType(data.gameType), "game type", data.gameType);
+        gameMode = Resolve(others->GetGameModeWithProperly(data.gameMode), "game mode", data.gameMode);
+        match = Resolve(others->GetMatchWithProperly(data.match), "match kind", data.match);
+        characterType = Resolve(others->GetCharacterTypeWithProperly(data.characterType), "character type",
+                                data.characterType);
     } else {
         engine::Debug::LogError("arena set-up without the configuration asset: the room's rules are unknown");
     }
 
     // 2. Flight, the great-beast form, and whether players enter as their customised fighters.
     isCustomMode = gameType && gameType->custom;
-    podeVirarBrakka = data.roomBrakka;
-    podeVoar = data.roomCanFly;
+    podeVirarBrakka = data.brakka;
+    podeVoar = data.canFly;
 
     if (map) {
         // 3. Background.
@@ -91,7 +91,7 @@ void ArenaConfig::Configure(const RoomProps& data) {
 
     // 8. The team display.
     if (teamHUD) teamHUD->SetActive(false);
-    if (data.roomMatch == kTeamMatch) SetTeamMoode();
+    if (data.match == kTeamMatch) SetTeamMoode();
 
     // 9.
     if (s && s->ranking) s->ranking->GetRankPrefs();
@@ -125,7 +125,7 @@ void ArenaConfig::RespawPlayer() {
     PlayButton.Set(false);
     if (!telasIngame.empty() && !telasIngame[kStartScreen].menus.empty())
         if (engine::CanvasGroup* first = telasIngame[kStartScreen].menus.front().canvas) first->blocksRaycasts = false;
-    if (Room* room = Room::instance)
+    if (IMatchRoom* room = IMatchRoom::current)
         room->Respaw(isCustomMode);
     else
         engine::Debug::LogWarning("respawn not asked: there is no room object");

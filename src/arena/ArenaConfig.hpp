@@ -21,7 +21,7 @@ struct GameType;
 struct MatchProperty;
 struct CharacterType;
 struct Map;
-struct RoomProps;
+struct MatchRoomCodes;
 
 /// One canvas of a screen and whether it blocks touches and takes input while shown.
 struct MenuGroupCanvas {
@@ -90,10 +90,10 @@ public:
     /// The level built for the room's map.
     engine::Handle<engine::GameObject> levelObject;
 
-    /// Builds the arena from the room record: rules, flight, background, level, camera, the player's
-    /// label, the team display. A map or code that the configuration does not hold is logged and
-    /// left out (the rest is still set up).
-    void Configure(const RoomProps& data);
+    /// Builds the arena from the room record's codes: rules, flight, background, level, camera, the
+    /// player's label, the team display. A map or code that the configuration does not hold is
+    /// logged and left out (the rest is still set up).
+    void Configure(const MatchRoomCodes& data);
     /// Shows the display of both teams' scores.
     void SetTeamMoode();
     /// A fighter of `team` was defeated: "T1" gives team 2 a point, "T2" team 1, others nothing.

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "arena/ConfiguracaoLua.hpp"
 #include "arena/Map.hpp"
 #include "arena/Others.hpp"
+#include "core/ConfiguracaoLua.hpp"
 
 namespace arena {
 

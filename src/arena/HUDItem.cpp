@@ -3,23 +3,14 @@
 #include <string>
 
 #include "arena/Others.hpp"
-#include "arena/PlayerItem.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/StaticComponents.hpp"
-#include "fighter/GlobalInput.hpp"
-#include "fighter/PlayerInstance.hpp"
-#include "fighter/RPCS.hpp"
+#include "economy/PlayerItem.hpp"
 #include "platform/core/Log.hpp"
 
 namespace arena {
 namespace {
 PlayerItem* Items() { return StaticComponents::instance ? StaticComponents::instance->itemInfo : nullptr; }
-
-RPCS* LocalEndpoint() {
-    ArenaComponents* arena = ArenaComponents::instance;
-    PlayerInstance* fighter = arena && arena->GlobalInput ? arena->GlobalInput->Instance() : nullptr;
-    return fighter && !fighter->Dead ? fighter->NetworkPlayer() : nullptr;
-}
 }  // namespace
 
 void HUDItem::UpdateHUDItem() {
@@ -39,10 +30,9 @@ void HUDItem::UseItem(int itemID) {
     HUDItemButton& button = itemButton[itemID];
     PlayerItem* items = Items();
     if (!button.interactable.Get() || !items || items->GetItemQuantity(itemID) <= 0) return;
-    RPCS* endpoint = LocalEndpoint();
     // The item is spent only when the request left: an item used offline or without a fighter
     // would be lost without its effect.
-    if (!endpoint || !endpoint->Send("RequestUseItem", itemID)) {
+    if (!sendUseItem || !sendUseItem(itemID)) {
         engine::Debug::LogWarning("item " + std::to_string(itemID) + " not used: no fighter or no connection");
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 // The arena's item bar: one button per consumable item.
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.hpp"
@@ -19,6 +20,9 @@ struct HUDItemButton {
 class HUDItem : public engine::Component {
 public:
     std::vector<HUDItemButton> itemButton;
+    /// Sends the local fighter's "RequestUseItem" for an item; false when it did not leave (no live
+    /// local fighter or no connection). Set by the match set-up; unset, nothing is sent.
+    std::function<bool(int itemID)> sendUseItem;
 
     /// Every button is interactable exactly when its item's count is above 0, its picture at alpha
     /// 0.75 when so and 0.5 when not (run when the local fighter spawns).

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "fighter/Alternative.hpp"
+#include "arena/Alternative.hpp"
 #include "platform/core/Component.hpp"
 #include "ui/UiSeams.hpp"
 

@@ -1,6 +1,5 @@
 #include "arena/Others.hpp"
 
-#include "arena/ConfiguracaoLua.hpp"
 #include "arena/Map.hpp"
 
 namespace arena {
@@ -90,13 +89,6 @@ const CharacterType* Others::GetCharacterTypeWithProperly(const std::string& cod
 }
 const GameType* Others::GetGameType(const std::string& properly) const {
     return WithCode(D().gameTypeList, properly);
-}
-
-std::string ConfiguracaoLua::GetGameBundle() const {
-    std::string out;
-    if (data)
-        for (const auto& s : data->gameBundle) out += s;
-    return out;
 }
 
 const Map* MapList::GetData(int index) const {

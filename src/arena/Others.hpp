@@ -82,9 +82,6 @@ public:
     const MatchProperty* GetMatchWithProperly(const std::string& code) const;
     const CharacterType* GetCharacterTypeWithProperly(const std::string& code) const;
     const GameType* GetGameType(const std::string& properly) const;
-    /// Applies a picked-up gadget to the local fighter: 0 life + 0.3, 1 one form up, 2 energy + 5,
-    /// 3 the kill money multiplier becomes 2; any other id does nothing.
-    void SetGadget(int gadgetID) const;
     /// The alpha a button image takes: 0.75 when interactable, else `intensity` (0.5 by default).
     static float ButtonInteractableAlpha(bool arg, float intensity = 0.5f) { return arg ? 0.75f : intensity; }
     /// The button image keeps its colour with the alpha above.

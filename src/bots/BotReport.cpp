@@ -19,6 +19,9 @@ void BotTally::Merge(const BotTally& o) {
     batchesReceived += o.batchesReceived;
     bytesUp += o.bytesUp;
     bytesDown += o.bytesDown;
+    callBytesDown += o.callBytesDown;
+    objectBytesDown += o.objectBytesDown;
+    probeBytesDown += o.probeBytesDown;
     errors += o.errors;
     const std::uint64_t mine = relaySeen ? relaySeen : relayMs.size();
     const std::uint64_t theirs = o.relaySeen ? o.relaySeen : o.relayMs.size();
@@ -71,6 +74,9 @@ std::string BotReport::ToJson() const {
     j["callsReceived"] = tally.callsReceived;
     j["bytesUpPerClientPerSecond"] = perClientSecond(tally.bytesUp);
     j["bytesDownPerClientPerSecond"] = perClientSecond(tally.bytesDown);
+    j["callBytesDownPerClientPerSecond"] = perClientSecond(tally.callBytesDown);
+    j["objectBytesDownPerClientPerSecond"] = perClientSecond(tally.objectBytesDown);
+    j["probeBytesDownPerClientPerSecond"] = perClientSecond(tally.probeBytesDown);
     j["errors"] = tally.errors;
     j["mode"] = mode;
     j["seconds"] = std::round(seconds * 100.0) / 100.0;

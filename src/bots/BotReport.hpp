@@ -20,6 +20,9 @@ struct BotTally {
     std::uint64_t batchesReceived = 0;  ///< state batches received and applied
     std::uint64_t bytesUp = 0;        ///< payload bytes sent
     std::uint64_t bytesDown = 0;      ///< payload bytes received
+    std::uint64_t callBytesDown = 0;    ///< of which remote calls
+    std::uint64_t objectBytesDown = 0;  ///< of which creations and removals of objects
+    std::uint64_t probeBytesDown = 0;   ///< of the calls, the relays of the load tool's own probe
     std::uint64_t errors = 0;         ///< failures: refused or lost connections, error replies, time-outs
     /// Client-observed call relay delays (sender to another member): a uniform random sample of
     /// at most kMaxRelaySamples of them, so a long soak keeps a bounded amount.

@@ -1,5 +1,9 @@
 #include "bots/LightBot.hpp"
 
+#include "platform/net/CallNames.hpp"
+#include "platform/net/Codec.hpp"
+#include "protocol/GameWire.hpp"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -128,6 +132,8 @@ BotTally LightBot::Tally() const {
         if (measuring_) {
             t.bytesUp = now.bytesOut - base.bytesOut;
             t.bytesDown = now.bytesIn - base.bytesIn;
+            t.callBytesDown = now.callBytesIn - base.callBytesIn;
+            t.objectBytesDown = now.objectBytesIn - base.objectBytesIn;
             t.statesSent = now.statesOut - base.statesOut;
             t.batchesReceived = now.batchesIn - base.batchesIn;
         }
@@ -197,7 +203,13 @@ void LightBot::HandleCalls(double nowMs) {
             if (mine && c.args[9].AsInt() != c.args[1].AsInt()) ++tally_.kills;
         } else if (m == "OnUpdateScore" && c.args.size() == 1) {
             const double sent = shared_.ProbeSentAt(c.viewId, c.args[0].AsInt());
-            if (sent > 0 && measuring_) tally_.AddRelay(SteadyMs() - sent);
+            if (sent > 0 && measuring_) {
+                tally_.AddRelay(SteadyMs() - sent);
+                // The probe is the load tool's, not the game's: its bytes are told apart.
+                static const engine::net::CallNames names(arena::wire::kCallNames);
+                tally_.probeBytesDown +=
+                    engine::net::EncodeCall(engine::net::MsgType::ServerCall, c.viewId, names.Id(m), m, c.args).size();
+            }
         } else if (m == "AbandonarPartidaCallback" && phase_ == Phase::Leaving) {
             client_->Net().Disconnect();
         }

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "arena/ConfiguracaoLua.hpp"
+#include "core/ConfiguracaoLua.hpp"
 #include "core/StaticComponents.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"

@@ -1,11 +1,11 @@
 #include "economy/StoreWindows.hpp"
 
-#include "arena/PlayerItem.hpp"
 #include "catalogue/UpgradeManager.hpp"
 #include "core/StaticComponents.hpp"
 #include "core/UserData.hpp"
 #include "economy/CharacterStore.hpp"
 #include "economy/CoinManager.hpp"
+#include "economy/PlayerItem.hpp"
 #include "economy/Propaganda.hpp"
 #include "economy/RewardedVideo.hpp"
 #include "platform/core/Log.hpp"

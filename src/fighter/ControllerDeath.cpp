@@ -4,6 +4,7 @@
 
 #include "arena/ArenaConfig.hpp"
 #include "arena/HUD.hpp"
+#include "arena/PlayerCamera.hpp"
 #include "arena/RankingCharacter.hpp"
 #include "arena/ScoreManager.hpp"
 #include "core/StaticComponents.hpp"
@@ -19,7 +20,6 @@
 #include "fighter/FighterLayers.hpp"
 #include "fighter/FighterServices.hpp"
 #include "fighter/NetworkSync.hpp"
-#include "fighter/PlayerCamera.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "fighter/RPCS.hpp"
 #include "platform/core/Engine.hpp"

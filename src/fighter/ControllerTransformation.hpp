@@ -1,6 +1,6 @@
 #pragma once
 // The fighter's form index and the transformation requests to the game server.
-#include "fighter/Alternative.hpp"
+#include "arena/Alternative.hpp"
 #include "platform/core/Component.hpp"
 
 namespace arena {

@@ -6,6 +6,7 @@
 
 #include "arena/ArenaConfig.hpp"
 #include "arena/HUD.hpp"
+#include "arena/PlayerCamera.hpp"
 #include "catalogue/Character.hpp"
 #include "catalogue/Database.hpp"
 #include "core/StaticComponents.hpp"
@@ -19,7 +20,6 @@
 #include "fighter/FighterLayers.hpp"
 #include "fighter/FighterServices.hpp"
 #include "fighter/OpponentController.hpp"
-#include "fighter/PlayerCamera.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/json/Json.hpp"

@@ -25,6 +25,8 @@ public:
     virtual void OnPlayerDefeated() = 0;
     /// This player made a kill: pay and show it.
     virtual void OnDefeatPlayer() = 0;
+    /// The server gave this player the arena pick-up of `kind`: apply its effect.
+    virtual void TakeGadget(int /*kind*/) {}
 
     /// The implementation of the loaded arena scene on this engine's thread, or null.
     static inline thread_local IArenaMatch* current = nullptr;

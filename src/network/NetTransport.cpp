@@ -1,11 +1,14 @@
 #include "network/NetTransport.hpp"
 
 #include "platform/core/Log.hpp"
+#include "protocol/GameWire.hpp"
 
 namespace arena {
 
 EnetTransport::EnetTransport(engine::net::ClientOptions options) : connection_([&options] {
       if (!options.log) options.log = [](std::string_view line) { engine::Debug::Log(line); };
+      // The game's calls travel by their numbers in the shared list (the server checks it matches).
+      if (options.callNames.Size() == 0) options.callNames = engine::net::CallNames(wire::kCallNames);
       return std::move(options);
   }()) {}
 

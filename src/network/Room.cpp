@@ -68,10 +68,14 @@ std::string Feedback(int index) {
 
 }  // namespace
 
-void Room::Awake() { instance = this; }
+void Room::Awake() {
+    instance = this;
+    IMatchRoom::current = this;
+}
 
 void Room::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (IMatchRoom::current == this) IMatchRoom::current = nullptr;
     if (viewId_ != 0 && INetworkEndpoint::roomViewId == viewId_) INetworkEndpoint::roomViewId = 0;
 }
 
@@ -79,6 +83,7 @@ void Room::OnNetworkInstantiate(NetworkView& view, const engine::net::Values&) {
     viewId_ = view.ViewId();
     INetworkEndpoint::roomViewId = viewId_;
     instance = this;
+    IMatchRoom::current = this;
 }
 
 DispatchResult Room::OnNetworkCall(std::string_view method, const engine::net::Values& args, std::string& why) {
@@ -175,8 +180,9 @@ void Room::UpdateLogGadget(const std::string& name, const std::string& tag, int 
     Log(MatchLog::Gadget(name, tag, colour, purpleHex));
     // The server decided whose pick-up counts: only the winner gets the effect.
     INetworkSession* s = INetworkEndpoint::defaultSession;
-    if (s && takerId > 0 && static_cast<engine::net::PlayerId>(takerId) == s->LocalPlayerId() && Others::instance)
-        Others::instance->SetGadget(kind);
+    if (s && takerId > 0 && static_cast<engine::net::PlayerId>(takerId) == s->LocalPlayerId() && Others::instance &&
+        IArenaMatch::current)
+        IArenaMatch::current->TakeGadget(kind);
 }
 
 void Room::RoomInfo(int playerCount, int roomId, const std::string& players) {

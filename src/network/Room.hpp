@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "arena/IMatchRoom.hpp"
 #include "customisation/CustomNetworkData.hpp"
 #include "network/INetworkBehaviour.hpp"
 #include "platform/core/Component.hpp"
@@ -13,7 +14,7 @@ namespace arena {
 
 /// The arena's room object (one per room, created by the server): asks to respawn, reports the
 /// player's death, sends arena chat lines, and turns the server's log calls into match log lines.
-class Room : public engine::Component, public INetworkBehaviour {
+class Room : public engine::Component, public INetworkBehaviour, public IMatchRoom {
 public:
     /// Colour of the "Gadget Spawned" line (authored).
     std::string yellowHex = "#FFD700";
@@ -23,11 +24,11 @@ public:
     /// manager compiles it).
     std::function<std::optional<CustomNetworkData>()> compileCustomFighter;
 
-    /// The live room object of this engine's thread.
+    /// The live room object of this engine's thread (also IMatchRoom::current).
     static inline thread_local Room* instance = nullptr;
 
     /// "RespawPlayer": fighter record, upgrade record, in-match rank, score badge index.
-    void Respaw(bool isCustomMode);
+    void Respaw(bool isCustomMode) override;
     /// "Death" with the killer's network id.
     void Death(int killerID);
     /// "UpdateChat" with a chat line.

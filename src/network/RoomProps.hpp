@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "arena/MatchRoomCodes.hpp"
 #include "platform/json/Json.hpp"
 
 namespace arena {
@@ -41,6 +42,13 @@ struct RoomProps {
     int roomApostaValue = 0;
     /// "DT": carried, not read.
     int roomDiamondType = 0;
+
+    /// The codes the arena's match configuration is set up from.
+    MatchRoomCodes MatchCodes() const {
+        return {roomMap, roomGameType, roomGameMode, roomMatch, roomCharacterType, roomCanFly, roomBrakka};
+    }
+    /// A room record reads as its match codes wherever those are asked for.
+    operator MatchRoomCodes() const { return MatchCodes(); }
 
     /// True when joining asks for a password.
     bool HasPassword() const { return !roomPassword.empty(); }

@@ -2,6 +2,7 @@
 // Names and codes of the game protocol spoken on top of the networking layer by the game client and
 // the game server alike: remote-call names, template names, state layouts, join error codes, log
 // codes and markers. They are wire names: spelled exactly.
+#include <array>
 #include <string_view>
 
 namespace arena::wire {
@@ -77,6 +78,25 @@ inline constexpr std::string_view kOnRequestTransformation = "OnRequestTransform
 
 // Gadget: client to server.
 inline constexpr std::string_view kPegarGadget = "PegarGadget";
+
+// Fighter: server to client, the owner's energy.
+inline constexpr std::string_view kEnergy = "Energy";
+
+// Every remote-call name above, in a fixed order. Both ends number the calls on the wire by their
+// place in this list, and a client and a server whose lists differ refuse each other at login;
+// add new names at the end. A call whose name is missing here still works, sent by its name.
+inline constexpr std::array kCallNames = {
+    kOpenServerList, kPrivateServerList, kBetServerList, kCreateRoom, kConnectRoom,
+    kConnectRandomRoom, kJoinPlayerToGroup, kAbandonarPartida, kSetCoinRate, kChangeNickname,
+    kServerMessage, kConectadoComSucesso, kError, kServerList, kGridConnectedToRoom,
+    kGridPlayerJoinedGroup, kScoreReceipt, kAbandonarPartidaCallback, kCoinEventFeedback,
+    kReceiveMessage, kFailedVersion, kGetServerInfos, kObjectCount, kDebugList, kMessage,
+    kCheckMessage, kRespawPlayer, kDeath, kUpdateChat, kSetRespawEnabled, kUpdateLog,
+    kUpdateLogSelf, kUpdateLogPVP, kUpdateLogGadget, kRoomInfo, kBrakkaEventOn, kBrakkaEventOff,
+    kExternalEnergy, kUpdateScore, kRequestUseItem, kNetworkSpecial, kDisableTechnique, kFlip,
+    kUpdateTransformation, kOnUpdateScore, kUseItem, kOnNetworkSpecial, kOnDisableTechnique,
+    kInitialize, kOnFlipNetwork, kOnRequestTransformation, kPegarGadget, kEnergy,
+};
 
 // Match log codes of "UpdateLog".
 inline constexpr std::string_view kLogJoined = "#0";

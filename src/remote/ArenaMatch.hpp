@@ -15,6 +15,9 @@ public:
     void SetTeamPoint(const std::string& team) override;
     void OnPlayerDefeated() override;
     void OnDefeatPlayer() override;
+    /// Applies a picked-up gadget: 0 life + 0.3, 1 one form up, 2 energy + 5 for the local fighter,
+    /// 3 the kill money multiplier becomes 2; any other id does nothing.
+    void TakeGadget(int kind) override;
 
     void Awake() override { current = this; }
     void OnDestroy() override {

@@ -4,9 +4,9 @@
 
 #include "arena/ArenaBackdrop.hpp"
 #include "arena/ArenaConfig.hpp"
+#include "arena/PlayerCamera.hpp"
 #include "core/SceneRegistries.hpp"
 #include "fighter/CameraEffects.hpp"
-#include "fighter/PlayerCamera.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/render/Camera.hpp"

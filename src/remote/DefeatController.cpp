@@ -2,17 +2,17 @@
 
 #include "arena/ArenaConfig.hpp"
 #include "arena/ArenaNotice.hpp"
-#include "arena/PauseArena.hpp"
+#include "catalogue/Character.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/StaticComponents.hpp"
+#include "core/UserData.hpp"
 #include "economy/Propaganda.hpp"
 #include "network/NetworkClient.hpp"
 #include "network/Room.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "remote/DefeatEnemyController.hpp"
-#include "catalogue/Character.hpp"
-#include "core/UserData.hpp"
+#include "remote/PauseArena.hpp"
 #include "web/GlobalRankingInsert.hpp"
 
 namespace arena {

@@ -1,6 +1,6 @@
 #pragma once
 // Pick-up kinds and abilities as the game declares them; none has behaviour of its own (the effect
-// of a pick-up is applied by the configuration asset, Others::SetGadget).
+// of a pick-up is applied by the arena's match side, ArenaMatch::TakeGadget).
 namespace arena {
 
 /// A pick-up kind.

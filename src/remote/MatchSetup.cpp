@@ -5,14 +5,16 @@
 #include "arena/HUD.hpp"
 #include "arena/HUDItem.hpp"
 #include "arena/MatchConfigurationUI.hpp"
-#include "arena/PauseArena.hpp"
-#include "arena/PlayerItem.hpp"
 #include "arena/RankingCharacter.hpp"
 #include "arena/ScoreManager.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/StaticComponents.hpp"
+#include "economy/PlayerItem.hpp"
 #include "economy/Propaganda.hpp"
 #include "fighter/FighterLayers.hpp"
+#include "fighter/GlobalInput.hpp"
+#include "fighter/PlayerInstance.hpp"
+#include "fighter/RPCS.hpp"
 #include "network/NetworkView.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -24,6 +26,7 @@
 #include "remote/DefeatController.hpp"
 #include "remote/DefeatEnemyController.hpp"
 #include "remote/GadgetConfig.hpp"
+#include "remote/PauseArena.hpp"
 
 namespace arena {
 namespace {
@@ -37,6 +40,13 @@ engine::GameObject* Child(engine::Engine& e, engine::GameObject* parent, const c
     return go;
 }
 
+/// The local fighter's "RequestUseItem": only a live local fighter with a connection sends it.
+bool SendLocalFighterUseItem(int itemID) {
+    ArenaComponents* arena = ArenaComponents::instance;
+    PlayerInstance* fighter = arena && arena->GlobalInput ? arena->GlobalInput->Instance() : nullptr;
+    RPCS* endpoint = fighter && !fighter->Dead ? fighter->NetworkPlayer() : nullptr;
+    return endpoint && endpoint->Send("RequestUseItem", itemID);
+}
 }  // namespace
 
 std::shared_ptr<const ArenaMatchData> LoadArenaMatchData(const std::filesystem::path& dataDir) {
@@ -121,6 +131,7 @@ ArenaMatchParts BuildArenaMatch(engine::Engine& e, ArenaComponents& registry, co
     p.matchUI->UseAuthoredLook();
     p.hudItem = game->AddComponent<HUDItem>();
     p.hudItem->itemButton.resize(data.items.size());
+    p.hudItem->sendUseItem = SendLocalFighterUseItem;
 
     engine::GameObject* banner = Child(e, canvas, "KillBanner");
     p.defeatEnemyController = banner->AddComponent<DefeatEnemyController>();

@@ -1,7 +1,6 @@
 // The "Static Components" template: the registry object with every long-lived service, and the
 // references between them, as the editor would have set them.
 #include "arena/ArenaData.hpp"
-#include "arena/PlayerItem.hpp"
 #include "catalogue/CatalogueLoader.hpp"
 #include "catalogue/Database.hpp"
 #include "catalogue/UpgradeManager.hpp"
@@ -14,6 +13,7 @@
 #include "customisation/CustomizationManager.hpp"
 #include "economy/CoinManager.hpp"
 #include "economy/EconomyLoader.hpp"
+#include "economy/PlayerItem.hpp"
 #include "fighter/FighterNetworkTemplates.hpp"
 #include "missions/GlobalMissionManager.hpp"
 #include "missions/MissionLoader.hpp"

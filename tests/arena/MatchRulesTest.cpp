@@ -5,14 +5,14 @@
 
 #include "../remote/MatchFixture.hpp"
 #include "arena/ArenaLevel.hpp"
+#include "arena/PlayerCamera.hpp"
 #include "fighter/ControllerDeath.hpp"
-#include "fighter/PlayerCamera.hpp"
-#include "remote/ArenaMatch.hpp"
-#include "web/SocialManager.hpp"
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/render/RichText.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/ui/CanvasGroup.hpp"
+#include "remote/ArenaMatch.hpp"
+#include "web/SocialManager.hpp"
 
 namespace arena::test {
 namespace {

@@ -11,15 +11,14 @@
 #include "../fighter/FighterFixture.hpp"
 #include "arena/ArenaConfig.hpp"
 #include "arena/ArenaNotice.hpp"
-#include "arena/ConfiguracaoLua.hpp"
 #include "arena/HUD.hpp"
 #include "arena/HUDItem.hpp"
 #include "arena/Map.hpp"
 #include "arena/Others.hpp"
-#include "arena/PauseArena.hpp"
-#include "arena/PlayerItem.hpp"
+#include "core/ConfiguracaoLua.hpp"
 #include "core/UserData.hpp"
 #include "economy/CoinManager.hpp"
+#include "economy/PlayerItem.hpp"
 #include "economy/Propaganda.hpp"
 #include "network/NetTransport.hpp"
 #include "network/NetworkClient.hpp"
@@ -29,7 +28,8 @@
 #include "remote/DefeatController.hpp"
 #include "remote/DefeatEnemyController.hpp"
 #include "remote/MatchSetup.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "remote/PauseArena.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace arena {
 class TechniquePooling;

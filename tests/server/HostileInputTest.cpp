@@ -17,6 +17,7 @@
 
 #include "ServerFixture.hpp"
 #include "platform/net/Codec.hpp"
+#include "protocol/GameWire.hpp"
 #include "platform/net/EnetSupport.hpp"
 
 namespace arena::server::test {
@@ -282,6 +283,28 @@ TEST_F(ServerFixture, LoginsRefusedByTheHostAreLogged) {
     EXPECT_FALSE(late.Login("127.0.0.1", server_.Port(), right));
     EXPECT_TRUE(server_.WaitForLine({"event=login-refused", "code=2", "the server is full"}, 2000));
     std::remove(passwordFile.c_str());
+}
+
+TEST_F(ServerFixture, AClientOfAnotherBuildIsToldAtLoginThatItsCallTableDiffers) {
+    // Every name of the game's list has a number of its own, and each travels in one byte.
+    const engine::net::CallNames game(arena::wire::kCallNames);
+    for (std::size_t i = 0; i < arena::wire::kCallNames.size(); ++i)
+        EXPECT_EQ(game.Id(arena::wire::kCallNames[i]), i + 1) << arena::wire::kCallNames[i] << " is listed twice";
+    EXPECT_LE(arena::wire::kCallNames.size(), 127u);
+    StartServer();
+    // The game's calls with one name more at the end, as a newer build would have them.
+    std::vector<std::string_view> newer(arena::wire::kCallNames.begin(), arena::wire::kCallNames.end());
+    newer.push_back("SomethingNew");
+    engine::net::ClientOptions options;
+    options.callNames = engine::net::CallNames(newer);
+    TestClient& other = NewClient("other-build", options);
+    EXPECT_FALSE(other.Login("127.0.0.1", server_.Port(), LoginData{}));
+    ASSERT_TRUE(other.Failed().has_value());
+    EXPECT_EQ(other.Failed()->code, engine::net::FailCode::VersionMismatch);
+    EXPECT_NE(other.Failed()->text.find("remote-call table"), std::string::npos) << other.Failed()->text;
+    EXPECT_TRUE(server_.WaitForLine({"event=login-refused", "code=4", "remote-call table"}, 2000));
+    // The same build logs in and is served.
+    LoggedIn("same-build");
 }
 
 TEST_F(UnderAttack, BrokenFighterRecordsSpawnNothing) {
@@ -555,7 +578,8 @@ TEST(ServerCommandLine, HelpVersionAndBadArguments) {
     EXPECT_NE(out.find("Usage: arena-server"), std::string::npos);
     EXPECT_NE(out.find("--max-rooms"), std::string::npos);
     EXPECT_EQ(ServerProcess::RunToEnd({"--version"}, &out), 0);
-    EXPECT_NE(out.find("protocol 1"), std::string::npos);
+    EXPECT_NE(out.find("protocol " + std::to_string(engine::net::kProtocolVersion)), std::string::npos);
+    EXPECT_NE(out.find("call table "), std::string::npos) << out;
     EXPECT_EQ(ServerProcess::RunToEnd({"--no-such-option"}, &out), 2);
     EXPECT_EQ(ServerProcess::RunToEnd({"--port", "70000"}, &out), 2);
     EXPECT_EQ(ServerProcess::RunToEnd({"--max-players"}, &out), 2);

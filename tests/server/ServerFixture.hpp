@@ -49,8 +49,8 @@ protected:
     }
 
     /// A new client, not connected.
-    TestClient& NewClient(const std::string& label) {
-        clients_.push_back(std::make_unique<TestClient>(label));
+    TestClient& NewClient(const std::string& label, engine::net::ClientOptions options = {}) {
+        clients_.push_back(std::make_unique<TestClient>(label, std::move(options)));
         return *clients_.back();
     }
 

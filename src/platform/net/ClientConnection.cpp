@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -200,6 +201,13 @@ struct ClientConnection::Impl {
             return;
         }
         if (auto* m = std::get_if<CallMessage>(&message)) {
+            if (m->methodId != 0) {
+                const std::string_view name = options.callNames.Name(m->methodId);
+                if (name.empty())
+                    return Drop("call number " + std::to_string(m->methodId) + " on view " +
+                                std::to_string(m->viewId) + " is not in the call table");
+                m->method.assign(name);
+            }
             if (m->viewId != kSessionView && m->viewId != kChatView && !objects.count(m->viewId))
                 return Drop("call " + m->method + " on unknown view " + std::to_string(m->viewId));
             events.emplace_back(CallReceivedEvent{m->viewId, std::move(m->method), std::move(m->args)});
@@ -229,9 +237,16 @@ struct ClientConnection::Impl {
         std::string error;
         const bool ok =
             DecodeServerMessage(packet->data, packet->dataLength, options.receiveLimits, message, error);
+        const std::size_t size = packet->dataLength;
         enet_packet_destroy(packet);
         if (!ok) return Drop(error);
         ++stats.messagesIn;
+        if (std::holds_alternative<StateBatchMessage>(message))
+            stats.batchBytesIn += size;
+        else if (std::holds_alternative<CallMessage>(message))
+            stats.callBytesIn += size;
+        else if (std::holds_alternative<CreateMessage>(message) || std::holds_alternative<DestroyMessage>(message))
+            stats.objectBytesIn += size;
         OnMessage(message, now);
     }
 
@@ -246,7 +261,10 @@ struct ClientConnection::Impl {
             return;
         }
         if (state != ConnectionState::Connected) return;
-        const std::int64_t interval = pingsSent < kQuickPings ? kQuickPingIntervalMs : options.pingIntervalMs;
+        const std::int64_t interval = pingsSent < kQuickPings                  ? kQuickPingIntervalMs
+                                      : clock.SampleCount() < NetClock::kKeep ? options.pingIntervalMs
+                                                                              : std::max(options.pingIntervalMs,
+                                                                                         options.settledPingIntervalMs);
         if (now - lastPingMs >= interval) {
             Send(Encode(ClientMessage(PingMessage{now})), kStateChannel, false);
             lastPingMs = now;
@@ -306,7 +324,7 @@ bool ClientConnection::Connect(const std::string& host, std::uint16_t port, cons
     }
     const Limits& lim = d.options.sendLimits;
     if (password.size() > lim.maxPasswordBytes || !IsValidUtf8(password) || !FitsLimits(loginValues, lim) ||
-        Encode(ClientMessage(LoginMessage{password, loginValues})).size() > lim.maxMessageBytes) {
+        Encode(ClientMessage(LoginMessage{password, loginValues, 0})).size() > lim.maxMessageBytes) {
         d.Log("login does not fit the protocol limits");
         return false;
     }
@@ -360,8 +378,9 @@ std::vector<ClientEvent> ClientConnection::Service() {
             case ENET_EVENT_TYPE_CONNECT:
                 if (d.state == ConnectionState::Connecting) {
                     d.state = ConnectionState::LoggingIn;
-                    d.Send(Encode(ClientMessage(LoginMessage{d.password, d.loginValues})), kReliableChannel,
-                           true);
+                    d.Send(Encode(ClientMessage(
+                               LoginMessage{d.password, d.loginValues, d.options.callNames.Digest()})),
+                           kReliableChannel, true);
                 }
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
@@ -394,7 +413,7 @@ bool ClientConnection::SendCall(ViewId viewId, std::string_view method, const Va
     if (viewId != kSessionView && viewId != kChatView && !d.objects.count(viewId)) return false;
     const Limits& lim = d.options.sendLimits;
     if (method.empty() || method.size() > lim.maxNameBytes || !FitsLimits(args, lim)) return false;
-    Packet bytes = EncodeCall(MsgType::Call, viewId, method, args);
+    Packet bytes = EncodeCall(MsgType::Call, viewId, d.options.callNames.Id(method), method, args);
     if (bytes.size() > lim.maxMessageBytes) return false;
     d.Send(bytes, kReliableChannel, true);
     return true;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/net/CallNames.hpp"
 #include "platform/net/ClientEvents.hpp"
 #include "platform/net/Protocol.hpp"
 #include "platform/net/Value.hpp"
@@ -30,6 +31,10 @@ struct ClientOptions {
     std::uint32_t peerTimeoutMs = 10000;          ///< silence after which the session counts as lost
     std::uint32_t stateIntervalMs = kTickMs;      ///< each object's state is sent at most this often
     std::uint32_t pingIntervalMs = 2000;          ///< clock pings once connected (quicker at first)
+    /// Clock pings once the clock holds a full window of exchanges (it keeps the best of them, so
+    /// more frequent pings would only replace good samples by more of the same).
+    std::uint32_t settledPingIntervalMs = 6000;
+    CallNames callNames;                          ///< the numbering of call names; the server's must match
     std::function<void(std::string_view)> log;    ///< diagnostics; null writes to standard error
 };
 
@@ -41,6 +46,9 @@ struct ClientStats {
     std::uint64_t messagesIn = 0;   ///< decoded messages received
     std::uint64_t messagesOut = 0;  ///< messages sent
     std::uint64_t bytesIn = 0;      ///< payload bytes received
+    std::uint64_t batchBytesIn = 0;   ///< of which state batches
+    std::uint64_t callBytesIn = 0;    ///< of which remote calls
+    std::uint64_t objectBytesIn = 0;  ///< of which creations and removals of objects
     std::uint64_t bytesOut = 0;     ///< payload bytes sent
     std::uint64_t dropped = 0;      ///< received messages refused (malformed, unexpected, unusable)
     std::uint64_t statesOut = 0;    ///< state messages sent

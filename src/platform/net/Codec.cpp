@@ -5,6 +5,7 @@
 #include <limits>
 #include <msgpack.hpp>
 
+#include "platform/net/CallNames.hpp"
 #include "platform/net/MsgpackReader.hpp"
 
 namespace engine::net {
@@ -103,10 +104,13 @@ struct Writer {
         pk.pack_array(fields);
         pk.pack_uint8(static_cast<std::uint8_t>(t));
     }
-    void Call(MsgType t, ViewId viewId, std::string_view method, const Values& args) {
+    void Call(MsgType t, ViewId viewId, std::uint32_t methodId, std::string_view method, const Values& args) {
         Begin(t, 4);
         pk.pack_uint32(viewId);
-        PackString(pk, method);
+        if (methodId != 0)
+            pk.pack_uint32(methodId);
+        else
+            PackString(pk, method);
         PackValues(pk, st, args);
     }
 };
@@ -114,11 +118,12 @@ struct Writer {
 struct ClientEncoder : Writer {
     using Writer::Writer;
     void operator()(const LoginMessage& m) {
-        Begin(MsgType::Login, 3);
+        Begin(MsgType::Login, 4);
         PackString(pk, m.password);
         PackValues(pk, st, m.loginValues);
+        pk.pack_uint32(m.callTable);
     }
-    void operator()(const CallMessage& m) { Call(MsgType::Call, m.viewId, m.method, m.args); }
+    void operator()(const CallMessage& m) { Call(MsgType::Call, m.viewId, m.methodId, m.method, m.args); }
     void operator()(const StateMessage& m) {
         Begin(MsgType::State, m.ack ? 5 : 4);
         pk.pack_uint32(m.viewId);
@@ -169,7 +174,7 @@ struct ServerEncoder : Writer {
         Begin(MsgType::Destroy, 2);
         pk.pack_uint32(m.viewId);
     }
-    void operator()(const CallMessage& m) { Call(MsgType::ServerCall, m.viewId, m.method, m.args); }
+    void operator()(const CallMessage& m) { Call(MsgType::ServerCall, m.viewId, m.methodId, m.method, m.args); }
     void operator()(const StateBatchMessage& m) {
         Begin(MsgType::StateBatch, 5);
         pk.pack_uint32(m.tick);
@@ -189,11 +194,19 @@ struct ServerEncoder : Writer {
 
 bool ReadFields(Reader& r, const Limits& limits, LoginMessage& m) {
     return r.String(m.password, limits.maxPasswordBytes, "the password") &&
-           r.ValueList(m.loginValues, limits.maxValues, "login values");
+           r.ValueList(m.loginValues, limits.maxValues, "login values") && r.Unsigned32(m.callTable, "call table");
+}
+
+// The method is a number of the call table (1 ... CallNames::kMaxIds) or a name.
+bool ReadMethod(Reader& r, const Limits& limits, CallMessage& m) {
+    if (r.NextIsString()) return r.String(m.method, limits.maxNameBytes, "the method name");
+    if (!r.Unsigned32(m.methodId, "method number")) return false;
+    if (m.methodId == 0 || m.methodId > CallNames::kMaxIds) return r.Fail("method number out of range");
+    return true;
 }
 
 bool ReadFields(Reader& r, const Limits& limits, CallMessage& m) {
-    return r.Unsigned32(m.viewId, "view id") && r.String(m.method, limits.maxNameBytes, "the method name") &&
+    return r.Unsigned32(m.viewId, "view id") && ReadMethod(r, limits, m) &&
            r.ValueList(m.args, limits.maxValues, "arguments");
 }
 
@@ -326,8 +339,13 @@ void EncodeStateBatch(std::uint32_t tick, std::uint32_t baseDelta, std::uint32_t
 }
 
 Packet EncodeCall(MsgType code, ViewId viewId, std::string_view method, const Values& args) {
+    return EncodeCall(code, viewId, 0, method, args);
+}
+
+Packet EncodeCall(MsgType code, ViewId viewId, std::uint32_t methodId, std::string_view method,
+                  const Values& args) {
     Packet out;
-    Writer{out}.Call(code, viewId, method, args);
+    Writer{out}.Call(code, viewId, methodId, method, args);
     return out;
 }
 
@@ -336,7 +354,7 @@ bool DecodeClientMessage(const std::uint8_t* data, std::size_t size, const Limit
     return DecodeMessage(data, size, limits, error, [&](Reader& r, std::uint32_t fields, std::int64_t code) {
         switch (code) {
             case static_cast<int>(MsgType::Login):
-                return ReadMessage<LoginMessage>(r, limits, fields, 3, "login", out);
+                return ReadMessage<LoginMessage>(r, limits, fields, 4, "login", out);
             case static_cast<int>(MsgType::Call):
                 return ReadMessage<CallMessage>(r, limits, fields, 4, "call", out);
             case static_cast<int>(MsgType::State): {

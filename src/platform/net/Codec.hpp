@@ -15,15 +15,17 @@ namespace engine::net {
 
 /// Client asks to log in (first message after the transport connects).
 struct LoginMessage {
-    std::string password;  ///< the connection password
-    Values loginValues;    ///< the game's login values, in order
+    std::string password;        ///< the connection password
+    Values loginValues;          ///< the game's login values, in order
+    std::uint32_t callTable = 0;  ///< digest of the sender's remote-call numbering (CallNames)
 };
 
 /// A remote call addressed to one network object (client to server or server to client).
 struct CallMessage {
-    ViewId viewId = 0;   ///< target object
-    std::string method;  ///< method name
-    Values args;         ///< positional arguments
+    ViewId viewId = 0;           ///< target object
+    std::string method;          ///< method name (empty when it travelled as a number)
+    Values args;                 ///< positional arguments
+    std::uint32_t methodId = 0;  ///< the method's number in the call table (CallNames); 0: by name
 };
 
 /// The owner's current state of one of its objects.
@@ -123,6 +125,9 @@ void EncodeStateBatch(std::uint32_t tick, std::uint32_t baseDelta, std::uint32_t
                       const Packet& itemBytes, Packet& out);
 /// Encodes a remote call with the given code without building a CallMessage.
 Packet EncodeCall(MsgType code, ViewId viewId, std::string_view method, const Values& args);
+/// The same with the method as its number in the call table (by name when methodId is 0).
+Packet EncodeCall(MsgType code, ViewId viewId, std::uint32_t methodId, std::string_view method,
+                  const Values& args);
 
 /// Decodes a client message under the limits; false with a reason when it is refused.
 bool DecodeClientMessage(const std::uint8_t* data, std::size_t size, const Limits& limits, ClientMessage& out,

@@ -118,6 +118,13 @@ public:
 
     bool Signed64(std::int64_t& out) { return Integer(out); }
 
+    /// True when the next item is a string (false at the end, without an error).
+    bool NextIsString() const {
+        if (pos_ >= n_) return false;
+        const std::uint8_t m = p_[pos_];
+        return (m >= 0xa0 && m <= 0xbf) || m == 0xd9 || m == 0xda || m == 0xdb;
+    }
+
     bool String(std::string& out, std::size_t maxBytes, const char* what) {
         std::uint8_t m = 0;
         if (!Byte(m)) return false;

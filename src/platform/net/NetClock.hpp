@@ -19,6 +19,8 @@ public:
     bool Valid() const { return valid_; }
     /// The estimated server time in milliseconds at local time localMs.
     double ServerTimeMs(std::int64_t localMs) const { return static_cast<double>(localMs) + OffsetAt(localMs); }
+    /// Exchanges kept (at most kKeep).
+    std::size_t SampleCount() const { return samples_.size(); }
     /// Round-trip time of the sample in use (0 before the first exchange).
     double RoundTripMs() const { return rttMs_; }
     /// Samples kept; the one with the shortest round trip wins.

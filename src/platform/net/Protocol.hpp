@@ -14,8 +14,8 @@ using ViewId = std::uint32_t;
 
 /// Sent as the transport's connect data: "ARN" in the high bytes, the protocol version below.
 inline constexpr std::uint32_t kProtocolMagic = 0x41524E00u;
-/// Version of this protocol.
-inline constexpr std::uint32_t kProtocolVersion = 1;
+/// Version of this protocol (2: calls by number of the call table, its digest in the login).
+inline constexpr std::uint32_t kProtocolVersion = 2;
 
 /// Reliable, ordered channel: login, remote calls, object creation and removal.
 inline constexpr std::uint8_t kReliableChannel = 0;
@@ -41,8 +41,8 @@ inline constexpr ViewId kFirstDynamicView = 16;
 /// Message codes: the first element of every message array.
 enum class MsgType : std::uint8_t {
     // client to server
-    Login = 1,  ///< [1, password, [login values...]]
-    Call = 2,   ///< [2, view id, method, [args...]] (both directions use this layout, code differs)
+    Login = 1,  ///< [1, password, [login values...], call table digest]
+    Call = 2,   ///< [2, view id, method number or name, [args...]] (both directions, code differs)
     State = 3,  ///< [3, view id, sender time ms, [values...]] (+ acknowledged tick as a fifth field)
     Ping = 4,   ///< [4, client time ms]
     Ack = 5,    ///< [5, tick]
@@ -52,7 +52,7 @@ enum class MsgType : std::uint8_t {
     Refuse = 65,      ///< [65, fail code, text]
     Create = 66,      ///< [66, view id, stream slot, owner id, template, [initial data...], layout]
     Destroy = 67,     ///< [67, view id]
-    ServerCall = 68,  ///< [68, view id, method, [args...]]
+    ServerCall = 68,  ///< [68, view id, method number or name, [args...]]
     StateBatch = 69,  ///< [69, tick, base delta, epoch, [items...]]
     Pong = 70,        ///< [70, client time ms, server time ms]
 };

@@ -53,6 +53,8 @@ std::string_view Describe(DropKind kind) {
             return "slow-consumer";
         case DropKind::StateRefused:
             return "state-refused";
+        case DropKind::UnknownCall:
+            return "unknown-call";
     }
     return "unknown";
 }
@@ -142,6 +144,15 @@ void ServerHost::Impl::OnLogin(Peer& peer, LoginMessage& m) {
     if (!options.password.empty() && !SameSecret(m.password, options.password)) {
         RefuseNow(peer, FailCode::InvalidPassword, "wrong connection password");
         Emit(LoginRefused{peer.id, peer.address, FailCode::InvalidPassword, "wrong connection password"});
+        return;
+    }
+    if (m.callTable != options.callNames.Digest()) {
+        // Another build of the game: its call numbers would mean other calls here.
+        const std::string why = "the client's remote-call table (" + std::to_string(m.callTable) +
+                                ") differs from the server's (" + std::to_string(options.callNames.Digest()) +
+                                "): another version of the game";
+        RefuseNow(peer, FailCode::VersionMismatch, why);
+        Emit(LoginRefused{peer.id, peer.address, FailCode::VersionMismatch, why});
         return;
     }
     if (loggedInCount + pendingLogins > options.maxPlayers) {
@@ -246,6 +257,14 @@ void ServerHost::Impl::OnReceive(ENetPeer* p, ENetPacket* packet, std::uint8_t c
     if (auto* m = std::get_if<CallMessage>(&message)) {
         if (channel != kReliableChannel)
             return Dropped(*peer, DropKind::Unexpected, "call off the reliable channel");
+        if (m->methodId != 0) {
+            const std::string_view name = options.callNames.Name(m->methodId);
+            if (name.empty())
+                return Dropped(*peer, DropKind::UnknownCall,
+                               "call number " + std::to_string(m->methodId) + " on view " +
+                                   std::to_string(m->viewId) + " is not in the call table");
+            m->method.assign(name);
+        }
         const bool builtIn = m->viewId == kSessionView || m->viewId == kChatView;
         if (!builtIn && !peer->visible.count(m->viewId)) {
             if (RecentlyRemoved(*peer, m->viewId)) return;
@@ -574,7 +593,8 @@ bool ServerHost::SendCall(PlayerId player, ViewId viewId, std::string_view metho
     Impl& d = *impl_;
     Impl::Peer* peer = d.Find(player);
     if (!peer || !peer->loggedIn || peer->closing) return false;
-    d.SendBytes(*peer, EncodeCall(MsgType::ServerCall, viewId, method, args), kReliableChannel, true);
+    d.SendBytes(*peer, EncodeCall(MsgType::ServerCall, viewId, d.options.callNames.Id(method), method, args),
+                kReliableChannel, true);
     return true;
 }
 
@@ -582,7 +602,7 @@ void ServerHost::SendCall(const std::vector<PlayerId>& players, ViewId viewId, s
                           const Values& args) {
     Impl& d = *impl_;
     if (players.empty()) return;
-    const Packet bytes = EncodeCall(MsgType::ServerCall, viewId, method, args);
+    const Packet bytes = EncodeCall(MsgType::ServerCall, viewId, d.options.callNames.Id(method), method, args);
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
     if (!packet) return;
     for (PlayerId p : players) {

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/net/CallNames.hpp"
 #include "platform/net/Protocol.hpp"
 #include "platform/net/StateLayout.hpp"
 #include "platform/net/Value.hpp"
@@ -37,6 +38,7 @@ struct ServerOptions {
     std::size_t batchChunk = 64;           ///< batches sent at most by one Step()
     std::uint32_t serviceGapUs = 500;      ///< a Poll() that may wait first lets this much pass since the last
     std::size_t receiveBufferBytes = 4u << 20;  ///< socket receive buffer to ask for; 0: the system's
+    CallNames callNames;  ///< the numbering of call names; a login with another list's digest is refused
 };
 
 /// What the kernel granted for the socket's receive buffer.
@@ -58,6 +60,7 @@ enum class DropKind {
     BadAck,        ///< acknowledgement of a batch never sent
     SlowConsumer,  ///< the client does not take what it is sent
     StateRefused,  ///< state that fits the layout but that the state check refused
+    UnknownCall,   ///< a call by a number the call table does not have
 };
 
 /// The game's look at a state a client offers for an object it owns, before the state is kept:

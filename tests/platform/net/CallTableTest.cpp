@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "platform/net/CallNames.hpp"
 #include "platform/net/CallTable.hpp"
 
 namespace engine::net {
@@ -89,6 +90,29 @@ TEST(CallTable, ReplacingAHandlerKeepsOnlyTheNewOne) {
     EXPECT_EQ(table.Dispatch("A", {}), DispatchResult::Handled);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
+}
+
+TEST(CallNames, NumbersNamesInOrderAndDigestsTheWholeList) {
+    const CallNames names{"Flip", "OnFlipNetwork", "Death", "Flip", ""};
+    EXPECT_EQ(names.Id("Flip"), 1u);
+    EXPECT_EQ(names.Id("OnFlipNetwork"), 2u);
+    EXPECT_EQ(names.Id("Death"), 3u);
+    EXPECT_EQ(names.Id("Poke"), 0u) << "a name outside the list travels by name";
+    EXPECT_EQ(names.Id(""), 0u);
+    EXPECT_EQ(names.Name(2), "OnFlipNetwork");
+    for (std::uint32_t id : {0u, 4u, 5u, 6u, 1000u, 0xffffffffu})
+        EXPECT_TRUE(names.Name(id).empty()) << id << ": a repeated, empty or missing entry names nothing";
+    EXPECT_EQ(names.Size(), 5u);
+
+    // Any difference in the list, its order included, changes the digest; a copy keeps it.
+    const CallNames base{"A", "B", "C"};
+    for (const CallNames& other : {CallNames{"B", "A", "C"}, CallNames{"A", "B"}, CallNames{"A", "B", "C", "D"},
+                                   CallNames{"AB", "C"}, CallNames{"A", "B", "c"}, CallNames{}})
+        EXPECT_NE(other.Digest(), base.Digest());
+    const CallNames copy = base;
+    EXPECT_EQ(copy.Digest(), CallNames({"A", "B", "C"}).Digest());
+    EXPECT_EQ(copy.Name(3), "C");
+    EXPECT_EQ(CallNames().Digest(), CallNames({}).Digest());
 }
 
 }  // namespace

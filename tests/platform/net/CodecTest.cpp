@@ -6,6 +6,7 @@
 #include <msgpack.hpp>
 #include <ostream>
 
+#include "platform/net/CallNames.hpp"
 #include "platform/net/Codec.hpp"
 
 namespace engine::net {
@@ -52,14 +53,25 @@ M RoundTripServer(const M& m) {
 }
 
 TEST(Codec, ClientMessagesSurviveEncodingUnchanged) {
-    const LoginMessage login = RoundTripClient(LoginMessage{"pw", {Value("1"), Value("n"), Value(3)}});
+    const LoginMessage login =
+        RoundTripClient(LoginMessage{"pw", {Value("1"), Value("n"), Value(3)}, 0xdeadbeefu});
     EXPECT_EQ(login.password, "pw");
     EXPECT_EQ(login.loginValues, (Values{Value("1"), Value("n"), Value(3)}));
+    EXPECT_EQ(login.callTable, 0xdeadbeefu);
 
     const CallMessage call = RoundTripClient(CallMessage{77, "NetworkSpecial", AllKinds()});
     EXPECT_EQ(call.viewId, 77u);
     EXPECT_EQ(call.method, "NetworkSpecial");
+    EXPECT_EQ(call.methodId, 0u);
     EXPECT_EQ(call.args, AllKinds());
+    // A numbered call carries the number instead of the name: one byte for the first 127.
+    const CallMessage numbered = RoundTripClient(CallMessage{77, "", {Value(2)}, 41});
+    EXPECT_EQ(numbered.methodId, 41u);
+    EXPECT_TRUE(numbered.method.empty());
+    EXPECT_EQ(numbered.args, Values{Value(2)});
+    EXPECT_EQ(EncodeCall(MsgType::Call, 77, 41, "NetworkSpecial", {Value(2)}),
+              (Packet{0x94, 0x02, 0x4d, 0x29, 0x91, 0x02}));
+    EXPECT_EQ(RoundTripClient(CallMessage{7, "", {}, CallNames::kMaxIds}).methodId, CallNames::kMaxIds);
 
     const StateMessage state =
         RoundTripClient(StateMessage{4'000'000'000u, -5, {Value(Vec3{1, 2, 3}), Value("I"), Value(0.5f)}, {}});
@@ -218,7 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"TrailingBytes", {0x92, 0x05, 0x01, 0x00}, "trailing bytes"},
         Hostile{"ViewIdNegative", {0x94, 0x02, 0xff, 0xa1, 'M', 0x90}, "view id out of range"},
         Hostile{"ViewIdNotInt", {0x94, 0x02, 0xa1, 'x', 0xa1, 'M', 0x90}, "expected an integer"},
-        Hostile{"MethodNotString", {0x94, 0x02, 0x01, 0x05, 0x90}, "expected a string"},
+        Hostile{"MethodNeitherNameNorNumber", {0x94, 0x02, 0x01, 0xc3, 0x90}, "expected an integer"},
+        Hostile{"MethodNumberZero", {0x94, 0x02, 0x01, 0x00, 0x90}, "method number out of range"},
+        Hostile{"MethodNumberNegative", {0x94, 0x02, 0x01, 0xff, 0x90}, "method number out of range"},
+        Hostile{"MethodNumberPastTheTable", {0x94, 0x02, 0x01, 0xce, 0x00, 0x01, 0x00, 0x00, 0x90},
+                "method number out of range"},
+        Hostile{"LoginWithoutCallTable", {0x93, 0x01, 0xa0, 0x90}, "login needs 4 fields"},
         Hostile{"MethodTooLong", Concat({0x94, 0x02, 0x01, 0xd9, 40}, Concat(Repeat('m', 40), {0x90})),
                 "string too long"},
         Hostile{"ArgsNotArray", {0x94, 0x02, 0x01, 0xa1, 'M', 0x05}, "expected an array"},
@@ -246,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"StringOverLimit", CallWithArg(LongString(5000)), "string too long"},
         Hostile{"BytesOverLimit", CallWithArg(Concat({0xc5, 0x08, 0x00}, Repeat(0, 2048))),
                 "byte string too long"},
-        Hostile{"PasswordTooLong", Concat({0x93, 0x01, 0xd9, 100}, Concat(Repeat('p', 100), {0x90})),
+        Hostile{"PasswordTooLong", Concat({0x94, 0x01, 0xd9, 100}, Concat(Repeat('p', 100), {0x90, 0x00})),
                 "string too long"},
         Hostile{"StateWithTooManyValues", Concat({0x94, 0x03, 0x01, 0x00, 0xdc, 0x00, 17}, Repeat(0x00, 17)),
                 "too many"},

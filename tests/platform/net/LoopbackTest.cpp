@@ -9,8 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include <enet/enet.h>
+
+#include "platform/net/CallNames.hpp"
 #include "platform/net/ClientConnection.hpp"
 #include "platform/net/Codec.hpp"
+#include "platform/net/EnetSupport.hpp"
 #include "platform/net/ServerHost.hpp"
 
 namespace engine::net {
@@ -235,6 +239,136 @@ TEST_F(Loopback, ObjectsCallsAndStateReachTheRightClients) {
     EXPECT_EQ(a.net.Object(fighter), nullptr);
     EXPECT_FALSE(b.net.SendCall(fighter, "Poke", {}));
 }
+
+TEST_F(Loopback, CallsInTheSharedListTravelAsNumbersAndOthersByName) {
+    const CallNames names{"OpenServerList", "ServerList"};
+    ServerOptions o = Options();
+    o.callNames = names;
+    StartServer(o);
+    ClientOptions co = Client::Quiet();
+    co.callNames = names;
+    Client& c = NewClient(co);
+    const PlayerId id = LogIn(c);
+    ASSERT_NE(id, 0u);
+
+    serverEvents.clear();
+    ASSERT_TRUE(c.net.SendCall(kSessionView, "OpenServerList", {}));
+    ASSERT_TRUE(WaitUntil([&] { return ServerLast<PeerCall>() != nullptr; }));
+    EXPECT_EQ(ServerLast<PeerCall>()->method, "OpenServerList");
+    serverEvents.clear();
+    ASSERT_TRUE(c.net.SendCall(kSessionView, "Unlisted", {Value(1)}));
+    ASSERT_TRUE(WaitUntil([&] { return ServerLast<PeerCall>() != nullptr; }));
+    EXPECT_EQ(ServerLast<PeerCall>()->method, "Unlisted");
+
+    server.SendCall(id, kSessionView, "ServerList", {Value("[]")});
+    server.SendCall(std::vector<PlayerId>{id}, kSessionView, "Elsewhere", {});
+    ASSERT_TRUE(WaitUntil([&] { return c.Count<CallReceivedEvent>() == 2; }));
+    EXPECT_EQ(std::get<CallReceivedEvent>(c.events[c.events.size() - 2]).method, "ServerList");
+    EXPECT_EQ(c.Last<CallReceivedEvent>()->method, "Elsewhere");
+}
+
+TEST_F(Loopback, APeerWithAnotherCallListIsRefusedAtLoginWithTheReason) {
+    ServerOptions o = Options();
+    o.callNames = CallNames{"Flip", "Death"};
+    StartServer(o);
+    for (const CallNames& theirs : {CallNames{"Death", "Flip"}, CallNames{"Flip"}, CallNames{}}) {
+        ClientOptions co = Client::Quiet();
+        co.callNames = theirs;
+        Client& c = NewClient(co);
+        serverEvents.clear();
+        ASSERT_TRUE(c.net.Connect("127.0.0.1", server.Port(), "", {Value("1")}));
+        ASSERT_TRUE(WaitUntil([&] { return c.Last<ConnectFailedEvent>() != nullptr; }));
+        EXPECT_EQ(c.Last<ConnectFailedEvent>()->code, FailCode::VersionMismatch);
+        EXPECT_NE(c.Last<ConnectFailedEvent>()->text.find("remote-call table"), std::string::npos)
+            << c.Last<ConnectFailedEvent>()->text;
+        EXPECT_EQ(ServerLast<LoginRequest>(), nullptr) << "the game never sees such a login";
+        ASSERT_NE(ServerLast<LoginRefused>(), nullptr);
+        EXPECT_EQ(ServerLast<LoginRefused>()->code, FailCode::VersionMismatch);
+        EXPECT_EQ(c.Count<ConnectedEvent>(), 0);
+    }
+    ClientOptions same = Client::Quiet();
+    same.callNames = CallNames{"Flip", "Death"};
+    EXPECT_NE(LogIn(NewClient(same)), 0u);
+}
+
+TEST_F(Loopback, ACallNumberOutsideTheListIsALoggedDropOnBothEnds) {
+    const CallNames names{"Flip"};
+    ServerOptions o = Options();
+    o.callNames = names;
+    StartServer(o);
+    std::vector<std::string> clientLog;
+    ClientOptions co = Client::Quiet();
+    co.callNames = names;
+    co.log = [&](std::string_view line) { clientLog.emplace_back(line); };
+    Client& c = NewClient(co);
+    const PlayerId id = LogIn(c);
+
+    // Client to server: number 2 (not in the list), then 0 and a huge one (not decodable at all).
+    serverEvents.clear();
+    ASSERT_TRUE(c.net.SendRaw(kReliableChannel, EncodeCall(MsgType::Call, kSessionView, 2, "", {}), true));
+    ASSERT_TRUE(WaitUntil([&] { return ServerLast<PeerDrop>() != nullptr; }));
+    EXPECT_EQ(ServerLast<PeerDrop>()->kind, DropKind::UnknownCall);
+    EXPECT_NE(ServerLast<PeerDrop>()->detail.find("call number 2"), std::string::npos);
+    EXPECT_EQ(ServerLast<PeerCall>(), nullptr);
+    serverEvents.clear();
+    ASSERT_TRUE(c.net.SendRaw(kReliableChannel, {0x94, 0x02, 0x01, 0x00, 0x90}, true));
+    ASSERT_TRUE(WaitUntil([&] { return ServerLast<PeerDrop>() != nullptr; }));
+    EXPECT_EQ(ServerLast<PeerDrop>()->kind, DropKind::Malformed);
+
+    serverEvents.clear();
+    ASSERT_TRUE(c.net.SendCall(kSessionView, "Flip", {}));
+    ASSERT_TRUE(WaitUntil([&] { return ServerLast<PeerCall>() != nullptr; })) << "the connection still serves";
+    EXPECT_EQ(server.PlayerCount(), 1u);
+    (void)id;
+}
+
+// A server of another build, played by hand over the transport: it welcomes the client and sends
+// a call by a number the client's list does not have, then one it has.
+TEST(ClientCallNumbers, AnUnknownNumberFromTheServerIsLoggedAndDropped) {
+    EnetLibrary library;
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = 0;
+    ENetHost* host = enet_host_create(&address, 1, kChannelCount, 0, 0);
+    ASSERT_NE(host, nullptr);
+    std::vector<std::string> log;
+    ClientOptions co = Client::Quiet();
+    co.callNames = CallNames{"Flip"};
+    co.log = [&](std::string_view line) { log.emplace_back(line); };
+    Client c(co);
+    ASSERT_TRUE(c.net.Connect("127.0.0.1", host->address.port, "", {Value("1")}));
+    ENetPeer* peer = nullptr;
+    const auto send = [&](const Packet& bytes) {
+        enet_peer_send(peer, kReliableChannel, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(host);
+    };
+    bool welcomed = false;
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (c.Count<CallReceivedEvent>() == 0 && Clock::now() < until) {
+        ENetEvent ev;
+        while (enet_host_service(host, &ev, 1) > 0) {
+            if (ev.type == ENET_EVENT_TYPE_CONNECT) peer = ev.peer;
+            if (ev.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            enet_packet_destroy(ev.packet);
+            if (welcomed) continue;
+            welcomed = true;  // the login: welcome, then the two calls
+            send(Encode(ServerMessage(WelcomeMessage{5, 1000, kTickMs})));
+            send(EncodeCall(MsgType::ServerCall, kSessionView, 2, "", {Value(1)}));
+            send(EncodeCall(MsgType::ServerCall, kSessionView, 1, "", {Value(2)}));
+        }
+        for (ClientEvent& e : c.net.Service()) c.events.push_back(std::move(e));
+    }
+    ASSERT_EQ(c.Count<CallReceivedEvent>(), 1);
+    EXPECT_EQ(c.Last<CallReceivedEvent>()->method, "Flip");
+    EXPECT_EQ(c.Last<CallReceivedEvent>()->args, Values{Value(2)});
+    EXPECT_EQ(c.net.Stats().dropped, 1u);
+    EXPECT_TRUE(c.net.IsConnected());
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("call number 2"), std::string::npos) << log.back();
+    c.net.Abandon();
+    enet_host_destroy(host);
+}
+
 
 TEST_F(Loopback, PhaseGroupsGiveEveryClientOneBatchPerTickAChunkAtATime) {
     ServerOptions o = Options(/*maxPlayers=*/8);

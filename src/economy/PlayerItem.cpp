@@ -1,4 +1,4 @@
-#include "arena/PlayerItem.hpp"
+#include "economy/PlayerItem.hpp"
 
 #include <climits>
 #include <string>

@@ -1,4 +1,4 @@
-#include "arena/PauseArena.hpp"
+#include "remote/PauseArena.hpp"
 
 #include <utility>
 
@@ -8,8 +8,8 @@
 #include "core/StaticComponents.hpp"
 #include "core/UserData.hpp"
 #include "network/NetworkClient.hpp"
-#include "platform/core/Input.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/Input.hpp"
 #include "platform/core/Log.hpp"
 #include "remote/DefeatController.hpp"
 #include "remote/DefeatEnemyController.hpp"

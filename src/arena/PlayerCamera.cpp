@@ -1,4 +1,4 @@
-#include "fighter/PlayerCamera.hpp"
+#include "arena/PlayerCamera.hpp"
 
 #include <cmath>
 
