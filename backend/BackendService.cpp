@@ -18,10 +18,10 @@ std::unique_ptr<Clock> MakeClock(const std::string& testClockFile) {
 
 }  // namespace
 
-BackendService::BackendService(BackendConfig config, RequestLog& log)
+BackendService::BackendService(BackendConfig config, std::unique_ptr<Store> store, RequestLog& log)
     : config_(std::move(config)),
       log_(log),
-      store_(OpenStore(config_.database, config_.databaseConnections)),
+      store_(std::move(store)),
       clock_(MakeClock(config_.testClockFile)),
       signingKey_(ResolveSigningKey(config_.signingKeyPath)),
       cache_(std::chrono::milliseconds(config_.rankingCacheMs)) {

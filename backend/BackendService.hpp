@@ -33,9 +33,10 @@ struct BackendConfig {
 /// a backend.
 class BackendService {
 public:
-    /// Opens the store (running migrations) and loads or creates the signing key; throws
+    /// Serves the store opened from config.database (OpenStore, or OpenSqliteStore for a program
+    /// that embeds a backend on SQLite only) and loads or creates the signing key; throws
     /// StoreError or std::runtime_error with a message fit for the operator.
-    BackendService(BackendConfig config, RequestLog& log);
+    BackendService(BackendConfig config, std::unique_ptr<Store> store, RequestLog& log);
     ~BackendService();
 
     /// Binds the port; false when it cannot.

@@ -214,7 +214,7 @@ int Serve(const ParsedArgs& args) {
     {
         RequestLog log(logFile);
         try {
-            BackendService service(config, log);
+            BackendService service(config, OpenStore(config.database, config.databaseConnections), log);
             if (!service.Bind()) {
                 status = 1;
             } else {

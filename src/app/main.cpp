@@ -127,7 +127,7 @@ int RunGame(arena::GameClient& client, const arena::ClientOptions& options, std:
     uiscript::UiScriptRunner* runner = nullptr;
     if (script) {
         play.drawHeadless = script->TakesScreenshots();
-        play.unpaced = true;
+        play.unpaced = !script->PlaysInRealTime();
         play.beforeFirstScene = [&](engine::Engine& e) {
             uiscript::RunnerHooks hooks;
             hooks.scriptName = options.uiScript;
@@ -180,7 +180,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    auto client = arena::GameClient::Create(arena::GameClientConfig::For(options->userDir, options->dataDir), error);
+    arena::GameClientConfig config = arena::GameClientConfig::For(options->userDir, options->dataDir);
+    config.presentation = !options->status;  // the status is read and printed; nothing is drawn or played
+    auto client = arena::GameClient::Create(config, error);
     if (!client) {
         std::fprintf(stderr, "arena: %s\n", error.c_str());
         return 1;

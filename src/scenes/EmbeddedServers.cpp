@@ -108,7 +108,7 @@ std::unique_ptr<EmbeddedServers> EmbeddedServers::Start(const EmbeddedSettings& 
     }
     try {
         {
-            auto store = backend::OpenStore(config.database, 1);
+            auto store = backend::OpenSqliteStore(config.database);
             store->SetSetting(backend::setting::kVersion, std::to_string(settings.version));
             store->ClearSetting(backend::setting::kRedirect);
             if (!settings.dailyPacks.empty()) {
@@ -128,7 +128,8 @@ std::unique_ptr<EmbeddedServers> EmbeddedServers::Start(const EmbeddedSettings& 
             }
         }
         s->backendLog_ = std::make_unique<backend::RequestLog>(backendOut);
-        s->backend_ = std::make_unique<backend::BackendService>(config, *s->backendLog_);
+        s->backend_ = std::make_unique<backend::BackendService>(config, backend::OpenSqliteStore(config.database),
+                                                                 *s->backendLog_);
     } catch (const std::exception& e) {
         error = std::string("the embedded web backend cannot start: ") + e.what();
         return nullptr;

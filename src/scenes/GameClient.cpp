@@ -74,7 +74,7 @@ std::unique_ptr<GameClient> GameClient::Create(const GameClientConfig& config, s
     std::filesystem::path dataDir = config.dataDir.empty() ? DefaultDataDir() : config.dataDir;
     try {
         c->data_ = LoadGameData(dataDir);
-        LoadSharedPresentation(*c->data_);
+        if (config.presentation) LoadSharedPresentation(*c->data_);
     } catch (const engine::DataError& e) {
         error = std::string("broken game data: ") + e.what();
         return nullptr;

@@ -21,6 +21,9 @@ struct GameClientConfig {
     std::filesystem::path userDir;  ///< empty: the default user data folder
     std::filesystem::path dataDir;  ///< empty: the built-in data folder
     std::string backendAddress;     ///< empty: the authored web backend address
+    /// Pictures and sounds (data/art, data/audio.json): a client that shows and plays nothing
+    /// (arena --status) starts without reading them.
+    bool presentation = true;
 
     /// A configuration with these folders and everything else as authored.
     static GameClientConfig For(std::filesystem::path user, std::filesystem::path data) {

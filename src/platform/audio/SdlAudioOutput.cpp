@@ -3,6 +3,8 @@
 #include "platform/audio/AudioLibrary.hpp"
 
 #include <SDL.h>
+
+#include "platform/sdl/SdlLibrary.hpp"
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -26,15 +28,19 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string* error) {
         if (error) *error = "the sound device is in use by another engine";
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error) *error = SDL_GetError();
+    if (!sdl::LoadMixer(error)) {
+        g_deviceTaken = false;
+        return nullptr;
+    }
+    if (sdl::Core().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = sdl::Core().SDL_GetError();
         g_deviceTaken = false;
         return nullptr;
     }
     // Ask for exactly this format: SDL converts for the hardware.
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        if (error) *error = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (sdl::Mixer().Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+        if (error) *error = sdl::Core().SDL_GetError();
+        sdl::Core().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_deviceTaken = false;
         return nullptr;
     }
@@ -49,21 +55,21 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string* error) {
             }
         });
     Uint16 format = 0;
-    Mix_QuerySpec(&out->rate_, &format, &out->channels_);
-    Mix_AllocateChannels(kLoopVoices + kOneShotVoices);
-    Mix_ReserveChannels(kLoopVoices);  // the loop channels never take one-shots
-    Mix_GroupChannels(kLoopVoices, kLoopVoices + kOneShotVoices - 1, kOneShotGroup);
+    sdl::Mixer().Mix_QuerySpec(&out->rate_, &format, &out->channels_);
+    sdl::Mixer().Mix_AllocateChannels(kLoopVoices + kOneShotVoices);
+    sdl::Mixer().Mix_ReserveChannels(kLoopVoices);  // the loop channels never take one-shots
+    sdl::Mixer().Mix_GroupChannels(kLoopVoices, kLoopVoices + kOneShotVoices - 1, kOneShotGroup);
     return out;
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
     stopWarmUp_ = true;
     if (warmUp_.joinable()) warmUp_.join();
-    Mix_HaltChannel(-1);
+    sdl::Mixer().Mix_HaltChannel(-1);
     for (auto& [clip, c] : cache_)
-        if (c.chunk) Mix_FreeChunk(c.chunk);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (c.chunk) sdl::Mixer().Mix_FreeChunk(c.chunk);
+    sdl::Mixer().Mix_CloseAudio();
+    sdl::Core().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_deviceTaken = false;
 }
 
@@ -75,12 +81,12 @@ Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClipPtr& clip) {
         for (auto it = cache_.begin(); it != cache_.end();) {
             bool busy = false;
             for (int ch = 0; ch < kLoopVoices + kOneShotVoices && !busy; ++ch)
-                busy = Mix_Playing(ch) && Mix_GetChunk(ch) == it->second.chunk;
+                busy = sdl::Mixer().Mix_Playing(ch) && sdl::Mixer().Mix_GetChunk(ch) == it->second.chunk;
             if (busy) {
                 ++it;
                 continue;
             }
-            Mix_FreeChunk(it->second.chunk);
+            sdl::Mixer().Mix_FreeChunk(it->second.chunk);
             it = cache_.erase(it);
         }
     }
@@ -100,10 +106,10 @@ Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClipPtr& clip) {
         int16_t s = static_cast<int16_t>(std::lround(v * 32767.0f));
         for (int ch = 0; ch < channels_; ++ch) c.pcm[f * static_cast<size_t>(channels_) + ch] = s;
     }
-    c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
+    c.chunk = sdl::Mixer().Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
                                 static_cast<Uint32>(c.pcm.size() * sizeof(int16_t)));
     if (!c.chunk) {
-        Debug::LogWarning(std::string("cannot prepare sound ") + clip->name + ": " + Mix_GetError());
+        Debug::LogWarning(std::string("cannot prepare sound ") + clip->name + ": " + sdl::Core().SDL_GetError());
         return nullptr;
     }
     Mix_Chunk* chunk = c.chunk;
@@ -136,7 +142,7 @@ LoopVoice SdlAudioOutput::StartLoop(const AudioClipPtr& clip) {
     Record(AudioEvent::Kind::PlayLoop, clip, voice);
     loops_[channel] = voice;
     // A silent clip holds its voice without playing.
-    if (Mix_Chunk* chunk = ChunkFor(clip)) Mix_PlayChannel(channel, chunk, -1);
+    if (Mix_Chunk* chunk = ChunkFor(clip)) sdl::Mixer().Mix_PlayChannel(channel, chunk, -1);
     ApplyVolumes();
     return voice;
 }
@@ -145,7 +151,7 @@ void SdlAudioOutput::StopVoice(LoopVoice voice) {
     const int channel = ChannelOf(voice);
     if (channel < 0) return;
     Record(AudioEvent::Kind::StopLoop, nullptr, voice);
-    Mix_HaltChannel(channel);
+    sdl::Mixer().Mix_HaltChannel(channel);
     loops_[channel] = 0;
 }
 
@@ -163,7 +169,7 @@ void SdlAudioOutput::SetVolumes(float music, float effects) {
 void SdlAudioOutput::ApplyVolumes() {
     const int music = ChannelOf(mainVoice_);
     for (int ch = 0; ch < kLoopVoices + kOneShotVoices; ++ch)
-        Mix_Volume(ch, static_cast<int>(std::lround((ch == music ? music_ : effects_) * MIX_MAX_VOLUME)));
+        sdl::Mixer().Mix_Volume(ch, static_cast<int>(std::lround((ch == music ? music_ : effects_) * MIX_MAX_VOLUME)));
 }
 
 void SdlAudioOutput::StopLoop() {
@@ -175,12 +181,12 @@ void SdlAudioOutput::PlayOneShot(const AudioClipPtr& clip) {
     Record(AudioEvent::Kind::PlayOneShot, clip);
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return;
-    if (Mix_PlayChannel(-1, chunk, 0) < 0) {
+    if (sdl::Mixer().Mix_PlayChannel(-1, chunk, 0) < 0) {
         // Every voice busy: cut the oldest one-shot.
-        int oldest = Mix_GroupOldest(kOneShotGroup);
+        int oldest = sdl::Mixer().Mix_GroupOldest(kOneShotGroup);
         if (oldest >= kLoopVoices) {
-            Mix_HaltChannel(oldest);
-            Mix_PlayChannel(oldest, chunk, 0);
+            sdl::Mixer().Mix_HaltChannel(oldest);
+            sdl::Mixer().Mix_PlayChannel(oldest, chunk, 0);
         }
     }
 }
@@ -191,18 +197,18 @@ bool SdlAudioOutput::loopPlaying() const {
 
 bool SdlAudioOutput::voicePlaying(LoopVoice voice) const {
     const int channel = ChannelOf(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    return channel >= 0 && sdl::Mixer().Mix_Playing(channel) != 0;
 }
 
 int SdlAudioOutput::loopsPlaying() const {
     int n = 0;
-    for (int ch = 0; ch < kLoopVoices; ++ch) n += loops_[ch] != 0 && Mix_Playing(ch) ? 1 : 0;
+    for (int ch = 0; ch < kLoopVoices; ++ch) n += loops_[ch] != 0 && sdl::Mixer().Mix_Playing(ch) ? 1 : 0;
     return n;
 }
 
 int SdlAudioOutput::oneShotsPlaying() const {
     int n = 0;
-    for (int ch = kLoopVoices; ch < kLoopVoices + kOneShotVoices; ++ch) n += Mix_Playing(ch) ? 1 : 0;
+    for (int ch = kLoopVoices; ch < kLoopVoices + kOneShotVoices; ++ch) n += sdl::Mixer().Mix_Playing(ch) ? 1 : 0;
     return n;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/http/HttpWorker.hpp"
 
-#include <curl/curl.h>
+#include "platform/http/CurlLibrary.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -17,7 +17,7 @@ constexpr const char* kNoProxy = "localhost,127.0.0.1,::1";
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl could not be initialised");
+        if (Curl().global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl could not be initialised");
     });
 }
 
@@ -31,8 +31,8 @@ struct Transfer {
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) Curl().easy_cleanup(easy);
+        if (headers) Curl().slist_free_all(headers);
     }
 };
 
@@ -50,32 +50,32 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 bool Configure(Transfer& t) {
     CURL* e = t.easy;
     const HttpSettings& s = t.job.settings;
-    bool ok = curl_easy_setopt(e, CURLOPT_URL, t.job.url.c_str()) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, s.maxRedirects > 0 ? 1L : 0L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_MAXREDIRS, s.maxRedirects) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_FORBID_REUSE, s.keepAlive ? 0L : 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_NOPROXY, kNoProxy) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, s.connectTimeoutMs)) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, s.requestTimeoutMs)) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxReplyBytes)) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_USERAGENT, s.userAgent.c_str()) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, &t) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_PRIVATE, &t) == CURLE_OK;
+    bool ok = Curl().easy_setopt(e, CURLOPT_URL, t.job.url.c_str()) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, s.maxRedirects > 0 ? 1L : 0L) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_MAXREDIRS, s.maxRedirects) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_FORBID_REUSE, s.keepAlive ? 0L : 1L) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_NOPROXY, kNoProxy) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, s.connectTimeoutMs)) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, s.requestTimeoutMs)) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxReplyBytes)) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_USERAGENT, s.userAgent.c_str()) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_WRITEDATA, &t) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_PRIVATE, &t) == CURLE_OK;
     if (t.job.post) {
         // No "Expect: 100-continue" round trip before the body.
-        t.headers = curl_slist_append(t.headers, "Expect:");
-        t.headers = curl_slist_append(t.headers, "Content-Type: application/x-www-form-urlencoded");
+        t.headers = Curl().slist_append(t.headers, "Expect:");
+        t.headers = Curl().slist_append(t.headers, "Content-Type: application/x-www-form-urlencoded");
         ok = ok && t.headers != nullptr;
-        ok = ok && curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers) == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.job.body.size())) == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.job.body.c_str()) == CURLE_OK;
+        ok = ok && Curl().easy_setopt(e, CURLOPT_HTTPHEADER, t.headers) == CURLE_OK;
+        ok = ok && Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.job.body.size())) == CURLE_OK;
+        ok = ok && Curl().easy_setopt(e, CURLOPT_POSTFIELDS, t.job.body.c_str()) == CURLE_OK;
     } else {
-        ok = ok && curl_easy_setopt(e, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+        ok = ok && Curl().easy_setopt(e, CURLOPT_HTTPGET, 1L) == CURLE_OK;
     }
     return ok;
 }
@@ -84,7 +84,7 @@ HttpReply ReplyOf(Transfer& t, CURLcode code) {
     HttpReply reply;
     if (code == CURLE_OK) {
         long status = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        Curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         reply.status = static_cast<int>(status);
         reply.outcome = status >= 200 && status < 300 ? HttpOutcome::Ok : HttpOutcome::HttpError;
         reply.body = std::move(t.body);
@@ -101,7 +101,7 @@ HttpReply ReplyOf(Transfer& t, CURLcode code) {
         case CURLE_URL_MALFORMAT: reply.outcome = HttpOutcome::InvalidAddress; break;
         default: reply.outcome = HttpOutcome::Failed; break;
     }
-    reply.error = t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(code));
+    reply.error = t.errorText[0] ? std::string(t.errorText) : std::string(Curl().easy_strerror(code));
     return reply;
 }
 
@@ -109,9 +109,9 @@ HttpReply ReplyOf(Transfer& t, CURLcode code) {
 
 Worker::Worker(Sink sink, long maxConnectionsPerHost) : sink_(std::move(sink)) {
     GlobalInit();
-    multi_ = curl_multi_init();
+    multi_ = Curl().multi_init();
     if (!multi_) throw std::runtime_error("libcurl multi handle could not be created");
-    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, std::max(1L, maxConnectionsPerHost));
+    Curl().multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, std::max(1L, maxConnectionsPerHost));
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -120,9 +120,9 @@ Worker::~Worker() {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    Curl().multi_wakeup(static_cast<CURLM*>(multi_));
     if (thread_.joinable()) thread_.join();
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    Curl().multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 void Worker::Submit(Job job) {
@@ -130,7 +130,7 @@ void Worker::Submit(Job job) {
         std::lock_guard lock(mutex_);
         submitted_.push_back(std::move(job));
     }
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    Curl().multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 void Worker::Cancel(HttpRequestId id) {
@@ -138,7 +138,7 @@ void Worker::Cancel(HttpRequestId id) {
         std::lock_guard lock(mutex_);
         cancelled_.push_back(id);
     }
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    Curl().multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 void Worker::Run() {
@@ -147,7 +147,7 @@ void Worker::Run() {
     auto drop = [&](HttpRequestId id) {
         auto it = active.find(id);
         if (it == active.end()) return;
-        curl_multi_remove_handle(multi, it->second->easy);
+        Curl().multi_remove_handle(multi, it->second->easy);
         active.erase(it);
     };
     for (;;) {
@@ -162,9 +162,9 @@ void Worker::Run() {
         for (Job& job : jobs) {
             auto t = std::make_unique<Transfer>();
             t->job = std::move(job);
-            t->easy = curl_easy_init();
+            t->easy = Curl().easy_init();
             const HttpRequestId id = t->job.id;
-            if (!t->easy || !Configure(*t) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+            if (!t->easy || !Configure(*t) || Curl().multi_add_handle(multi, t->easy) != CURLM_OK) {
                 HttpReply reply;
                 reply.outcome = HttpOutcome::Failed;
                 reply.error = "the request could not be set up";
@@ -176,12 +176,12 @@ void Worker::Run() {
         for (HttpRequestId id : cancels) drop(id);
 
         int running = 0;
-        curl_multi_perform(multi, &running);
+        Curl().multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = Curl().multi_info_read(multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             Transfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+            Curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
             if (!t) continue;
             const CURLcode code = msg->data.result;
             const HttpRequestId id = t->job.id;
@@ -189,9 +189,9 @@ void Worker::Run() {
             drop(id);
             sink_(id, std::move(reply));
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        Curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-    for (auto& [id, t] : active) curl_multi_remove_handle(multi, t->easy);
+    for (auto& [id, t] : active) Curl().multi_remove_handle(multi, t->easy);
     active.clear();
 }
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/SdlLibrary.hpp"
+
 #include <cmath>
 #include <cstddef>
 #include <mutex>
@@ -37,10 +39,10 @@ bool SdlRenderBackend::InitCommon(std::string* error) {
     static_assert(offsetof(BatchVertex, r) == offsetof(SDL_Vertex, color));
     static_assert(offsetof(BatchVertex, u) == offsetof(SDL_Vertex, tex_coord));
     if (window_ && !renderer_) {
-        if (error) *error = SDL_GetError();
+        if (error) *error = sdl::Core().SDL_GetError();
         return false;
     }
-    if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (renderer_) sdl::Core().SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     std::string regular, bold;
     {
         std::lock_guard lock(Fonts().mutex);
@@ -74,10 +76,11 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateOffscreen(int width, i
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::OpenWindow(const SdlWindowSpec& spec,
                                                                std::string* error) {
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) *error = SDL_GetError();
+    if (!sdl::LoadCore(error)) return nullptr;
+    sdl::Core().SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
+    sdl::Core().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (sdl::Core().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = sdl::Core().SDL_GetError();
         return nullptr;
     }
     std::unique_ptr<SdlRenderBackend> b(new SdlRenderBackend());
@@ -85,23 +88,23 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::OpenWindow(const SdlWindowSp
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= spec.hidden ? static_cast<Uint32>(SDL_WINDOW_HIDDEN) : static_cast<Uint32>(SDL_WINDOW_SHOWN);
-    b->window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    b->window_ = sdl::Core().SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   std::max(spec.width, 64), std::max(spec.height, 64), flags);
     if (!b->window_) {
-        if (error) *error = SDL_GetError();
+        if (error) *error = sdl::Core().SDL_GetError();
         return nullptr;
     }
     Uint32 rflags = SDL_RENDERER_TARGETTEXTURE;
     if (spec.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
     if (!spec.softwareRenderer)
-        b->renderer_ = SDL_CreateRenderer(b->window_, -1, rflags | SDL_RENDERER_ACCELERATED);
+        b->renderer_ = sdl::Core().SDL_CreateRenderer(b->window_, -1, rflags | SDL_RENDERER_ACCELERATED);
     bool gpu = b->renderer_ != nullptr;
     if (gpu) {
         SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        if (sdl::Core().SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
             gpu = false;
     }
-    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!b->renderer_) b->renderer_ = sdl::Core().SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!gpu) {
         b->canvas_ = std::make_unique<SoftwareCanvas>();
         b->queue_ = std::make_unique<RasterQueue>(*b->canvas_, DefaultRasterThreads());
@@ -129,23 +132,23 @@ int SdlRenderBackend::rasterThreads() const {
 SdlRenderBackend::~SdlRenderBackend() {
     queue_.reset();
     text_.reset();
-    if (target_) SDL_DestroyTexture(target_);
-    if (stream_) SDL_DestroyTexture(stream_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (target_) sdl::Core().SDL_DestroyTexture(target_);
+    if (stream_) sdl::Core().SDL_DestroyTexture(stream_);
+    if (renderer_) sdl::Core().SDL_DestroyRenderer(renderer_);
+    if (window_) sdl::Core().SDL_DestroyWindow(window_);
+    if (ownsVideo_) sdl::Core().SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SdlRenderBackend::RefreshSize() {
     if (!window_) return;
     int w = 0, h = 0;
-    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
-        SDL_GetWindowSize(window_, &w, &h);
+    if (!renderer_ || sdl::Core().SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+        sdl::Core().SDL_GetWindowSize(window_, &w, &h);
     if (w != width_ || h != height_) {
         width_ = std::max(w, 1);
         height_ = std::max(h, 1);
-        if (target_) SDL_DestroyTexture(target_);
-        if (stream_) SDL_DestroyTexture(stream_);
+        if (target_) sdl::Core().SDL_DestroyTexture(target_);
+        if (stream_) sdl::Core().SDL_DestroyTexture(stream_);
         target_ = stream_ = nullptr;
         if (canvas_) {
             if (queue_) queue_->Execute();
@@ -158,15 +161,15 @@ bool SdlRenderBackend::EnsureTarget() {
     if (!window_) return true;
     if (canvas_) {
         if (!stream_)
-            stream_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+            stream_ = sdl::Core().SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                         width_, height_);
         return stream_ != nullptr;
     }
     if (target_) return true;
     target_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+        sdl::Core().SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
     if (!target_) {
-        Debug::LogWarning(std::string("no render target, screenshots unavailable: ") + SDL_GetError());
+        Debug::LogWarning(std::string("no render target, screenshots unavailable: ") + sdl::Core().SDL_GetError());
         return false;
     }
     return true;
@@ -175,7 +178,7 @@ bool SdlRenderBackend::EnsureTarget() {
 Vector2 SdlRenderBackend::WindowToPixelScale() const {
     if (!window_) return {1, 1};
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
+    sdl::Core().SDL_GetWindowSize(window_, &ww, &wh);
     if (ww <= 0 || wh <= 0) return {1, 1};
     return {static_cast<float>(width_) / ww, static_cast<float>(height_) / wh};
 }
@@ -183,12 +186,12 @@ Vector2 SdlRenderBackend::WindowToPixelScale() const {
 std::string SdlRenderBackend::rendererName() const {
     if (canvas_) return "software";
     SDL_RendererInfo info{};
-    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) return info.name;
+    if (renderer_ && sdl::Core().SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) return info.name;
     return "unknown";
 }
 
 void SdlRenderBackend::SetVSync(bool on) {
-    if (window_ && renderer_) SDL_RenderSetVSync(renderer_, on ? 1 : 0);
+    if (window_ && renderer_) sdl::Core().SDL_RenderSetVSync(renderer_, on ? 1 : 0);
 }
 
 void SdlRenderBackend::BeginFrame(Color clear) {
@@ -200,10 +203,10 @@ void SdlRenderBackend::BeginFrame(Color clear) {
         queue_->Clear(c);
         return;
     }
-    if (EnsureTarget()) SDL_SetRenderTarget(renderer_, target_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-    SDL_RenderClear(renderer_);
+    if (EnsureTarget()) sdl::Core().SDL_SetRenderTarget(renderer_, target_);
+    sdl::Core().SDL_RenderSetClipRect(renderer_, nullptr);
+    sdl::Core().SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    sdl::Core().SDL_RenderClear(renderer_);
 }
 
 void SdlRenderBackend::Clear(Color color) {
@@ -213,15 +216,15 @@ void SdlRenderBackend::Clear(Color color) {
         return;
     }
     Flush();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    sdl::Core().SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    sdl::Core().SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_Rect clip;
-    SDL_RenderGetClipRect(renderer_, &clip);
-    if (SDL_RenderIsClipEnabled(renderer_))
-        SDL_RenderFillRect(renderer_, &clip);
+    sdl::Core().SDL_RenderGetClipRect(renderer_, &clip);
+    if (sdl::Core().SDL_RenderIsClipEnabled(renderer_))
+        sdl::Core().SDL_RenderFillRect(renderer_, &clip);
     else
-        SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        sdl::Core().SDL_RenderClear(renderer_);
+    sdl::Core().SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderBackend::EndFrame() {
@@ -231,15 +234,15 @@ void SdlRenderBackend::EndFrame() {
     if (!window_) return;
     if (canvas_) {
         if (EnsureTarget()) {
-            SDL_UpdateTexture(stream_, nullptr, canvas_->data(), canvas_->width() * 4);
-            SDL_RenderCopy(renderer_, stream_, nullptr, nullptr);
+            sdl::Core().SDL_UpdateTexture(stream_, nullptr, canvas_->data(), canvas_->width() * 4);
+            sdl::Core().SDL_RenderCopy(renderer_, stream_, nullptr, nullptr);
         }
     } else if (target_) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+        sdl::Core().SDL_SetRenderTarget(renderer_, nullptr);
+        sdl::Core().SDL_RenderSetClipRect(renderer_, nullptr);
+        sdl::Core().SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
     }
-    SDL_RenderPresent(renderer_);
+    sdl::Core().SDL_RenderPresent(renderer_);
 }
 
 void SdlRenderBackend::DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
@@ -317,11 +320,11 @@ void SdlRenderBackend::Flush() {
     }
     if (batch_.empty()) return;
     if (!batchIndices_.empty()) {
-        SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(batchMode_));
-        SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(batch_.data()),
+        sdl::Core().SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(batchMode_));
+        sdl::Core().SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(batch_.data()),
                            static_cast<int>(batch_.size()), batchIndices_.data(),
                            static_cast<int>(batchIndices_.size()));
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        sdl::Core().SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         ++stats_.batches;
     }
     batch_.clear();
@@ -336,12 +339,12 @@ void SdlRenderBackend::SetClip(const std::optional<RectI>& clip) {
     }
     Flush();
     if (!clip) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        sdl::Core().SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
     SDL_Rect r{clip->x, clip->y, std::max(clip->w, 0), std::max(clip->h, 0)};
     if (r.w == 0 || r.h == 0) r = {-2, -2, 1, 1};  // nothing visible
-    SDL_RenderSetClipRect(renderer_, &r);
+    sdl::Core().SDL_RenderSetClipRect(renderer_, &r);
 }
 
 Vector2 SdlRenderBackend::MeasureText(std::string_view utf8, const FontSpec& font) {
@@ -365,10 +368,10 @@ void SdlRenderBackend::DrawText(std::string_view utf8, const FontSpec& font, Vec
         return;
     }
     Flush();
-    SDL_SetTextureColorMod(line->texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(line->texture, color.a);
+    sdl::Core().SDL_SetTextureColorMod(line->texture, color.r, color.g, color.b);
+    sdl::Core().SDL_SetTextureAlphaMod(line->texture, color.a);
     SDL_Rect dst{x, y, line->w, line->h};
-    SDL_RenderCopy(renderer_, line->texture, nullptr, &dst);
+    sdl::Core().SDL_RenderCopy(renderer_, line->texture, nullptr, &dst);
 }
 
 bool SdlRenderBackend::ReadPixels(RgbaImage& out) {
@@ -379,18 +382,18 @@ bool SdlRenderBackend::ReadPixels(RgbaImage& out) {
     }
     Flush();
     if (!target_) return false;
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, target_);
+    SDL_Texture* previous = sdl::Core().SDL_GetRenderTarget(renderer_);
+    sdl::Core().SDL_SetRenderTarget(renderer_, target_);
     out.Resize(width_, height_);
     SDL_Rect clip;
-    bool clipped = SDL_RenderIsClipEnabled(renderer_);
-    SDL_RenderGetClipRect(renderer_, &clip);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), width_ * 4);
-    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
-    SDL_SetRenderTarget(renderer_, previous);
+    bool clipped = sdl::Core().SDL_RenderIsClipEnabled(renderer_);
+    sdl::Core().SDL_RenderGetClipRect(renderer_, &clip);
+    sdl::Core().SDL_RenderSetClipRect(renderer_, nullptr);
+    int rc = sdl::Core().SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), width_ * 4);
+    if (clipped) sdl::Core().SDL_RenderSetClipRect(renderer_, &clip);
+    sdl::Core().SDL_SetRenderTarget(renderer_, previous);
     if (rc != 0) {
-        Debug::LogWarning(std::string("reading the frame failed: ") + SDL_GetError());
+        Debug::LogWarning(std::string("reading the frame failed: ") + sdl::Core().SDL_GetError());
         return false;
     }
     for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;

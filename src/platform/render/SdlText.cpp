@@ -1,6 +1,8 @@
 #include "platform/render/SdlText.hpp"
 
 #include <SDL.h>
+
+#include "platform/sdl/SdlLibrary.hpp"
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -48,8 +50,13 @@ SdlTextCache::SdlTextCache(SDL_Renderer* renderer, std::string regularFile, std:
         Debug::LogWarning("font file " + regular_ + " is missing: text will not be drawn");
         return;
     }
-    if (TTF_Init() != 0) {
-        Debug::LogWarning(std::string("SDL_ttf could not start: ") + TTF_GetError());
+    std::string why;
+    if (!sdl::LoadTtf(&why)) {
+        Debug::LogWarning(why + ": text will not be drawn");
+        return;
+    }
+    if (sdl::Ttf().TTF_Init() != 0) {
+        Debug::LogWarning(std::string("SDL_ttf could not start: ") + sdl::Core().SDL_GetError());
         return;
     }
     ttfStarted_ = true;
@@ -61,8 +68,8 @@ SdlTextCache::~SdlTextCache() {
     for (auto& [key, line] : lines_) Release(line);
     std::lock_guard lock(TtfMutex());
     for (auto& [key, f] : fonts_)
-        if (f) TTF_CloseFont(f);
-    if (ttfStarted_) TTF_Quit();
+        if (f) sdl::Ttf().TTF_CloseFont(f);
+    if (ttfStarted_) sdl::Ttf().TTF_Quit();
 }
 
 TTF_Font* SdlTextCache::Font(const FontSpec& spec) {
@@ -71,8 +78,8 @@ TTF_Font* SdlTextCache::Font(const FontSpec& spec) {
     auto key = std::make_pair(size, spec.bold);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont((spec.bold ? bold_ : regular_).c_str(), size);
-    if (!f) Debug::LogWarning(std::string("cannot open font: ") + TTF_GetError());
+    TTF_Font* f = sdl::Ttf().TTF_OpenFont((spec.bold ? bold_ : regular_).c_str(), size);
+    if (!f) Debug::LogWarning(std::string("cannot open font: ") + sdl::Core().SDL_GetError());
     fonts_[key] = f;
     return f;
 }
@@ -81,22 +88,22 @@ Vector2 SdlTextCache::Measure(std::string_view text, const FontSpec& font) {
     std::lock_guard lock(TtfMutex());
     TTF_Font* f = Font(font);
     if (!f) return {static_cast<float>(text.size()) * font.pixelSize * 0.6f, font.pixelSize * 1.17f};
-    if (text.empty()) return {0.0f, static_cast<float>(TTF_FontHeight(f))};
+    if (text.empty()) return {0.0f, static_cast<float>(sdl::Ttf().TTF_FontHeight(f))};
     std::string s(Cut(text));
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return {0.0f, static_cast<float>(TTF_FontHeight(f))};
+    if (sdl::Ttf().TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return {0.0f, static_cast<float>(sdl::Ttf().TTF_FontHeight(f))};
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 float SdlTextCache::LineHeight(const FontSpec& font) {
     std::lock_guard lock(TtfMutex());
     TTF_Font* f = Font(font);
-    return f ? static_cast<float>(TTF_FontLineSkip(f)) : font.pixelSize * 1.17f;
+    return f ? static_cast<float>(sdl::Ttf().TTF_FontLineSkip(f)) : font.pixelSize * 1.17f;
 }
 
 void SdlTextCache::Release(Line& line) {
-    if (line.texture) SDL_DestroyTexture(line.texture);
-    if (line.surface) SDL_FreeSurface(line.surface);
+    if (line.texture) sdl::Core().SDL_DestroyTexture(line.texture);
+    if (line.surface) sdl::Core().SDL_FreeSurface(line.surface);
     line.texture = nullptr;
     line.surface = nullptr;
 }
@@ -113,21 +120,21 @@ const SdlTextCache::Line* SdlTextCache::Get(std::string_view text, const FontSpe
             TTF_Font* f = Font(font);
             if (!f) return nullptr;
             std::string s(text);
-            surface = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+            surface = sdl::Ttf().TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
         }
         Line line;
         if (surface) {
             line.w = surface->w;
             line.h = surface->h;
             if (renderer_) {
-                line.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-                if (line.texture) SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
-                SDL_FreeSurface(surface);
+                line.texture = sdl::Core().SDL_CreateTextureFromSurface(renderer_, surface);
+                if (line.texture) sdl::Core().SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
+                sdl::Core().SDL_FreeSurface(surface);
             } else if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
                 line.surface = surface;
             } else {
-                line.surface = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-                SDL_FreeSurface(surface);
+                line.surface = sdl::Core().SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+                sdl::Core().SDL_FreeSurface(surface);
             }
         }
         it = lines_.emplace(std::move(key), line).first;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/SdlLibrary.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -86,16 +88,16 @@ Window::Window(Engine& engine, std::unique_ptr<RenderBackend> backend, const Win
     : engine_(engine), backend_(std::move(backend)), options_(options) {
     // Game controllers, hot-plugged: SDL reports the ones present at start as added devices too.
     if (windowed()) {
-        gamepadsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-        if (!gamepadsReady_) Debug::LogWarning(std::string("game controllers unavailable: ") + SDL_GetError());
+        gamepadsReady_ = sdl::Core().SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (!gamepadsReady_) Debug::LogWarning(std::string("game controllers unavailable: ") + sdl::Core().SDL_GetError());
     }
 }
 
 Window::~Window() {
-    if (textInput_) SDL_StopTextInput();
-    for (auto& [id, pad] : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    if (textInput_) sdl::Core().SDL_StopTextInput();
+    for (auto& [id, pad] : controllers_) sdl::Core().SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
     controllers_.clear();
-    if (gamepadsReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (gamepadsReady_) sdl::Core().SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     // How the frames went, for whoever wonders whether the game kept its pace.
     if (frames_ > 1 && windowed() && options_.screenshot.empty()) {
         const double seconds = std::chrono::duration<double>(lastFrame_ - firstFrame_).count();
@@ -112,13 +114,13 @@ bool Window::windowed() const {
     return sdl && sdl->windowed();
 }
 
-int Window::touchScreens() const { return windowed() ? SDL_GetNumTouchDevices() : 0; }
+int Window::touchScreens() const { return windowed() ? sdl::Core().SDL_GetNumTouchDevices() : 0; }
 
 bool Window::SetFullscreen(bool on) {
     auto* sdl = dynamic_cast<SdlRenderBackend*>(backend_.get());
     if (!sdl || !sdl->windowed() || !sdl->sdlWindow()) return false;
-    if (SDL_SetWindowFullscreen(sdl->sdlWindow(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Debug::LogWarning(std::string("fullscreen not changed: ") + SDL_GetError());
+    if (sdl::Core().SDL_SetWindowFullscreen(sdl->sdlWindow(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Debug::LogWarning(std::string("fullscreen not changed: ") + sdl::Core().SDL_GetError());
         return false;
     }
     fullscreen_ = on;
@@ -131,34 +133,34 @@ bool Window::SetSize(int width, int height) {
     if (!sdl || !sdl->windowed() || !sdl->sdlWindow() || width < 320 || height < 240 || width > 16384 || height > 16384)
         return false;
     if (fullscreen_) SetFullscreen(false);
-    SDL_SetWindowSize(sdl->sdlWindow(), width, height);
-    SDL_SetWindowPosition(sdl->sdlWindow(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    sdl::Core().SDL_SetWindowSize(sdl->sdlWindow(), width, height);
+    sdl::Core().SDL_SetWindowPosition(sdl->sdlWindow(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     Debug::Log("window: " + std::to_string(width) + "x" + std::to_string(height));
     return true;
 }
 
 void Window::OpenController(int deviceIndex) {
-    if (!SDL_IsGameController(deviceIndex)) return;
-    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!sdl::Core().SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* pad = sdl::Core().SDL_GameControllerOpen(deviceIndex);
     if (!pad) {
-        Debug::LogWarning(std::string("game controller not opened: ") + SDL_GetError());
+        Debug::LogWarning(std::string("game controller not opened: ") + sdl::Core().SDL_GetError());
         return;
     }
-    const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    const int32_t id = sdl::Core().SDL_JoystickInstanceID(sdl::Core().SDL_GameControllerGetJoystick(pad));
     for (const auto& c : controllers_)
         if (c.first == id) {
-            SDL_GameControllerClose(pad);
+            sdl::Core().SDL_GameControllerClose(pad);
             return;
         }
     controllers_.push_back({id, pad});
-    const char* name = SDL_GameControllerName(pad);
+    const char* name = sdl::Core().SDL_GameControllerName(pad);
     Debug::Log(std::string("game controller connected: ") + (name ? name : "unnamed"));
 }
 
 void Window::CloseController(int32_t instanceId) {
     for (auto it = controllers_.begin(); it != controllers_.end(); ++it)
         if (it->first == instanceId) {
-            SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+            sdl::Core().SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
             controllers_.erase(it);
             gamepads_.ReleaseAll(engine_.input());
             Debug::Log("game controller disconnected");
@@ -186,15 +188,15 @@ void Window::DeliverEvents() {
     if (RenderWorld* w = RenderWorld::Find(engine_)) w->SetScreenSize(sdl.width(), sdl.height());
     SDL_Event ev;
     int guard = 0;
-    while (guard++ < 4096 && SDL_PollEvent(&ev)) HandleEvent(&ev);
+    while (guard++ < 4096 && sdl::Core().SDL_PollEvent(&ev)) HandleEvent(&ev);
     UpdateTextInput();
 }
 
 void Window::UpdateTextInput() {
     UISystem* ui = UISystem::Find(engine_);
     bool want = ui && ui->wantsTextInput();
-    if (want && !textInput_) SDL_StartTextInput();
-    if (!want && textInput_) SDL_StopTextInput();
+    if (want && !textInput_) sdl::Core().SDL_StartTextInput();
+    if (!want && textInput_) sdl::Core().SDL_StopTextInput();
     textInput_ = want;
 }
 
@@ -285,7 +287,7 @@ void Window::HandleEvent(const void* raw) {
         case SDL_MOUSEWHEEL:
             if (ui) {
                 int mx = 0, my = 0;
-                SDL_GetMouseState(&mx, &my);
+                sdl::Core().SDL_GetMouseState(&mx, &my);
                 float dir = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
                 ui->Scroll({mx * scale.x, my * scale.y}, {ev.wheel.x * dir, ev.wheel.y * dir});
             }
