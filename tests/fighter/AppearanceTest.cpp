@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FighterFixture.hpp"
+#include "arena/MatchConfigurationUI.hpp"
 #include "arena/Others.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerCharging.hpp"
