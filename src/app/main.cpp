@@ -127,7 +127,7 @@ int RunGame(arena::GameClient& client, const arena::ClientOptions& options, std:
     uiscript::UiScriptRunner* runner = nullptr;
     if (script) {
         play.drawHeadless = script->TakesScreenshots();
-        play.unpaced = true;
+        play.unpaced = !script->PlaysInRealTime();
         play.beforeFirstScene = [&](engine::Engine& e) {
             uiscript::RunnerHooks hooks;
             hooks.scriptName = options.uiScript;

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "platform/json/Json.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace arena {
 namespace {

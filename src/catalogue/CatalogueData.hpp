@@ -6,7 +6,7 @@
 
 #include "catalogue/Character.hpp"
 #include "catalogue/Upgrade.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace arena {
 

@@ -5,7 +5,7 @@
 #include "catalogue/Character.hpp"
 #include "catalogue/Upgrade.hpp"
 #include "platform/json/Json.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace arena {
 

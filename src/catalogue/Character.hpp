@@ -9,7 +9,7 @@
 #include "catalogue/PurchaseData.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/prefs/Guarded.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace arena {
 

@@ -4,7 +4,7 @@
 
 #include "catalogue/PurchaseDataReader.hpp"
 #include "platform/json/Json.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace arena {
 using custom::ItemProperty;

@@ -7,7 +7,7 @@
 #include "catalogue/Upgrade.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/prefs/Guarded.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace arena {
 

@@ -19,7 +19,7 @@
 #include "techniques/NamedSound.hpp"
 #include "techniques/TechniqueComponent.hpp"
 #include "techniques/TechniqueConfiguration.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 #include "techniques/TechniquePooling.hpp"
 
 namespace arena {

@@ -1,6 +1,6 @@
 #pragma once
 // The damage formula for technique hits and melee contact.
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace arena {
 

@@ -12,7 +12,7 @@
 #include "platform/core/Log.hpp"
 #include "techniques/TechniqueComponent.hpp"
 #include "techniques/TechniqueConfiguration.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 #include "techniques/TechniquePooling.hpp"
 
 namespace arena {

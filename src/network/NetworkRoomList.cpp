@@ -1,6 +1,9 @@
 #include "network/NetworkRoomList.hpp"
 
 #include "platform/core/Log.hpp"
+#include "platform/core/Time.hpp"
+
+#include <algorithm>
 
 #include "arena/Map.hpp"
 #include "core/StaticComponents.hpp"
@@ -45,25 +48,91 @@ void NetworkRoomList::Open() {
 void NetworkRoomList::Close() { Close({}); }
 
 void NetworkRoomList::Close(std::function<void()> onClose) {
+    listing_ = false;
     if (window) window->Close(std::move(onClose));
     else if (onClose) onClose();
 }
 
 void NetworkRoomList::RequestData(const std::string& param) {
     category = param;
+    listing_ = true;
     arrowButton.Set(false);
     menuButton.Set(false);
     EmptySlots();
-    if (NetworkClient* c = Client()) c->GetRoomData(param, IfAliveText(this, [](NetworkRoomList& self, const std::string& text) { self.OnRoomData(text); }));
+    Ask(false);
+}
+
+void NetworkRoomList::Ask(bool refresh) {
+    NetworkClient* c = Client();
+    if (!c) return;
+    sinceRequest_ = 0.0f;
+    // Answers lost on the way would pile up here: a few at most are remembered.
+    if (asked_.size() >= 8) asked_.pop_front();
+    asked_.push_back(Asked{category, refresh});
+    c->GetRoomData(category, IfAliveText(this, [](NetworkRoomList& self, const std::string& text) {
+                       self.OnListReply(text);
+                   }));
+}
+
+void NetworkRoomList::OnListReply(const std::string& text) {
+    if (asked_.empty()) {
+        engine::Debug::LogWarning("room list: an answer nobody asked for was dropped");
+        return;
+    }
+    const Asked asked = asked_.front();
+    asked_.pop_front();
+    // An answer for a tab left since, or for a list closed since, changes nothing.
+    if (asked.category != category || !listing_) return;
+    if (asked.refresh)
+        OnRefreshData(text);
+    else
+        OnRoomData(text);
 }
 
 void NetworkRoomList::OnRoomData(const std::string& text) {
+    shownText_ = text;
     dataIndex = 1;
     networkData.clear();
     if (!text.empty())
         if (auto rooms = RoomProps::ListFromJsonText(text)) networkData = std::move(*rooms);
     Configure();
     menuButton.Set(true);
+}
+
+void NetworkRoomList::Update() {
+    if (!listing_ || category.empty() || refreshSeconds <= 0.0f) return;
+    sinceRequest_ += engine::Time::unscaledDeltaTime();
+    // While a request is unanswered the list is asked again only after a long silence (a lost answer).
+    if (sinceRequest_ < (asked_.empty() ? refreshSeconds : refreshSeconds * 4.0f)) return;
+    NetworkClient* c = Client();
+    if (!c || !c->IsConnected()) return;
+    // The slots keep what they show until an answer differs, so nothing flickers.
+    Ask(true);
+}
+
+void NetworkRoomList::OnRefreshData(const std::string& text) {
+    if (text == shownText_) return;
+    std::vector<RoomProps> rooms;
+    if (!text.empty()) {
+        auto read = RoomProps::ListFromJsonText(text);
+        if (!read) {
+            engine::Debug::LogWarning("room list refresh: unreadable answer dropped, the list shown stays");
+            return;
+        }
+        rooms = std::move(*read);
+    }
+    shownText_ = text;
+    networkData = std::move(rooms);
+    // The page the player is on stays, unless it no longer exists.
+    dataIndex = std::clamp(dataIndex, 1, LastPage());
+    Configure();
+}
+
+void NetworkRoomList::Reopen() {
+    if (!window) return;
+    window->Open({});
+    listing_ = true;
+    sinceRequest_ = 0.0f;
 }
 
 void NetworkRoomList::EmptySlots() {
@@ -113,11 +182,7 @@ void NetworkRoomList::OpenPassword() {
     notice->ConfigureTittle("Password");
     notice->ConfigureInput(
         "Tip Passowrd", kPasswordInput,
-        [this] {
-            notice->Close([this] {
-                if (window) window->Open({});
-            });
-        },
+        [this] { notice->Close([this] { Reopen(); }); },
         [this](const std::string& password) { notice->Close([this, password] { Join(password); }); });
     notice->Open({});
 }
@@ -126,15 +191,11 @@ void NetworkRoomList::Join(const std::string& password) {
     if (!MapOf(roomProps)) {
         engine::Debug::LogWarning("room " + std::to_string(roomProps.groupID) + " not joined: map " +
                                   std::to_string(roomProps.roomMap) + " is not a map of this game");
-        ShowError("This room's map is not in your game.", [this] {
-            if (window) window->Open({});
-        });
+        ShowError("This room's map is not in your game.", [this] { Reopen(); });
         return;
     }
     if (!SelectedCharacterRefusal(roomProps.roomCharacterType, roomProps.roomGameMode).empty()) {
-        ShowError("Your character is not compatible with the room.", [this] {
-            if (window) window->Open({});
-        });
+        ShowError("Your character is not compatible with the room.", [this] { Reopen(); });
         return;
     }
     if (!notice) return;

@@ -1,5 +1,6 @@
 #pragma once
 // The room list dialog: pages of rooms, password window, joining.
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     NetworkClient* client = nullptr;
     /// The scene's translator of the error messages (none: English).
     TranslateText translate;
+    /// While the list is shown it asks again for its category this often (seconds; 0: never), and
+    /// redraws the page it is on only when the rooms changed.
+    float refreshSeconds = 3.0f;
 
     /// The received rooms, in server order.
     std::vector<RoomProps> networkData;
@@ -58,15 +62,34 @@ public:
     void Configure();
     /// The last page (1 for an empty list).
     int LastPage() const;
+    /// True while the window shows the list (between a request of a category and the closing).
+    bool Listing() const { return listing_; }
+
+    void Update() override;
 
 private:
     NetworkClient* Client() const;
+    void Ask(bool refresh);
+    void OnListReply(const std::string& text);
     void OnRoomData(const std::string& text);
+    void OnRefreshData(const std::string& text);
+    void Reopen();
     void EmptySlots();
     void OpenPassword();
     void Join(const std::string& password);
     void OnJoinRefused(const std::string& code);
     void ShowError(const std::string& message, std::function<void()> followUp);
+
+    // The requests not answered yet, oldest first: the server answers them in order, each answer
+    // naming no category.
+    struct Asked {
+        std::string category;
+        bool refresh = false;  // asked by the timer, not by the player
+    };
+    std::deque<Asked> asked_;
+    bool listing_ = false;       // the window shows the list
+    float sinceRequest_ = 0.0f;  // seconds since the list was last asked for
+    std::string shownText_;      // the answer the slots show
 };
 
 }  // namespace arena

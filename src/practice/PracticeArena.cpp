@@ -29,6 +29,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/ui/TextLocaliser.hpp"
 #include "platform/json/Json.hpp"
 #include "platform/physics/PhysicsSettings.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -232,7 +233,8 @@ PlayerInstance* PracticeArena::SpawnFighter() {
 }
 
 PlayerInstance* PracticeArena::SpawnDummy() {
-    PlayerInstance* d = Replace(dummy_, "dummy", kReplicaFighterTemplate, dummyPoint, kDummyView, kDummyId, "Dummy",
+    PlayerInstance* d = Replace(dummy_, "dummy", kReplicaFighterTemplate, dummyPoint, kDummyView, kDummyId,
+                                engine::Localise(engine(), "Dummy"),
                                 dummyRecord, dummyUpgrades);
     if (!d) return nullptr;
     if (auto* t = d->ControllerTransform()) t->Flip(dummyPoint.x > spawnPoint.x ? -1 : 1);
@@ -240,7 +242,11 @@ PlayerInstance* PracticeArena::SpawnDummy() {
     hits->_instance = d;
     engine::Handle<PracticeArena> self(this);
     hits->onDefeated = [self] {
-        if (PracticeArena* a = self.get()) a->StartTask(a->RespawnDummyLater());
+        if (PracticeArena* a = self.get()) {
+            ++a->dummiesDefeated_;
+            engine::Debug::Log("practice: the training dummy is down (" + std::to_string(a->dummiesDefeated_) + ")");
+            a->StartTask(a->RespawnDummyLater());
+        }
     };
     dummy_ = d;
     ++dummySpawns_;

@@ -92,6 +92,8 @@ public:
     /// Fighters and dummies made so far (1 each after the build).
     int FighterSpawns() const { return fighterSpawns_; }
     int DummySpawns() const { return dummySpawns_; }
+    /// Training dummies whose life the fighter took down since the arena was built.
+    int DummiesDefeated() const { return dummiesDefeated_; }
 
     /// Replaces the local fighter with a new one at the spawn point, configured, its controls
     /// bound and its "Initialize" on the way. Null when the set-up was refused (logged).
@@ -123,6 +125,7 @@ private:
     engine::Handle<PlayerInstance> dummy_;
     int fighterSpawns_ = 0;
     int dummySpawns_ = 0;
+    int dummiesDefeated_ = 0;
 };
 
 /// Builds the practice scene on `engine` (whose registry, StaticComponents, has started): the

@@ -13,7 +13,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
 #include "practice/PracticeArena.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace arena {
 namespace {

@@ -56,6 +56,16 @@ engine::GameObject* BuildPracticeHud(engine::Engine& e, PracticeArena& arena, st
     BuildFighterControlsView(&canvas->transform(), context);
     PlaceLabel(&canvas->transform(), "Keys", KeysLine(e), {0.5f, 0.0f}, {1100.0f, 30.0f}, {0.0f, 24.0f}, 18.0f,
                context.theme.muted);
+    // How many times the fighter took the dummy down, once it has.
+    engine::Text* score = PlaceLabel(&canvas->transform(), "DummyScore", "", {0.5f, 1.0f}, {600.0f, 36.0f},
+                                     {0.0f, -96.0f}, 24.0f, context.theme.title, engine::TextAnchor::MiddleCenter, true);
+    context.hooks->Add([score = engine::Handle<engine::Text>(score), a = engine::Handle<PracticeArena>(&arena), shown = 0]() mutable {
+        engine::Text* t = score.get();
+        const PracticeArena* p = a.get();
+        if (!t || !p || p->DummiesDefeated() == shown) return;
+        shown = p->DummiesDefeated();
+        t->text = engine::Localise(t->engine(), "Dummy defeated: ") + std::to_string(shown);
+    });
     // The pause dialog, over everything else of the HUD.
     engine::GameObject* pauseObject = UiStretched(&canvas->transform(), "Pause");
     auto* notice = pauseObject->AddComponent<ArenaNotice>();

@@ -1,7 +1,7 @@
 #include "techniques/EffectData.hpp"
 
 #include "platform/core/Random.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace arena {
 

@@ -1,6 +1,6 @@
 #pragma once
 // What a technique object carries for the fighter it hits.
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace arena {
 

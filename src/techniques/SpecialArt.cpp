@@ -8,7 +8,7 @@
 #include "techniques/ComplexSpecialArt.hpp"
 #include "techniques/TechniqueComponent.hpp"
 #include "techniques/TechniqueConfiguration.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace arena {
 namespace {

@@ -2,7 +2,7 @@
 // The contact handler of a technique object's hit circle, with the clash rules between techniques.
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace engine {
 class Collider2D;

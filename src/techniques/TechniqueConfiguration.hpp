@@ -8,7 +8,7 @@
 #include "platform/core/Math.hpp"
 #include "techniques/DelayTimer.hpp"
 #include "techniques/ITechniqueHit.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace engine {
 class CircleCollider2D;

@@ -11,7 +11,7 @@
 #include "techniques/HitFeedback.hpp"
 #include "techniques/TechniqueComponent.hpp"
 #include "techniques/TechniqueConfiguration.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 #include "techniques/TechniqueMovement.hpp"
 
 namespace arena {

@@ -6,7 +6,7 @@
 #include "platform/core/Time.hpp"
 #include "platform/core/Transform.hpp"
 #include "techniques/TechniqueAttributes.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace arena {
 

@@ -6,7 +6,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
 #include "techniques/TechniqueConfiguration.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace engine {
 class GameObject;

@@ -22,7 +22,8 @@ constexpr CommandSpelling kCommands[] = {
     {"type", Command::Type},       {"key", Command::Key},               {"press", Command::Press},
     {"release", Command::Release}, {"expect", Command::Expect},         {"expect-not", Command::ExpectNot},
     {"scene", Command::Scene},     {"screenshot", Command::Screenshot}, {"dump", Command::Dump},
-    {"status", Command::Status},
+    {"status", Command::Status},   {"click-if", Command::ClickIf},      {"until", Command::Until},
+    {"end", Command::End},         {"real-time", Command::RealTime},
 };
 
 std::string_view Trim(std::string_view s) {
@@ -57,6 +58,12 @@ bool Script::TakesScreenshots() const {
     return false;
 }
 
+bool Script::PlaysInRealTime() const {
+    for (const Step& s : steps)
+        if (s.command == Command::RealTime) return true;
+    return false;
+}
+
 std::string_view CommandName(Command c) {
     for (const CommandSpelling& s : kCommands)
         if (s.command == c) return s.name;
@@ -66,6 +73,8 @@ std::string_view CommandName(Command c) {
 std::optional<Script> ParseScript(std::string_view text, std::string& error) {
     Script script;
     int lineNo = 0;
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t openUntil = kNone;  // the `until` waiting for its `end` (blocks do not nest)
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
@@ -88,8 +97,8 @@ std::optional<Script> ParseScript(std::string_view text, std::string& error) {
             if (s.name == word) spelling = &s;
         if (!spelling)
             return fail("unknown command '" + std::string(word.substr(0, 40)) +
-                        "' (commands: wait, timeout, click, type, key, press, release, expect, expect-not, scene, "
-                        "screenshot, dump, status)");
+                        "' (commands: wait, timeout, click, click-if, type, key, press, release, expect, "
+                        "expect-not, scene, screenshot, dump, status, until, end, real-time)");
         if (arg.size() > kMaxArgument) return fail("the argument is longer than " + std::to_string(kMaxArgument) + " bytes");
         Step step;
         step.line = lineNo;
@@ -111,7 +120,21 @@ std::optional<Script> ParseScript(std::string_view text, std::string& error) {
                 break;
             case Command::Dump:
             case Command::Status:
+            case Command::RealTime:
                 if (!arg.empty()) return fail(name + " takes no argument");
+                break;
+            case Command::End:
+                if (!arg.empty()) return fail(name + " takes no argument");
+                if (openUntil == kNone) return fail("end without an until before it");
+                step.partner = openUntil;
+                script.steps[openUntil].partner = script.steps.size();
+                openUntil = kNone;
+                break;
+            case Command::Until:
+                if (arg.empty()) return fail(name + " needs the text that ends the repetition");
+                if (openUntil != kNone) return fail("until inside another until (they do not nest)");
+                step.text = arg;
+                openUntil = script.steps.size();
                 break;
             case Command::Type:
                 // Typing an empty text is allowed only when written as "".
@@ -121,7 +144,7 @@ std::optional<Script> ParseScript(std::string_view text, std::string& error) {
             default:
                 if (arg.empty()) return fail(name + " needs an argument");
                 step.text = arg;
-                if (step.command == Command::Click) {
+                if (step.command == Command::Click || step.command == Command::ClickIf) {
                     // "click Input #2": the second of several controls of that label or name.
                     const size_t hash = arg.rfind(" #");
                     if (hash != std::string::npos && hash + 2 < arg.size() &&
@@ -134,6 +157,10 @@ std::optional<Script> ParseScript(std::string_view text, std::string& error) {
                 break;
         }
         script.steps.push_back(std::move(step));
+    }
+    if (openUntil != kNone) {
+        error = "line " + std::to_string(script.steps[openUntil].line) + ": until without its end";
+        return std::nullopt;
     }
     return script;
 }

@@ -25,6 +25,10 @@ enum class Command {
     Screenshot,  ///< screenshot FILE: the frame drawn now, as PNG
     Dump,        ///< dump: one JSON line of the shown controls
     Status,      ///< status: one JSON line of the player's saved state
+    ClickIf,     ///< click-if TEXT: clicks it when it can be pressed now, else goes on
+    Until,       ///< until TEXT: repeats the lines up to `end` until some shown label contains TEXT
+    End,         ///< end: the end of an `until` block
+    RealTime,    ///< real-time: the whole script plays at 60 frames a real second, not as fast as it can
 };
 
 /// One line of a script.
@@ -39,6 +43,8 @@ struct Step {
     engine::KeyCode key = engine::KeyCode::None;
     /// click TEXT #N: the N-th (from 1, in drawing order) of several matching controls; 0: the one.
     int nth = 0;
+    /// until: the index of its `end` step; end: the index of its `until` step.
+    size_t partner = 0;
 };
 
 /// A read script.
@@ -46,6 +52,9 @@ struct Script {
     std::vector<Step> steps;
     /// True when some step takes a screenshot (the game then draws even without a window).
     bool TakesScreenshots() const;
+    /// True when the script asks to be played at the game's real pace (`real-time`), as against
+    /// players who live in real time (the practice room's bots).
+    bool PlaysInRealTime() const;
 };
 
 /// The command's name as written in scripts.

@@ -31,6 +31,8 @@ std::string Describe(const Step& s) {
             break;
         case Command::Dump:
         case Command::Status:
+        case Command::End:
+        case Command::RealTime:
             break;
         default:
             out += " " + Quoted(s.text);
@@ -95,6 +97,7 @@ void UiScriptRunner::DeliverEvents() {
             Finish();
             return;
         }
+        if (!started_ && LeaveLoopWhenShown()) continue;
         const Step& step = script_.steps[next_];
         if (!started_) {
             started_ = true;
@@ -112,10 +115,32 @@ void UiScriptRunner::DeliverEvents() {
                 Fail(step, lastProblem_ + " (waited " + std::to_string(static_cast<int>(waited + 0.5)) + " s)");
             return;
         }
-        ++next_;
+        if (jump_) {
+            next_ = *jump_;
+            jump_.reset();
+        } else {
+            ++next_;
+        }
         started_ = false;
         if (outcome == Outcome::DoneEndFrame) return;
     }
+}
+
+bool UiScriptRunner::Shows(const std::string& text) {
+    engine::UISystem* ui = engine::UISystem::Find(engine_);
+    return ui && ShowsText(CollectShownControls(*ui), text);
+}
+
+bool UiScriptRunner::LeaveLoopWhenShown() {
+    // Inside an `until` block the awaited text ends the repetition before the block's next line.
+    if (!loop_ || next_ <= *loop_ || next_ > script_.steps[*loop_].partner) return false;
+    const Step& until = script_.steps[*loop_];
+    if (!Shows(until.text)) return false;
+    engine::Debug::Log(hooks_.scriptName + ":" + std::to_string(until.line) + ": " + Quoted(until.text) +
+                       " is shown after " + std::to_string(rounds_) + " rounds");
+    next_ = until.partner + 1;
+    loop_.reset();
+    return true;
 }
 
 void UiScriptRunner::Render() {
@@ -136,6 +161,48 @@ void UiScriptRunner::Render() {
     Fail(step, "the screenshot could not be written: " + error, false);
 }
 
+UiScriptRunner::Outcome UiScriptRunner::TryClick(const Step& step, bool optional) {
+    engine::UISystem& ui = engine::UISystem::Of(engine_);
+    const std::vector<ShownControl> shown = CollectShownControls(ui);
+    std::vector<const ShownControl*> matching, ready;
+    for (const ShownControl& c : shown)
+        if (c.kind != "label" && Matches(c, step.text)) {
+            matching.push_back(&c);
+            if (c.interactable) ready.push_back(&c);
+        }
+    if (step.nth > 0 && static_cast<int>(ready.size()) >= step.nth) {
+        ready = {ready[static_cast<size_t>(step.nth - 1)]};
+    } else if (step.nth > 0) {
+        if (optional) return Outcome::Done;
+        lastProblem_ = "fewer than " + std::to_string(step.nth) + " interactable controls are labelled or named " +
+                       Quoted(step.text);
+        return Outcome::Pending;
+    }
+    if (ready.size() != 1) {
+        if (optional) return Outcome::Done;  // nothing to press now: the script goes on
+        if (matching.empty()) {
+            lastProblem_ = "no shown control is labelled or named " + Quoted(step.text);
+        } else {
+            std::vector<ShownControl> list;
+            for (const ShownControl* c : matching) list.push_back(*c);
+            lastProblem_ = (ready.empty() ? "no interactable control is labelled or named "
+                                          : std::to_string(ready.size()) + " interactable controls are labelled or named ") +
+                           Quoted(step.text) + "; candidates:" + uiscript::Describe(list);
+        }
+        return Outcome::Pending;
+    }
+    const ShownControl& target = *ready.front();
+    const engine::Vector2 at = target.rect.center();
+    ui.PointerDown(at, engine::kScriptedPointer);
+    const bool clicked = ui.PointerUp(at, engine::kScriptedPointer);
+    if (!clicked) {
+        Fail(step, "the press at (" + std::to_string(static_cast<int>(at.x)) + ", " +
+                       std::to_string(static_cast<int>(at.y)) + ") did not complete a click on " + target.path);
+        return Outcome::Pending;
+    }
+    return Outcome::DoneEndFrame;
+}
+
 UiScriptRunner::Outcome UiScriptRunner::Try(const Step& step) {
     engine::UISystem& ui = engine::UISystem::Of(engine_);
     engine::InputState& input = engine_.input();
@@ -147,42 +214,39 @@ UiScriptRunner::Outcome UiScriptRunner::Try(const Step& step) {
         case Command::Timeout:
             timeout_ = step.seconds;
             return Outcome::Done;
-        case Command::Click: {
-            const std::vector<ShownControl> shown = CollectShownControls(ui);
-            std::vector<const ShownControl*> matching, ready;
-            for (const ShownControl& c : shown)
-                if (c.kind != "label" && Matches(c, step.text)) {
-                    matching.push_back(&c);
-                    if (c.interactable) ready.push_back(&c);
-                }
-            if (step.nth > 0 && static_cast<int>(ready.size()) >= step.nth) {
-                ready = {ready[static_cast<size_t>(step.nth - 1)]};
-            } else if (step.nth > 0) {
-                lastProblem_ = "fewer than " + std::to_string(step.nth) + " interactable controls are labelled or named " +
-                               Quoted(step.text);
+        case Command::RealTime:  // read by the program before the first frame
+            return Outcome::Done;
+        case Command::Click:
+            return TryClick(step, false);
+        case Command::ClickIf:
+            return TryClick(step, true);
+        case Command::Until:
+            if (Shows(step.text)) {
+                if (loop_)
+                    engine::Debug::Log(hooks_.scriptName + ":" + std::to_string(step.line) + ": " + Quoted(step.text) +
+                                       " is shown after " + std::to_string(rounds_) + " rounds");
+                loop_.reset();
+                jump_ = step.partner + 1;
+                return Outcome::Done;
+            }
+            if (!loop_) {
+                loop_ = next_;
+                loopStart_ = std::chrono::steady_clock::now();
+                rounds_ = 0;
+            }
+            return Outcome::Done;
+        case Command::End: {
+            // One round a frame at least; the script's time-out bounds the whole repetition.
+            ++rounds_;
+            const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart_).count();
+            if (waited > timeout_) {
+                const Step& until = script_.steps[step.partner];
+                loop_.reset();
+                Fail(until, "nothing shown contains " + Quoted(until.text) + " after " + std::to_string(rounds_) +
+                                " rounds (waited " + std::to_string(static_cast<int>(waited + 0.5)) + " s)");
                 return Outcome::Pending;
             }
-            if (ready.size() != 1) {
-                if (matching.empty()) {
-                    lastProblem_ = "no shown control is labelled or named " + Quoted(step.text);
-                } else {
-                    std::vector<ShownControl> list;
-                    for (const ShownControl* c : matching) list.push_back(*c);
-                    lastProblem_ = (ready.empty() ? "no interactable control is labelled or named "
-                                                  : std::to_string(ready.size()) + " interactable controls are labelled or named ") +
-                                   Quoted(step.text) + "; candidates:" + uiscript::Describe(list);
-                }
-                return Outcome::Pending;
-            }
-            const ShownControl& target = *ready.front();
-            const engine::Vector2 at = target.rect.center();
-            ui.PointerDown(at, engine::kScriptedPointer);
-            const bool clicked = ui.PointerUp(at, engine::kScriptedPointer);
-            if (!clicked) {
-                Fail(step, "the press at (" + std::to_string(static_cast<int>(at.x)) + ", " +
-                               std::to_string(static_cast<int>(at.y)) + ") did not complete a click on " + target.path);
-                return Outcome::Pending;
-            }
+            jump_ = step.partner;
             return Outcome::DoneEndFrame;
         }
         case Command::Type:

@@ -4,6 +4,7 @@
 // time-out) for the screen to get there, so a script does not depend on how fast the machine is.
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -59,6 +60,9 @@ public:
 private:
     enum class Outcome { Done, DoneEndFrame, Pending };
     Outcome Try(const Step& step);
+    Outcome TryClick(const Step& step, bool optional);
+    bool Shows(const std::string& text);
+    bool LeaveLoopWhenShown();
     void Fail(const Step& step, const std::string& why, bool listShown = true);
     void Finish();
     std::ostream& out();
@@ -75,6 +79,10 @@ private:
     double timeout_ = kDefaultTimeout;
     std::string lastProblem_;  // why a pending check has not passed yet
     bool shotPending_ = false;
+    std::optional<size_t> jump_;   // the step to go to instead of the next one
+    std::optional<size_t> loop_;   // the `until` whose block runs now
+    std::chrono::steady_clock::time_point loopStart_{};
+    int rounds_ = 0;
     State state_ = State::Running;
     int failedLine_ = 0;
 };

@@ -6,7 +6,7 @@
 #include "customisation/CustomizationDatabase.hpp"
 #include "customisation/CustomizationManager.hpp"
 #include "platform/prefs/Prefs.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace arena {
 namespace {

@@ -225,6 +225,58 @@ TEST_F(DialogsTest, ARoomOnAMapTheGameLacksIsNotJoined) {
     EXPECT_EQ(listWindow.opens, opens + 1) << "closing the message goes back to the list";
 }
 
+TEST_F(DialogsTest, AShownListRefreshesItselfOnItsPageAndStopsWhenClosed) {
+    LogIn(7777);
+    std::vector<RoomProps> rooms;
+    for (int i = 1; i <= 6; ++i) rooms.push_back(MakeRoom(i));
+    ShowRooms(rooms);
+    list->ChangeSlot(true);
+    ASSERT_EQ(list->dataIndex, 2);
+    // Frames pass until the list asks again by itself (well within a few seconds).
+    auto askedAgain = [&](size_t before) {
+        for (int frame = 0; frame < 60 * 10 && net->Named("OpenServerList").size() == before; ++frame) w->Frame();
+        return net->Named("OpenServerList").size() > before;
+    };
+    size_t requests = net->Named("OpenServerList").size();
+    ASSERT_TRUE(askedAgain(requests));
+    EXPECT_EQ(Slot(0).name_text.Text(), "room5") << "the page is not emptied while the answer is awaited";
+    // A new room: the player stays on page 2 and sees it there.
+    rooms.push_back(MakeRoom(7));
+    net->ServerCall(engine::net::kSessionView, "ServerList", {Value(ListText(rooms))});
+    w->Frame();
+    EXPECT_EQ(list->dataIndex, 2);
+    EXPECT_EQ(Slot(2).name_text.Text(), "room7");
+    // Rooms gone: a page that no longer exists gives way to the last one.
+    requests = net->Named("OpenServerList").size();
+    ASSERT_TRUE(askedAgain(requests));
+    net->ServerCall(engine::net::kSessionView, "ServerList", {Value(ListText({MakeRoom(1)}))});
+    w->Frame();
+    EXPECT_EQ(list->dataIndex, 1);
+    EXPECT_EQ(Slot(0).name_text.Text(), "room1");
+    // A broken answer leaves the list as it is.
+    requests = net->Named("OpenServerList").size();
+    ASSERT_TRUE(askedAgain(requests));
+    net->ServerCall(engine::net::kSessionView, "ServerList", {Value("[{\"broken")});
+    w->Frame();
+    EXPECT_EQ(Slot(0).name_text.Text(), "room1");
+
+    // A refresh of "Open" answered after the player switched tabs does not land in the new tab.
+    requests = net->Named("OpenServerList").size();
+    ASSERT_TRUE(askedAgain(requests));
+    list->RequestData("Aposta");
+    net->ServerCall(engine::net::kSessionView, "ServerList", {Value(ListText({MakeRoom(1)}))});
+    w->Frame();
+    EXPECT_EQ(Slot(0).name_text.Text(), "") << "the late answer was for the tab left";
+    net->ServerCall(engine::net::kSessionView, "ServerList", {Value(ListText({MakeRoom(8, "", "A", "O")}))});
+    w->Frame();
+    EXPECT_EQ(Slot(0).name_text.Text(), "room8");
+
+    // Closed, the list asks for nothing more.
+    list->Close();
+    requests = net->Named("OpenServerList").size();
+    EXPECT_FALSE(askedAgain(requests));
+}
+
 class CreateRoomTest : public DialogsTest {
 protected:
     CreateRoomTest() {

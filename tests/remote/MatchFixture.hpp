@@ -29,7 +29,7 @@
 #include "remote/DefeatEnemyController.hpp"
 #include "remote/MatchSetup.hpp"
 #include "remote/PauseArena.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace arena {
 class TechniquePooling;

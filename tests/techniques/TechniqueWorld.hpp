@@ -18,7 +18,7 @@
 #include "techniques/EffectPooling.hpp"
 #include "techniques/TechniqueComponent.hpp"
 #include "techniques/TechniqueConfiguration.hpp"
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 #include "techniques/TechniqueMovement.hpp"
 #include "techniques/TechniquePooling.hpp"
 

@@ -55,6 +55,26 @@ TEST(UiScriptRead, ReadsEveryCommandWithItsArgument) {
     EXPECT_TRUE(script->TakesScreenshots());
 }
 
+TEST(UiScriptRead, ABlockKnowsItsEndsAndRealTimeIsAWholeScriptChoice) {
+    std::string error;
+    auto script = ParseScript("key P\nuntil Opponent down!\nclick-if Respawn #2\nkey Q\nend\ndump\n", error);
+    ASSERT_TRUE(script) << error;
+    const auto& s = script->steps;
+    ASSERT_EQ(s.size(), 6u);
+    EXPECT_EQ(s[1].command, Command::Until);
+    EXPECT_EQ(s[1].text, "Opponent down!");
+    EXPECT_EQ(s[1].partner, 4u);
+    EXPECT_EQ(s[4].command, Command::End);
+    EXPECT_EQ(s[4].partner, 1u);
+    EXPECT_EQ(s[2].command, Command::ClickIf);
+    EXPECT_EQ(s[2].text, "Respawn");
+    EXPECT_EQ(s[2].nth, 2);
+    EXPECT_FALSE(script->PlaysInRealTime());
+    auto paced = ParseScript("real-time\nwait 1\n", error);
+    ASSERT_TRUE(paced) << error;
+    EXPECT_TRUE(paced->PlaysInRealTime());
+}
+
 TEST(UiScriptRead, RefusesMalformedLinesNamingTheLine) {
     struct Case {
         const char* text;
@@ -76,6 +96,12 @@ TEST(UiScriptRead, RefusesMalformedLinesNamingTheLine) {
         {"click a\x01z\n", "line 1: a control character"},
         {"Click Play\n", "line 1: unknown command 'Click'"},
         {"click Input #0\n", "line 1: click TEXT #N needs N from 1"},
+        {"until\n", "line 1: until needs the text"},
+        {"until Won\nkey P\n", "line 1: until without its end"},
+        {"key P\nend\n", "line 2: end without an until"},
+        {"until A\nuntil B\nend\nend\n", "line 2: until inside another until"},
+        {"until A\nend now\n", "line 2: end takes no argument"},
+        {"real-time please\n", "line 1: real-time takes no argument"},
     };
     for (const Case& c : cases) {
         std::string error;

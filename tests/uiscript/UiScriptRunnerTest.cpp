@@ -111,5 +111,29 @@ TEST(UiScriptRunner, RefusesNoneSeveralDisabledCoveredAndHiddenControls) {
     }
 }
 
+TEST(UiScriptRunner, UntilRepeatsItsLinesUntilTheTextShowsAndClickIfPassesOverWhatIsNotThere) {
+    Screen s;
+    engine::GameObject* label = arena::UiPlaced(&s.canvas->transform(), "Count", {0.5f, 0.5f}, {200, 40}, {300, -250});
+    engine::Text* count = arena::AddLabel(*label, "none", 20.0f, {1, 1, 1, 1}, engine::TextAnchor::MiddleCenter, false);
+    arena::PlaceButton(&s.canvas->transform(), "More", "More", {0.5f, 0.5f}, {200, 60}, {300, -150},
+                       {0.2f, 0.3f, 0.5f, 1}, s.theme, [count, n = 0]() mutable { count->text = "count " + std::to_string(++n); });
+    // The repetition ends with the third press: no fourth one.
+    EXPECT_EQ(s.Play("until count 3\nclick-if More\nclick-if Quit\nwait 0.05\nend\nexpect count 3\nwait 0.2\nexpect-not count 4\n"), 0)
+        << s.err.str();
+    EXPECT_EQ(s.clicks, "") << "click-if pressed nothing that was not there";
+
+    // Shown before the block starts: the block is passed over.
+    Screen shown;
+    EXPECT_EQ(shown.Play("until Play\nclick Play\nend\n"), 0) << shown.err.str();
+    EXPECT_EQ(shown.clicks, "");
+
+    // Never shown: the script's time-out ends it at the until line, with the rounds it ran.
+    Screen never;
+    EXPECT_EQ(never.Play("timeout 0.2\nuntil Nowhere\nwait 0.02\nend\n"), kScriptFailed);
+    EXPECT_NE(never.err.str().find("test.txt:2: until \"Nowhere\" failed: nothing shown contains \"Nowhere\" after"),
+              std::string::npos)
+        << never.err.str();
+}
+
 }  // namespace
 }  // namespace uiscript

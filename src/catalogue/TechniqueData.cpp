@@ -1,4 +1,4 @@
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 #include <unordered_set>
 

@@ -1,7 +1,7 @@
 // Technique designs and slots read from JSON: defaults, look-ups and the value readers.
 #include <gtest/gtest.h>
 
-#include "techniques/TechniqueData.hpp"
+#include "catalogue/TechniqueData.hpp"
 
 namespace {
 using namespace arena;
