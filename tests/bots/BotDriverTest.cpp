@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "FighterFixture.hpp"
+#include "arena/MatchConfigurationUI.hpp"
 #include "bots/BotDriver.hpp"
+#include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerJump.hpp"
 #include "fighter/ControllerTransform.hpp"
 #include "fighter/ControllerTransformation.hpp"
+#include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerCommand.hpp"
+#include "fighter/PlayerInstance.hpp"
 
 namespace arena::test {
 namespace {

@@ -3,7 +3,10 @@
 
 #include "FighterFixture.hpp"
 #include "arena/Map.hpp"
+#include "arena/PlayerCamera.hpp"
+#include "fighter/CameraEffects.hpp"
 #include "fighter/ControllerHealth.hpp"
+#include "fighter/PlayerInstance.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/RenderWorld.hpp"
 

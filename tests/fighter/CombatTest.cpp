@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "FighterFixture.hpp"
+#include "arena/MatchConfigurationUI.hpp"
+#include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerCollider.hpp"
 #include "fighter/ControllerCombat.hpp"
 #include "fighter/ControllerHealth.hpp"
@@ -10,9 +12,12 @@
 #include "fighter/OpponentCollider.hpp"
 #include "fighter/OpponentController.hpp"
 #include "fighter/PlayerCommand.hpp"
+#include "fighter/PlayerConfiguration.hpp"
+#include "fighter/PlayerInstance.hpp"
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/CircleCollider2D.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
+#include "techniques/ControllerUpdate.hpp"
 #include "techniques/ITechniqueHit.hpp"
 
 namespace arena::test {

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "FighterFixture.hpp"
+#include "arena/MatchConfigurationUI.hpp"
+#include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerCharging.hpp"
 #include "fighter/ControllerCombat.hpp"
 #include "fighter/ControllerFly.hpp"
@@ -14,7 +16,10 @@
 #include "fighter/ControllerTechnique.hpp"
 #include "fighter/ControllerTransform.hpp"
 #include "fighter/ControllerTransformation.hpp"
+#include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerCommand.hpp"
+#include "fighter/PlayerInstance.hpp"
+#include "techniques/ControllerUpdate.hpp"
 
 namespace arena::test {
 namespace {
