@@ -2,14 +2,18 @@
 """Keeps the game's dependencies running one way.
 
 Fails when
-  - two folders of src/ include each other (`#include "a/..."` in b and `#include "b/..."` in a),
+  - folders of src/ include each other round a loop of any length (`#include "b/..."` in a,
+    `#include "c/..."` in b, ..., `#include "a/..."` in the last): each strongly connected group of
+    the folder include graph is one finding, reported as a loop through all its folders with one
+    including file per step,
   - the static libraries defined by the project's CMakeLists.txt files link in a cycle,
   - a library is built from a source file of another folder of src/,
 unless the finding is listed in scripts/deps-allowed.txt (one per line, `#` starts a comment):
-    folders A B              A and B include each other (names in any order)
+    folder-cycle A B C ...   these folders include each other round a loop (names in any order)
     library-cycle L1 L2 ...  these libraries link in a cycle (names in any order)
     foreign-source LIB PATH  LIB is built from PATH, which lives in another folder
-An allowed finding that no longer occurs is reported too, so the list only shrinks.
+An allowed finding that no longer occurs is reported too, so the list only shrinks; a line of an
+unknown kind is an error.
 
 Usage: check-deps.py [--root DIR] [--allowed FILE] [--self-test]
 """
@@ -124,46 +128,87 @@ def cycles(graph):
     return sorted(out)
 
 
+def shortest_path(edges, members, start, goal):
+    """The folders from start to goal (both included) along includes inside members, fewest steps."""
+    before, queue = {start: None}, [start]
+    for v in queue:
+        if v == goal:
+            break
+        for w in sorted(edges.get(v, ())):
+            if w in members and w not in before:
+                before[w] = v
+                queue.append(w)
+    path = [goal]
+    while path[-1] != start:
+        path.append(before[path[-1]])
+    return path[::-1]
+
+
+def folder_loop(edges, comp):
+    """A closed walk through every folder of a strongly connected group, as (from, to) steps:
+    from the first folder, the shortest way to each folder not yet passed, then back."""
+    members, walk, passed = set(comp), [comp[0]], {comp[0]}
+    for goal in comp[1:] + [comp[0]]:
+        if goal in passed and goal != comp[0]:
+            continue
+        for v in shortest_path(edges, members, walk[-1], goal)[1:]:
+            walk.append(v)
+            passed.add(v)
+    return list(zip(walk, walk[1:]))
+
+
+KINDS = ('folder-cycle', 'library-cycle', 'foreign-source')
+
+
 def read_allowed(path):
-    allowed = set()
+    """(allowed findings, lines of an unknown kind)."""
+    allowed, unknown = set(), []
     if path and os.path.exists(path):
         with open(path, encoding='utf-8') as f:
-            for line in f:
+            for number, line in enumerate(f, 1):
                 words = line.split('#', 1)[0].split()
                 if not words:
                     continue
                 kind, rest = words[0], words[1:]
-                if kind in ('folders', 'library-cycle'):
+                if kind not in KINDS:
+                    unknown.append(f'{path}:{number}: unknown kind "{kind}" (one of {", ".join(KINDS)})')
+                elif kind.endswith('-cycle'):
                     allowed.add((kind, tuple(sorted(rest))))
                 else:
                     allowed.add((kind, tuple(rest)))
-    return allowed
+    return allowed, unknown
 
 
-def check(root, allowed_file):
+def find(root):
+    """({(kind, names): text} of every finding, number of folders, number of libraries)."""
     findings = {}
     edges = folder_includes(os.path.join(root, 'src'))
-    for a in sorted(edges):
-        for b in sorted(edges[a]):
-            if a < b and a in edges.get(b, {}):
-                findings[('folders', (a, b))] = (f'src/{a} and src/{b} include each other: '
-                                                 f'{edges[a][b]} includes {b}/, {edges[b][a]} includes {a}/')
+    for comp in cycles(edges):
+        steps = '; '.join(f'{edges[a][b]} includes {b}/' for a, b in folder_loop(edges, comp))
+        findings[('folder-cycle', tuple(comp))] = (
+            'folders include each other round a loop: ' + ' '.join(f'src/{c}' for c in comp) + ': ' + steps)
     graph, foreign = libraries(root)
     for comp in cycles(graph):
         findings[('library-cycle', tuple(comp))] = 'libraries link in a cycle: ' + ' '.join(comp)
     for lib, path in foreign:
         findings[('foreign-source', (lib, path))] = f'{lib} is built from {path}, a source of another folder'
-    allowed = read_allowed(allowed_file)
+    return findings, len(edges), len(graph)
+
+
+def check(root, allowed_file):
+    findings, folders, libs = find(root)
+    allowed, unknown = read_allowed(allowed_file)
     failures = [text for key, text in sorted(findings.items()) if key not in allowed]
     stale = [' '.join((k,) + v) for k, v in sorted(allowed) if (k, v) not in findings]
-    for text in failures:
+    for text in unknown + failures:
         print('dependency check: ' + text)
     for line in stale:
         print(f'dependency check: "{line}" is allowed but no longer happens: remove it from the allowed list')
-    kept = len(findings) - len(failures)
-    print(f'dependency check: {len(edges)} folders, {len(graph)} libraries, '
-          f'{len(failures)} new findings, {kept} allowed, {len(stale)} stale')
-    return 0 if not failures and not stale else 1
+    kept = sum(1 for key in findings if key in allowed)
+    print(f'dependency check: {folders} folders, {libs} libraries, '
+          f'{len(failures)} new findings, {kept} allowed, {len(stale)} stale'
+          + (f', {len(unknown)} unknown allowed lines' if unknown else ''))
+    return 0 if not failures and not stale and not unknown else 1
 
 
 def self_test():
@@ -181,12 +226,45 @@ def self_test():
         write('src/low/CMakeLists.txt', 'add_library(low STATIC Low.cpp)\n')
         write('src/high/CMakeLists.txt', 'add_library(high STATIC High.cpp)\ntarget_link_libraries(high PUBLIC low)\n')
         assert check(tmp, None) == 0, 'a clean tree must pass'
+        allowed = os.path.join(tmp, 'allowed.txt')
         write('src/low/Low.cpp', '#include "high/High.hpp"\n')
         assert check(tmp, None) == 1, 'a folder pair must fail'
-        write(os.path.join(tmp, 'allowed.txt'), 'folders low high\n')
-        assert check(tmp, os.path.join(tmp, 'allowed.txt')) == 0, 'an allowed pair must pass'
+        write('allowed.txt', 'folder-cycle low high\n')
+        assert check(tmp, allowed) == 0, 'an allowed pair must pass'
+        write('allowed.txt', 'folder-cycle low high\nfolders high low\n')
+        assert check(tmp, allowed) == 1, 'a line of an unknown kind must fail'
         os.remove(os.path.join(tmp, 'src/low/Low.cpp'))
-        assert check(tmp, os.path.join(tmp, 'allowed.txt')) == 1, 'a stale allowance must fail'
+        write('allowed.txt', 'folder-cycle high low\n')
+        assert check(tmp, allowed) == 1, 'a stale allowance must fail'
+
+        # Three folders round a loop, none of them including another back: no pair shows it.
+        write('src/one/One.hpp', '#include "two/Two.hpp"\n')
+        write('src/two/Two.cpp', '#include "low/Low.hpp"\n#include "three/Three.hpp"\n')
+        write('src/three/sub/Three.cpp', '#include "one/One.hpp"\n')
+        findings, _, _ = find(tmp)
+        loop = findings.get(('folder-cycle', ('one', 'three', 'two')), '')
+        for step in ('src/one/One.hpp includes two/', 'src/two/Two.cpp includes three/',
+                     'src/three/sub/Three.cpp includes one/'):
+            assert step in loop, f'the three-folder loop must name "{step}": {loop!r}'
+        assert len(findings) == 1, f'only the loop is a finding: {sorted(findings)}'
+        assert check(tmp, None) == 1, 'a three-folder loop must fail'
+        write('allowed.txt', 'folder-cycle two one three\n')
+        assert check(tmp, allowed) == 0, 'an allowed loop must pass, its names in any order'
+
+        # A fourth folder joining the loop through `two` makes one bigger group, named step by step.
+        write('src/four/Four.cpp', '#include "two/Two.hpp"\n')
+        write('src/two/More.cpp', '#include "four/Four.hpp"\n')
+        findings, _, _ = find(tmp)
+        loop = findings.get(('folder-cycle', ('four', 'one', 'three', 'two')), '')
+        for step in ('includes two/', 'includes three/', 'includes one/', 'src/four/Four.cpp includes two/',
+                     'src/two/More.cpp includes four/'):
+            assert step in loop, f'the four-folder group must name "{step}": {loop!r}'
+        assert check(tmp, allowed) == 1, 'a grown loop is a new finding and its old allowance stale'
+        for rel in ('src/one/One.hpp', 'src/two/Two.cpp', 'src/three/sub/Three.cpp', 'src/four/Four.cpp',
+                    'src/two/More.cpp'):
+            os.remove(os.path.join(tmp, rel))
+        assert check(tmp, None) == 0, 'the tree is clean again'
+
         write('src/low/CMakeLists.txt', 'add_library(low STATIC Low.cpp)\ntarget_link_libraries(low\n  PRIVATE high)\n')
         assert check(tmp, None) == 1, 'a library cycle must fail'
         write('src/low/CMakeLists.txt', 'add_library(low STATIC Low.cpp ${CMAKE_SOURCE_DIR}/src/high/High.cpp)\n')

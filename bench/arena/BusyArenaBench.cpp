@@ -49,6 +49,7 @@
 #include "platform/core/Audio.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/core/Random.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Subsystem.hpp"
 #include "platform/physics/PhysicsSettings.hpp"
@@ -197,6 +198,9 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--where")) where = std::max(0, std::atoi(argv[i + 1]));
     }
     engine::SetLogEchoDefault(false);
+    // The same fight every run: the allocation check counts what one known sequence of casts,
+    // hits and effects does, not what a lucky or unlucky draw does.
+    engine::Random::InitState(20270102);
     const std::filesystem::path userDir =
         std::filesystem::temp_directory_path() / ("arena_bench_arena_" + std::to_string(::getpid()));
     std::filesystem::remove_all(userDir);

@@ -40,6 +40,9 @@ constexpr double kPathPeriodMs = 4000.0;  // run right 1.5 s, stand 0.5 s, run l
 constexpr double kCastEveryMs = 1500.0, kCastLastsMs = 500.0, kHitEveryMs = 1000.0;
 constexpr double kStallMs = 150.0;
 constexpr int kMaxCasts = 4096;
+// After the measured time the clients play on until everything sent has arrived; a run still
+// short of it this long after is over (what is still missing then counts as lost).
+constexpr double kDrainLimitMs = 30000.0;
 
 const char* kHelp = R"(Usage: bench_player_feel [options]
 
@@ -123,6 +126,10 @@ struct Shared {
     std::vector<std::vector<std::atomic<double>>> castSentAt;
     std::vector<std::atomic<int>> castsSent;
     std::atomic<int> roomId{-1}, ready{0}, failed{0};
+    // The end of a run: clients that sent their last cast and its end (no more will come), and
+    // clients that have also seen every other fighter's casts and ends. A client that is gone
+    // counts in both.
+    std::atomic<int> sentAll{0}, settled{0};
     std::atomic<bool> go{false};  // set once every client is in (the times above are then final)
     explicit Shared(int n) : netIds(n), lifeChangedAt(n), castSentAt(n), castsSent(n) {
         for (auto& c : castSentAt) c = std::vector<std::atomic<double>>(kMaxCasts);
@@ -214,12 +221,28 @@ void RunClient(int me, const Knobs& k, const LinkConditions& link, std::uint16_t
     int casts = 0;
     float life = 1.0f;
     int hits = 0;
+    bool sentAll = false, settled = false;
+    const int players = static_cast<int>(sh.netIds.size());
+    // Whether this client has every cast and every cast's end of every other fighter.
+    auto seenAll = [&] {
+        int others = 0;
+        for (const auto& [view, r] : replicas) {
+            if (r.owner < 0 || r.owner == me) continue;
+            ++others;
+            if (r.castsOpen > 0 || r.castsSeen < sh.castsSent[r.owner].load()) return false;
+        }
+        return others >= players - 1 - sh.failed.load();
+    };
     while (true) {
         const double now = SteadyMs();
-        if (now >= sh.measureTo + 1500.0) break;
+        // Everything sent has arrived everywhere (waited for, not timed: a slow or loaded machine
+        // only takes longer), or the run is given up.
+        if (sh.settled.load() >= players - sh.failed.load() || now >= sh.measureTo + kDrainLimitMs) break;
         c.Pump(0);
         if (c.Failed() || c.Ended()) {
             ++out.disconnects;
+            if (!sentAll) sh.sentAll.fetch_add(1);
+            if (!settled) sh.settled.fetch_add(1);
             break;
         }
         const bool measuring = now >= sh.measureFrom && now < sh.measureTo;
@@ -245,17 +268,27 @@ void RunClient(int me, const Knobs& k, const LinkConditions& link, std::uint16_t
             }
             c.SendState(fighter, {Value(Vec3{p.position.x, p.position.y, 0}), Value(Vec3{}),
                                   Value(p.running ? "R" : "I"), Value(life)});
+            if (castEnd > 0 && now >= castEnd) {
+                castEnd = 0;
+                c.Call(fighter, arena::wire::kDisableTechnique);
+            }
             if (now >= nextCast && now < sh.measureTo && casts < kMaxCasts) {
-                nextCast += kCastEveryMs;
+                // Slots missed in a long frame are skipped, not cast in a burst; a cast still
+                // running (its end not yet due) ends first, so that every cast has its end.
+                while (nextCast <= now) nextCast += kCastEveryMs;
+                if (castEnd > 0) {
+                    castEnd = 0;
+                    c.Call(fighter, arena::wire::kDisableTechnique);
+                }
                 sh.castSentAt[me][casts] = now;
                 c.Call(fighter, arena::wire::kNetworkSpecial, {Value(1.0f), Value(casts % 3)});  // the three technique slots
                 ++casts;
                 sh.castsSent[me] = casts;
                 castEnd = now + kCastLastsMs;
             }
-            if (castEnd > 0 && now >= castEnd) {
-                castEnd = 0;
-                c.Call(fighter, arena::wire::kDisableTechnique);
+            if (!sentAll && now >= sh.measureTo && castEnd == 0) {
+                sentAll = true;  // no cast starts after the measured time
+                sh.sentAll.fetch_add(1);
             }
             for (const auto& [view, object] : c.Objects()) {
                 if (object.templateName != arena::wire::kReplicaTemplate || object.initialData.size() < 2) continue;
@@ -322,6 +355,10 @@ void RunClient(int me, const Knobs& k, const LinkConditions& link, std::uint16_t
             }
         }
         c.ClearCalls();
+        if (sentAll && !settled && sh.sentAll.load() >= players - sh.failed.load() && seenAll()) {
+            settled = true;
+            sh.settled.fetch_add(1);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     for (const auto& [view, r] : replicas) {

@@ -5,6 +5,8 @@
 #include "../remote/MatchFixture.hpp"
 #include "arena/MatchConfigurationUI.hpp"
 #include "fighter/ControllerHealth.hpp"
+#include "fighter/GlobalInput.hpp"
+#include "fighter/PlayerInstance.hpp"
 #include "fighter/RPCS.hpp"
 #include "platform/prefs/Prefs.hpp"
 

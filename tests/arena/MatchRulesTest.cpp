@@ -7,6 +7,8 @@
 #include "arena/ArenaLevel.hpp"
 #include "arena/PlayerCamera.hpp"
 #include "fighter/ControllerDeath.hpp"
+#include "fighter/PlayerInstance.hpp"
+#include "fighter/RPCS.hpp"
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/render/RichText.hpp"
 #include "platform/render/SpriteRenderer.hpp"

@@ -3,10 +3,13 @@
 
 #include "FighterFixture.hpp"
 #include "bots/BotDriver.hpp"
+#include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerJump.hpp"
 #include "fighter/ControllerTransform.hpp"
 #include "fighter/ControllerTransformation.hpp"
+#include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerCommand.hpp"
+#include "fighter/PlayerInstance.hpp"
 
 namespace arena::test {
 namespace {

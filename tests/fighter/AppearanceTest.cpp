@@ -8,9 +8,12 @@
 
 #include "FighterFixture.hpp"
 #include "arena/Others.hpp"
+#include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerCharging.hpp"
 #include "fighter/ControllerRenderer.hpp"
 #include "fighter/ControllerTransformation.hpp"
+#include "fighter/PlayerInstance.hpp"
+#include "fighter/RPCS.hpp"
 #include "platform/render/Animator.hpp"
 #include "platform/render/ArtLibrary.hpp"
 #include "platform/render/RichText.hpp"

@@ -3,7 +3,9 @@
 
 #include "FighterFixture.hpp"
 #include "arena/Map.hpp"
+#include "fighter/CameraEffects.hpp"
 #include "fighter/ControllerHealth.hpp"
+#include "fighter/PlayerInstance.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/RenderWorld.hpp"
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FighterFixture.hpp"
+#include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerCollider.hpp"
 #include "fighter/ControllerCombat.hpp"
 #include "fighter/ControllerHealth.hpp"
@@ -10,6 +11,8 @@
 #include "fighter/OpponentCollider.hpp"
 #include "fighter/OpponentController.hpp"
 #include "fighter/PlayerCommand.hpp"
+#include "fighter/PlayerConfiguration.hpp"
+#include "fighter/PlayerInstance.hpp"
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/CircleCollider2D.hpp"
 #include "platform/physics/Rigidbody2D.hpp"

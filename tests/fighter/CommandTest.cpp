@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "FighterFixture.hpp"
+#include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerCharging.hpp"
 #include "fighter/ControllerCombat.hpp"
 #include "fighter/ControllerFly.hpp"
@@ -14,7 +15,9 @@
 #include "fighter/ControllerTechnique.hpp"
 #include "fighter/ControllerTransform.hpp"
 #include "fighter/ControllerTransformation.hpp"
+#include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerCommand.hpp"
+#include "fighter/PlayerInstance.hpp"
 
 namespace arena::test {
 namespace {

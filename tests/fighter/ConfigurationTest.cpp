@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "FighterFixture.hpp"
+#include "fighter/ControllerAnimation.hpp"
+#include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerCollider.hpp"
 #include "fighter/ControllerCombat.hpp"
 #include "fighter/ControllerDamage.hpp"
@@ -11,10 +13,14 @@
 #include "fighter/ControllerRigidbody.hpp"
 #include "fighter/ControllerTransform.hpp"
 #include "fighter/ControllerTransformation.hpp"
+#include "fighter/FighterTemplates.hpp"
 #include "fighter/NetworkSync.hpp"
 #include "fighter/OpponentAttributes.hpp"
 #include "fighter/OpponentCollider.hpp"
 #include "fighter/OpponentController.hpp"
+#include "fighter/PlayerConfiguration.hpp"
+#include "fighter/PlayerInstance.hpp"
+#include "fighter/RPCS.hpp"
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/CircleCollider2D.hpp"
 

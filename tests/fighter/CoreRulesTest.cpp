@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "FighterFixture.hpp"
+#include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerRenderer.hpp"
 #include "fighter/ControllerRigidbody.hpp"
 #include "fighter/ControllerTransformation.hpp"
 #include "fighter/EasyDamageCalculator.hpp"
+#include "fighter/PlayerInstance.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
 #include "platform/prefs/TamperDetector.hpp"
 #include "techniques/ControllerUpdate.hpp"

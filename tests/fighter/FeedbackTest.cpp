@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "FighterFixture.hpp"
+#include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/FighterFeedback.hpp"
+#include "fighter/PlayerInstance.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/ParticleField.hpp"
 #include "platform/render/SpriteRenderer.hpp"

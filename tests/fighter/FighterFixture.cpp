@@ -5,6 +5,14 @@
 
 #include "catalogue/Upgrade.hpp"
 #include "core/UserData.hpp"
+#include "fighter/CameraEffects.hpp"
+#include "fighter/ControllerAnimation.hpp"
+#include "fighter/ControllerAttributes.hpp"
+#include "fighter/FighterTemplates.hpp"
+#include "fighter/GlobalInput.hpp"
+#include "fighter/PlayerConfiguration.hpp"
+#include "fighter/PlayerInstance.hpp"
+#include "fighter/RPCS.hpp"
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/PhysicsSettings.hpp"
 
@@ -148,6 +156,8 @@ Character FighterWorld::MakeCharacter(const std::string& id, int forms, bool can
     c.boxDamageProperty = {0.2f, 0.3f, 0.25f, 0.5f};
     return c;
 }
+
+const std::string& FighterWorld::Anim(const PlayerInstance& p) { return p.Animation()->LastAnimation(); }
 
 std::string FighterWorld::RecordFor(const std::string& character, int owned, int skin) {
     return UserNetworkData(character, owned, skin, 0).ToJsonText();

@@ -21,14 +21,6 @@
 #include "core/SceneRegistries.hpp"
 #include "core/SoundManager.hpp"
 #include "core/StaticComponents.hpp"
-#include "fighter/CameraEffects.hpp"
-#include "fighter/ControllerAnimation.hpp"
-#include "fighter/ControllerAttributes.hpp"
-#include "fighter/FighterTemplates.hpp"
-#include "fighter/GlobalInput.hpp"
-#include "fighter/PlayerConfiguration.hpp"
-#include "fighter/PlayerInstance.hpp"
-#include "fighter/RPCS.hpp"
 #include "network/INetworkSession.hpp"
 #include "platform/core/Audio.hpp"
 #include "platform/core/Engine.hpp"
@@ -36,6 +28,12 @@
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/prefs/PrefsDatabase.hpp"
 #include "techniques/ControllerUpdate.hpp"
+
+namespace arena {
+class CameraEffects;
+class GlobalInput;
+class PlayerInstance;
+}  // namespace arena
 
 namespace arena::test {
 
@@ -131,7 +129,7 @@ protected:
     engine::GameObject* Box(const char* name, int layer, engine::Vector2 at, engine::Vector2 size, bool trigger = false);
     /// Names of the one-shot sounds played so far.
     std::vector<std::string> Sounds() const;
-    static const std::string& Anim(const PlayerInstance& p) { return p.Animation()->LastAnimation(); }
+    static const std::string& Anim(const PlayerInstance& p);
 
     engine::Engine e;
     engine::PhysicsWorld* physics = nullptr;

@@ -4,17 +4,20 @@
 #include "FighterFixture.hpp"
 #include <functional>
 
+#include "fighter/CameraEffects.hpp"
 #include "fighter/ControllerBlock.hpp"
 #include "fighter/ControllerCharging.hpp"
 #include "fighter/ControllerCombat.hpp"
-#include "fighter/ControllerFly.hpp"
 #include "fighter/ControllerDeath.hpp"
+#include "fighter/ControllerFly.hpp"
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/ControllerMovement.hpp"
 #include "fighter/ControllerRenderer.hpp"
 #include "fighter/ControllerRigidbody.hpp"
 #include "fighter/ControllerTransform.hpp"
 #include "fighter/NetworkSync.hpp"
+#include "fighter/PlayerInstance.hpp"
+#include "fighter/RPCS.hpp"
 
 namespace arena::test {
 namespace {

@@ -6,6 +6,7 @@
 #include "MatchFixture.hpp"
 #include "arena/RankingCharacter.hpp"
 #include "arena/ScoreManager.hpp"
+#include "fighter/ControllerAnimation.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "fighter/RPCS.hpp"
 #include "missions/GlobalMissionManager.hpp"

@@ -5,6 +5,7 @@
 #include "MatchFixture.hpp"
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/ControllerTransformation.hpp"
+#include "fighter/PlayerInstance.hpp"
 #include "network/ArenaChat.hpp"
 #include "network/NetworkSubsystem.hpp"
 #include "platform/render/SpriteRenderer.hpp"

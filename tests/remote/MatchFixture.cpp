@@ -2,7 +2,10 @@
 
 #include "core/SceneRegistries.hpp"
 #include "fighter/FighterNetworkTemplates.hpp"
+#include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerCommand.hpp"
+#include "fighter/PlayerInstance.hpp"
+#include "fighter/RPCS.hpp"
 #include "network/ArenaChat.hpp"
 #include "network/NetworkSubsystem.hpp"
 #include "network/NetworkTemplates.hpp"

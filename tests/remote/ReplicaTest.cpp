@@ -12,6 +12,7 @@
 #include "fighter/NetworkSync.hpp"
 #include "fighter/OpponentController.hpp"
 #include "fighter/OpponentTechnique.hpp"
+#include "fighter/PlayerConfiguration.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "fighter/RPCS.hpp"
 #include "platform/core/GameObject.hpp"

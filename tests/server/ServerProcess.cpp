@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace arena::server::test {
@@ -68,7 +69,22 @@ bool ServerProcess::Start(const std::vector<std::string>& extraArgs, int timeout
     pid_ = Launch(args, /*errorsToo=*/false, fd);
     if (pid_ < 0) return false;
     reader_ = std::thread([this, fd] { ReadOutput(fd); });
-    if (!WaitForLine({"event=started"}, timeoutMs)) return false;
+    // Waits for the start line, or for the process to end without one (a bad argument, a
+    // missing binary): that is told at once, with its code, rather than after the whole wait.
+    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (CountLines({"event=started"}) == 0) {
+        if (!Running()) {
+            reader_.join();  // the output ends with the process: read it all
+            if (CountLines({"event=started"}) > 0) break;
+            std::fprintf(stderr, "arena-server ended before it started (exit code %d)\n", exitCode_);
+            return false;
+        }
+        if (Clock::now() > until) {
+            std::fprintf(stderr, "arena-server printed no start line within %d ms\n", timeoutMs);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     for (const std::string& line : Lines()) {
         const auto at = line.find(" port=");
         if (line.find("event=started") != std::string::npos && at != std::string::npos)

@@ -1,6 +1,7 @@
 // Technique casting of the local fighter: checks, cost, cool-down, delayed spawn, sustained
 // techniques with their automatic walk and cancellation, and a hit on the local fighter.
 #include "../fighter/FighterFixture.hpp"
+#include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/ControllerJump.hpp"
 #include "fighter/ControllerMovement.hpp"
@@ -9,6 +10,7 @@
 #include "fighter/ControllerTransform.hpp"
 #include "fighter/EasyDamageCalculator.hpp"
 #include "fighter/PlayerCommand.hpp"
+#include "fighter/PlayerInstance.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
 #include "techniques/EffectConfiguration.hpp"
 #include "techniques/EffectPooling.hpp"
