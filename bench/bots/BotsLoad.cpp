@@ -387,6 +387,11 @@ int main(int argc, char** argv) {
         if (o.probe && n == o.players.front())
             std::printf("        (server socket receive buffer %.0f bytes, %.0f phase groups)\n", Num(r.probe, {"rcvbufBytes"}),
                         Num(r.probe, {"phases"}));
+        if (o.probe && n > 0) {
+            const double window = std::max(1e-3, Num(r.probe, {"windowSeconds"}));
+            std::printf("        datagrams per player per second: %.1f out, %.1f in\n",
+                        Num(r.probe, {"datagramsOut"}) / n / window, Num(r.probe, {"datagramsIn"}) / n / window);
+        }
     }
     std::printf("most players with relay and batch p99 under 5 ms and no drops: %d\n", best);
 

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/net/ClientConnection.hpp"
+#include "protocol/GameWire.hpp"
 
 #include "LoadArguments.hpp"
 
@@ -287,6 +288,7 @@ int main(int argc, char** argv) {
         co.connectTimeoutMs = 20000;
         co.peerTimeoutMs = 30000;
         co.log = [](std::string_view) {};
+        co.callNames = engine::net::CallNames(arena::wire::kCallNames);  // arena-server's numbering
         b.net = std::make_unique<ClientConnection>(co);
         b.net->Connect(o.host, static_cast<std::uint16_t>(o.port), "",
                        {Value("1"), Value("bot"), Value(0), Value(""), Value(0), Value(0)});
