@@ -7,6 +7,7 @@
 #include "fighter/NamePlateStack.hpp"
 
 #include "FighterFixture.hpp"
+#include "arena/MatchConfigurationUI.hpp"
 #include "arena/Others.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerCharging.hpp"
