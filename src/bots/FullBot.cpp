@@ -225,7 +225,8 @@ void FullBot::Arena(double nowMs) {
 
 void FullBot::PickFighter() {
     // Computer players come as different fighters: the bot's number walks through the catalogue's
-    // characters, then through their skins.
+    // characters, then through their skins, passing over the fighter a new player starts with, so
+    // that no bot can be taken for the player.
     StaticComponents* r = StaticComponents::instance;
     if (!r || !r->Database || !r->UserData) return;
     std::vector<const Character*> all;
@@ -234,12 +235,33 @@ void FullBot::PickFighter() {
             for (const CharacterData& group : db->Database())
                 for (const Character& c : group.Data) all.push_back(&c);
     if (all.empty()) return;
-    const size_t i = static_cast<size_t>(std::max(index_, 0));
-    const Character* chosen = all[i % all.size()];
+    auto skinsOf = [](const Character* c) {
+        const CharacterInternal* form = c->Data.empty() ? nullptr : &c->Data.front();
+        return form ? std::max<size_t>(form->skinData.size(), 1) : size_t{1};
+    };
+    size_t looks = 0;
+    for (const Character* c : all) looks = std::max(looks, skinsOf(c));
+    looks *= all.size();
+    const Character* chosen = nullptr;
+    size_t skin = 0;
+    size_t wanted = static_cast<size_t>(std::max(index_, 0));
+    for (size_t n = 0; n < looks * 2 && !chosen; ++n) {
+        const Character* c = all[n % all.size()];
+        const size_t s = (n / all.size()) % skinsOf(c);
+        // With a single look in the whole catalogue there is nothing else to take.
+        if (looks > 1 && c->id == UserData::kDefaultCharacter && s == 0) continue;
+        if (wanted-- == 0) {
+            chosen = c;
+            skin = s;
+        }
+    }
+    if (!chosen) {
+        const size_t i = static_cast<size_t>(std::max(index_, 0));
+        chosen = all[i % all.size()];
+        skin = (i / all.size()) % skinsOf(chosen);
+    }
     r->UserData->OverrideCharacter(chosen);
-    const CharacterInternal* form = chosen->Data.empty() ? nullptr : &chosen->Data.front();
-    const size_t skins = form ? std::max<size_t>(form->skinData.size(), 1) : 1;
-    r->UserData->OverrideSkin(static_cast<int>((i / all.size()) % skins));
+    r->UserData->OverrideSkin(static_cast<int>(skin));
 }
 
 void FullBot::DressAtRandom() {

@@ -1,4 +1,5 @@
 #include "fighter/ControllerRenderer.hpp"
+#include "fighter/NamePlateStack.hpp"
 
 #include <string>
 
@@ -66,9 +67,16 @@ void ControllerRenderer::Configure(const std::string& userName, int privilegies,
         shown += name;
     }
     nickname = std::move(shown);
+    nameLetters_ = engine::StripRichText(nickname).size();
     if (characterName) characterName->text = nickname;
     UpdateScore(scoreIndex);
 }
+
+void ControllerRenderer::Awake() { JoinNamePlates(this); }
+
+void ControllerRenderer::LateUpdate() { ArrangeNamePlates(engine()); }
+
+void ControllerRenderer::OnDestroy() { LeaveNamePlates(this); }
 
 void ControllerRenderer::UpdateScore(int index) {
     scoreIndex_ = index;

@@ -113,6 +113,21 @@ public:
     /// The skin applied last, or null.
     const CharacterSkin* Skin() const { return skin_; }
     const NamePlateData& NamePlate() const { return namePlate_; }
+    /// The name plate's own height over the fighter, before any lift: `current` the first time
+    /// this is asked (the template's place), the remembered value afterwards.
+    float PlateBaseHeight(float current) {
+        if (!plateBaseKnown_) {
+            plateBase_ = current;
+            plateBaseKnown_ = true;
+        }
+        return plateBase_;
+    }
+    /// Letters of the name tag as shown (its width, for the plates' layout).
+    size_t NameLetters() const { return nameLetters_; }
+    /// Keeps the name plates of fighters close together from covering each other.
+    void Awake() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
     int ScoreIndex() const { return scoreIndex_; }
     /// The rank icon shown (empty for none).
     const std::string& RankIcon() const { return rankIcon_; }
@@ -129,6 +144,9 @@ private:
 
     std::vector<engine::Color> slotColors_;
     NamePlateData namePlate_;
+    float plateBase_ = 0.0f;
+    size_t nameLetters_ = 0;
+    bool plateBaseKnown_ = false;
     const CharacterSkin* skin_ = nullptr;
     float alpha_ = 0.0f;
     int scoreIndex_ = 0;

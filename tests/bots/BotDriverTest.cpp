@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FighterFixture.hpp"
+#include "arena/MatchConfigurationUI.hpp"
 #include "bots/BotDriver.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerJump.hpp"

@@ -55,6 +55,8 @@ TEST(PracticeBots, OpenARoomWithSeatsLeftAndFightUntilStopped) {
         if (line.find("event=spawn") != std::string::npos) {
             const std::string look = Field(line, "character") + " skin " + Field(line, "skin");
             EXPECT_TRUE(looks.insert(look).second) << "two bots look the same: " << look;
+            // Nor as the fighter a new player starts with, so that the player is never taken for a bot.
+            EXPECT_NE(look, "\"00\" skin 0") << "a bot looks like a new player's fighter";
         }
 
     bots.Stop();

@@ -2,7 +2,12 @@
 // aura and spark, transparency, custom item slots.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "fighter/NamePlateStack.hpp"
+
 #include "FighterFixture.hpp"
+#include "arena/MatchConfigurationUI.hpp"
 #include "arena/Others.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerCharging.hpp"
@@ -214,6 +219,48 @@ TEST_F(Appearance, NamesakesAreNumbered) {
     EXPECT_EQ(engine::StripRichText(second->Renderer()->nickname), "Guest1 (2)");
     EXPECT_EQ(engine::StripRichText(third->Renderer()->nickname), "Guest1 (3)");
     EXPECT_EQ(engine::StripRichText(other->Renderer()->nickname), "Zed");
+}
+
+TEST(NamePlates, OnlyPlatesThatWouldOverlapAreLiftedOneAboveTheOther) {
+    struct Case {
+        const char* what;
+        std::vector<PlateSpot> plates;
+        std::vector<float> lift;
+    };
+    const float h = 0.5f;
+    const float nan = std::nanf("");
+    const std::vector<Case> cases{
+        {"apart", {{0, 1, 0.3f}, {1, 1, 0.3f}}, {0, 0}},
+        {"one spot", {{0, 1, 0.3f}, {0.1f, 1, 0.3f}}, {0, h}},
+        {"three in a heap", {{0.2f, 1, 0.3f}, {0, 1, 0.3f}, {0.1f, 1, 0.3f}}, {2 * h, 0, h}},
+        {"one lower is placed first", {{0, 1.2f, 0.3f}, {0, 1, 0.3f}}, {0.3f, 0}},
+        {"far above already", {{0, 1, 0.3f}, {0, 2, 0.3f}}, {0, 0}},
+        {"a wide name meets a neighbour", {{0, 1, 0.9f}, {1.0f, 1, 0.3f}}, {0, h}},
+        {"a fighter out of the world", {{nan, 1, 0.3f}, {0, 1, 0.3f}}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> lift = StackNamePlates(c.plates, h);
+        ASSERT_EQ(lift.size(), c.lift.size()) << c.what;
+        for (size_t i = 0; i < lift.size(); ++i) EXPECT_NEAR(lift[i], c.lift[i], 1e-5f) << c.what << " plate " << i;
+    }
+}
+
+TEST_F(Appearance, NamesOfFightersOnOneSpotDoNotCoverEachOther) {
+    PlayerInstance* a = Spawn(false, {}, {0.0f, 0.05f});
+    PlayerInstance* b = Spawn(false, {}, {0.05f, 0.05f});
+    PlayerInstance* apart = Spawn(false, {}, {6.0f, 0.05f});
+    ASSERT_TRUE(a && b && apart);
+    a->Renderer()->Configure("Guest1", 0, 99, 0, 0, 0);
+    b->Renderer()->Configure("Guest2", 0, 99, 0, 0, 0);
+    apart->Renderer()->Configure("Guest3", 0, 99, 0, 0, 0);
+    Frames(2);
+    auto plateY = [](PlayerInstance* p) { return p->Renderer()->characterName->gameObject().transform().position().y; };
+    EXPECT_GT(std::abs(plateY(a) - plateY(b)), 0.4f) << "one name is lifted over the other";
+    EXPECT_NEAR(plateY(apart), std::min(plateY(a), plateY(b)), 0.05f) << "a fighter alone keeps its plate";
+    // Apart again: both plates go back down.
+    b->gameObject().transform().SetPosition({-6.0f, b->gameObject().transform().position().y});
+    Frames(2);
+    EXPECT_NEAR(plateY(a), plateY(b), 0.05f);
 }
 
 TEST_F(Appearance, TheRankIconComesFromTheScoreListAndStrayIndexesShowNone) {

@@ -3,6 +3,7 @@
 
 #include "FighterFixture.hpp"
 #include "arena/Map.hpp"
+#include "arena/PlayerCamera.hpp"
 #include "fighter/CameraEffects.hpp"
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/PlayerInstance.hpp"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FighterFixture.hpp"
+#include "arena/MatchConfigurationUI.hpp"
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerCollider.hpp"
 #include "fighter/ControllerCombat.hpp"
@@ -16,6 +17,7 @@
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/CircleCollider2D.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
+#include "techniques/ControllerUpdate.hpp"
 #include "techniques/ITechniqueHit.hpp"
 
 namespace arena::test {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "FighterFixture.hpp"
+#include "arena/MatchConfigurationUI.hpp"
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerCharging.hpp"
 #include "fighter/ControllerCombat.hpp"
@@ -18,6 +19,7 @@
 #include "fighter/GlobalInput.hpp"
 #include "fighter/PlayerCommand.hpp"
 #include "fighter/PlayerInstance.hpp"
+#include "techniques/ControllerUpdate.hpp"
 
 namespace arena::test {
 namespace {

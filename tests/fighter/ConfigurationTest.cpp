@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "FighterFixture.hpp"
+#include "arena/MatchConfigurationUI.hpp"
+#include "arena/PlayerCamera.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerCollider.hpp"
@@ -23,6 +25,7 @@
 #include "fighter/RPCS.hpp"
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/CircleCollider2D.hpp"
+#include "techniques/ControllerUpdate.hpp"
 
 namespace arena::test {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FighterFixture.hpp"
+#include "arena/PlayerCamera.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/FighterFeedback.hpp"

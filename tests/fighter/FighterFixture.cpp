@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "arena/MatchConfigurationUI.hpp"
+#include "arena/PlayerCamera.hpp"
 #include "catalogue/Upgrade.hpp"
 #include "core/UserData.hpp"
 #include "fighter/CameraEffects.hpp"
@@ -15,6 +17,7 @@
 #include "fighter/RPCS.hpp"
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/PhysicsSettings.hpp"
+#include "techniques/ControllerUpdate.hpp"
 
 namespace arena::test {
 namespace {

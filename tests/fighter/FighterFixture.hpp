@@ -11,8 +11,6 @@
 
 #include "arena/ArenaConfig.hpp"
 #include "arena/HUD.hpp"
-#include "arena/MatchConfigurationUI.hpp"
-#include "arena/PlayerCamera.hpp"
 #include "arena/RankingCharacter.hpp"
 #include "arena/ScoreManager.hpp"
 #include "catalogue/Character.hpp"
@@ -27,11 +25,13 @@
 #include "platform/core/Log.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/prefs/PrefsDatabase.hpp"
-#include "techniques/ControllerUpdate.hpp"
 
 namespace arena {
 class CameraEffects;
+class ControllerUpdate;
 class GlobalInput;
+class MatchConfigurationUI;
+class PlayerCamera;
 class PlayerInstance;
 }  // namespace arena
 

@@ -4,6 +4,8 @@
 #include "FighterFixture.hpp"
 #include <functional>
 
+#include "arena/MatchConfigurationUI.hpp"
+#include "arena/PlayerCamera.hpp"
 #include "fighter/CameraEffects.hpp"
 #include "fighter/ControllerBlock.hpp"
 #include "fighter/ControllerCharging.hpp"

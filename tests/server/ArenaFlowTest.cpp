@@ -23,11 +23,13 @@ RoomRequest TeamRoom(bool gadgets = false) {
     return r;
 }
 
-// Two players of a team room, both spawned.
+// Two players of a team room, both spawned. The server keeps its shipped peer time-out, so that
+// a loaded machine holding up this process for a moment drops nobody.
 class Duel : public ServerFixture {
 protected:
     void SetUp() override {
-        StartServer({"--peer-timeout-ms", "1000"});
+        if (peerTimeoutMs > 0) StartServer({"--peer-timeout-ms", std::to_string(peerTimeoutMs)});
+        else StartServer({});
         pa_ = &LoggedIn("a");
         pb_ = &LoggedIn("b");
         roomId = CreateAndEnter(a(), TeamRoom());
@@ -41,6 +43,7 @@ protected:
     TestClient& a() { return *pa_; }
     TestClient& b() { return *pb_; }
 
+    int peerTimeoutMs = 0;  // 0: the shipped one
     int roomId = 0;
     ViewId fighterA = 0;
     ViewId fighterB = 0;
@@ -311,7 +314,16 @@ TEST_F(Duel, LeavingTellsTheRoomAndTheLastOneClosesIt) {
     EXPECT_TRUE(a().CreateRoom(TeamRoom()).ok);
 }
 
-TEST_F(Duel, ADisconnectMidMatchRemovesThePlayersObjects) {
+// The same duel on a server with a short peer time-out, to see a silent player lost.
+class DuelShortTimeout : public Duel {
+protected:
+    void SetUp() override {
+        peerTimeoutMs = 1000;
+        Duel::SetUp();
+    }
+};
+
+TEST_F(DuelShortTimeout, ADisconnectMidMatchRemovesThePlayersObjects) {
     TestClient& c = LoggedIn("c");
     JoinAndEnter(c, roomId);
     a().ClearCalls();

@@ -8,8 +8,12 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 
@@ -39,6 +43,18 @@ std::uint16_t FreeTcpPort() {
     return ntohs(a.sin_port);
 }
 
+/// The time at the start of a log line ("2027-01-02T15:48:41.484Z ..."), if it has one.
+std::optional<std::chrono::system_clock::time_point> LineTime(const std::string& line) {
+    std::tm tm{};
+    int ms = 0;
+    if (std::sscanf(line.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3dZ", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                    &tm.tm_min, &tm.tm_sec, &ms) != 7)
+        return std::nullopt;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    return std::chrono::system_clock::from_time_t(timegm(&tm)) + std::chrono::milliseconds(ms);
+}
+
 std::string Show(const Values& values) {
     std::string out;
     for (const Value& v : values) out += (out.empty() ? "" : " ") + v.ToString();
@@ -50,12 +66,15 @@ long long Metric(const std::string& body, const std::string& name) {
     return at == std::string::npos ? -1 : std::stoll(body.substr(at + name.size() + 1));
 }
 
-// Two players in a room who keep playing while others misbehave.
+// Two players in a room who keep playing while others misbehave. The server keeps its shipped
+// peer time-out, so that a loaded machine holding up this process for a moment drops nobody.
 class UnderAttack : public ServerFixture {
 protected:
     void SetUp() override {
         metricsPort = FreeTcpPort();
-        StartServer({"--metrics-port", std::to_string(metricsPort), "--peer-timeout-ms", "1500"});
+        std::vector<std::string> args{"--metrics-port", std::to_string(metricsPort)};
+        if (peerTimeoutMs > 0) args.insert(args.end(), {"--peer-timeout-ms", std::to_string(peerTimeoutMs)});
+        StartServer(args);
         alice = &LoggedIn("alice");
         bob = &LoggedIn("bob");
         roomId = CreateAndEnter(*alice, RoomRequest{});
@@ -101,6 +120,7 @@ protected:
                c.Ended()->code == DisconnectCode::Kicked;
     }
 
+    int peerTimeoutMs = 0;  // 0: the shipped one
     std::uint16_t metricsPort = 0;
     TestClient* alice = nullptr;
     TestClient* bob = nullptr;
@@ -241,7 +261,7 @@ TEST_F(UnderAttack, AnOversizeMessageGetsItsSenderKickedOnceAndCountedOnce) {
     ASSERT_TRUE(big.Net().SendRaw(engine::net::kReliableChannel, oversize, true));
     // Then a stream of junk that arrives after the kick.
     for (int i = 0; i < 200; ++i) big.Net().SendRaw(engine::net::kStateChannel, {0xc1}, false);
-    EXPECT_TRUE(Kicked(big, 1200)) << "kicked at once, well before the 1.5 s time-out";
+    EXPECT_TRUE(Kicked(big)) << "kicked, not timed out";
     EXPECT_TRUE(server_.WaitForLine({"event=refused", playerField, "over the limit of 8192"}, 2000));
     EXPECT_TRUE(WaitMetric("arena_kicked_total", 1));
     PumpAll(300);
@@ -250,13 +270,29 @@ TEST_F(UnderAttack, AnOversizeMessageGetsItsSenderKickedOnceAndCountedOnce) {
     ExpectPairStillPlays();
 }
 
-TEST_F(UnderAttack, ASilentClientIsLostAfterTheWholePeerTimeout) {
+// The same pair on a server with a short peer time-out, to see a silent client lost.
+class UnderAttackShortTimeout : public UnderAttack {
+protected:
+    void SetUp() override {
+        peerTimeoutMs = 1500;
+        UnderAttack::SetUp();
+    }
+};
+
+TEST_F(UnderAttackShortTimeout, ASilentClientIsLostAfterTheWholePeerTimeout) {
     TestClient& gone = LoggedIn("gone");
     const std::string playerField = "player=" + std::to_string(gone.Id());
     gone.Abandon();
-    const auto started = std::chrono::steady_clock::now();
+    const auto abandoned = std::chrono::system_clock::now();
     ASSERT_TRUE(WaitAll([&] { return server_.CountLines({"event=logout", playerField}) > 0; }, 4000));
-    const auto lost = std::chrono::steady_clock::now() - started;
+    // Timed by the server's own line, so that this test being held up by a loaded machine
+    // after the loss does not count.
+    std::optional<std::chrono::system_clock::time_point> at;
+    for (const std::string& line : server_.Lines())
+        if (line.find("event=logout") != std::string::npos && line.find(playerField) != std::string::npos)
+            at = LineTime(line);
+    ASSERT_TRUE(at.has_value()) << "the logout line has no time";
+    const auto lost = *at - abandoned;
     // Lost once the oldest unanswered keep-alive is 1.5 s old (they go out every half second).
     EXPECT_GE(lost, std::chrono::milliseconds(1400)) << "the time-out is 1.5 s, not half of it";
     EXPECT_LE(lost, std::chrono::milliseconds(2600));

@@ -1,6 +1,7 @@
 // Technique casting of the local fighter: checks, cost, cool-down, delayed spawn, sustained
 // techniques with their automatic walk and cancellation, and a hit on the local fighter.
 #include "../fighter/FighterFixture.hpp"
+#include "arena/MatchConfigurationUI.hpp"
 #include "fighter/ControllerAttributes.hpp"
 #include "fighter/ControllerHealth.hpp"
 #include "fighter/ControllerJump.hpp"
@@ -12,6 +13,7 @@
 #include "fighter/PlayerCommand.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
+#include "techniques/ControllerUpdate.hpp"
 #include "techniques/EffectConfiguration.hpp"
 #include "techniques/EffectPooling.hpp"
 #include "techniques/TechniqueComponent.hpp"

@@ -62,7 +62,8 @@ protected:
         o.port = 0;
         o.maxPlayers = maxPlayers;
         o.password = std::move(password);
-        o.peerTimeoutMs = 1000;
+        // The shipped peer time-out: server and clients share this thread, and a loaded machine
+        // holding it up for a moment must not make the server drop its clients.
         return o;
     }
 
@@ -634,7 +635,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Ending>& info) { return info.param.name; });
 
 TEST_F(Loopback, ClientLeavingPolitelyOrVanishingIsNoticed) {
-    StartServer();
+    ServerOptions o = Options();
+    o.peerTimeoutMs = 1000;  // short, to see the vanished client lost soon
+    StartServer(o);
     Client& polite = NewClient();
     Client& vanishing = NewClient();
     const PlayerId p1 = LogIn(polite);
