@@ -110,7 +110,7 @@ void BuildStartScreenView(engine::Transform* screen, const ArenaViewContext& c) 
     ThemedButton respawn = PlaceButton(p, "Respawn", "", {0.5f, 0.5f}, {420.0f, 84.0f}, {0.0f, -6.0f}, theme.confirm,
                                        theme, [config] { config->RespawPlayer(); });
     respawn.label->fontSize = 30.0f;
-    BindText(config->buttonPlayText, respawn.label);
+    BindLocalisedText(config->buttonPlayText, respawn.label);
     BindInteractable(config->PlayButton, respawn.button);
     ThemedButton leave = PlaceButton(p, "Leave", "Leave", {0.5f, 0.0f}, {200.0f, 48.0f}, {0.0f, 40.0f}, theme.cancel,
                                      theme, [] {

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/RichText.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 #include "core/SceneRegistries.hpp"
 #include "core/SoundManager.hpp"
@@ -57,14 +58,19 @@ engine::GameObject* BuildPracticeHud(engine::Engine& e, PracticeArena& arena, st
     PlaceLabel(&canvas->transform(), "Keys", KeysLine(e), {0.5f, 0.0f}, {1100.0f, 30.0f}, {0.0f, 24.0f}, 18.0f,
                context.theme.muted);
     // How many times the fighter took the dummy down, once it has.
-    engine::Text* score = PlaceLabel(&canvas->transform(), "DummyScore", "", {0.5f, 1.0f}, {600.0f, 36.0f},
-                                     {0.0f, -96.0f}, 24.0f, context.theme.title, engine::TextAnchor::MiddleCenter, true);
+    engine::GameObject* scoreObject =
+        UiPlaced(&canvas->transform(), "DummyScore", {0.5f, 1.0f}, {360.0f, 40.0f}, {0.0f, -96.0f});
+    AddPanel(*scoreObject, {0.04f, 0.05f, 0.1f, 0.7f}, context.theme.smallRadius)->raycastTarget = false;
+    engine::Text* score =
+        AddLabel(*scoreObject, "", 24.0f, context.theme.title, engine::TextAnchor::MiddleCenter, true);
+    scoreObject->SetActive(false);
     context.hooks->Add([score = engine::Handle<engine::Text>(score), a = engine::Handle<PracticeArena>(&arena), shown = 0]() mutable {
         engine::Text* t = score.get();
         const PracticeArena* p = a.get();
         if (!t || !p || p->DummiesDefeated() == shown) return;
         shown = p->DummiesDefeated();
         t->text = engine::Localise(t->engine(), "Dummy defeated: ") + std::to_string(shown);
+        t->gameObject().SetActive(shown > 0);
     });
     // The pause dialog, over everything else of the HUD.
     engine::GameObject* pauseObject = UiStretched(&canvas->transform(), "Pause");

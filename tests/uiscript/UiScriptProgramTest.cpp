@@ -4,6 +4,7 @@
 // a malformed script.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "UiScriptPlayer.hpp"
@@ -76,6 +77,21 @@ TEST(UiScriptProgram, AFailedCheckGivesThreeAndAMalformedScriptTwo) {
     UiScriptResult cut = player.Play("scene Cadastro\nwait 80000\n", {}, 1);
     EXPECT_EQ(cut.exitCode, 3) << cut.Explain();
     EXPECT_NE(cut.err.find("ended before the script did"), std::string::npos) << cut.err;
+}
+
+}  // namespace
+
+namespace {
+
+// Game time passes no faster than real time in a script that asks for it (a slower machine only
+// makes the run longer), and as fast as the machine allows otherwise.
+TEST(UiScriptProgram, ARealTimeScriptTakesAtLeastItsGameTime) {
+    UiScriptPlayer player;
+    const auto start = std::chrono::steady_clock::now();
+    const UiScriptResult r = player.Play("real-time\nscene Cadastro\nwait 3\n", {}, 60);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(r.exitCode, 0) << r.Explain();
+    EXPECT_GE(seconds, 2.9) << "3 s of game time in real time";
 }
 
 }  // namespace
