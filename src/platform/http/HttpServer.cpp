@@ -359,6 +359,12 @@ struct HttpServer::Impl {
         Process(loop, c);
     }
 
+    // Whether bytes wait unread on a connection.
+    static bool InputWaiting(int fd) {
+        char byte = 0;
+        return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+    }
+
     void Sweep(Loop& loop, Clock::time_point now) {
         std::vector<int> expired;
         for (auto& [fd, c] : loop.connections) {
@@ -374,6 +380,10 @@ struct HttpServer::Impl {
                 partial.remoteAddress = c.address;
                 Refuse(c, 408, partial);
                 Flush(loop, c);
+            } else if (c.state == State::kIdle && !stopping.load() && InputWaiting(c.fd)) {
+                // A request came in while this loop was held up (a loaded machine): it arrived
+                // within the idle time, so it is served, not cut off with its connection.
+                OnReadable(loop, c);
             } else {
                 Close(loop, fd);
             }
