@@ -155,7 +155,7 @@ TEST_P(BackendHostileTest, AFloodIsThrottledAndOnlyAcceptedRequestsCount) {
     const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < 100; ++i) {
         const auto reply = Score(device, "kaio", 1);
-        ASSERT_TRUE(reply);
+        ASSERT_TRUE(reply) << httplib::to_string(reply.error());
         if (reply->status == 200) {
             EXPECT_EQ(Json::parse(reply->body)["sucess"], 2);
             ++accepted;
@@ -172,10 +172,14 @@ TEST_P(BackendHostileTest, AFloodIsThrottledAndOnlyAcceptedRequestsCount) {
     EXPECT_LE(accepted, 10 + static_cast<int>(5 * seconds) + 1) << seconds << " s";
     EXPECT_EQ(accepted + throttled, 100);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // let the bucket refill
-    const Json table = Json::parse(Ranking("global", "daily")->body);
-    ASSERT_EQ(table.size(), 1u);
+    const auto ranking = Ranking("global", "daily");
+    ASSERT_TRUE(ranking) << httplib::to_string(ranking.error());
+    const Json table = Json::parse(ranking->body);
+    ASSERT_EQ(table.size(), 1u) << ranking->body;
     EXPECT_EQ(table[0]["Score"], std::to_string(accepted));
-    EXPECT_EQ(client_->Get("/health")->status, 200);
+    const auto health = client_->Get("/health");
+    ASSERT_TRUE(health) << httplib::to_string(health.error());
+    EXPECT_EQ(health->status, 200);
 }
 
 TEST_P(BackendHostileTest, LogsOneLinePerRequestWithoutSecrets) {
