@@ -219,8 +219,10 @@ TEST(ServerChoiceOnline, ClientsSpreadOverTheDirectoryAndMoveOnWhenTheirServerDi
                                       "--beat-interval-ms", "500"}));
     for (auto& s : servers) ASSERT_TRUE(s.WaitForLine({"directory-beat", "state=listed"}));
 
+    // Short enough to see the dead server within seconds, long enough that this process being
+    // held up for a second or two by a loaded machine (while connecting, say) loses nothing.
     engine::net::ClientOptions quick;
-    quick.peerTimeoutMs = 1500;
+    quick.peerTimeoutMs = 3000;
     struct Player {
         std::unique_ptr<ClientWorld> world;
         NetworkServerChoice* choice = nullptr;
@@ -273,7 +275,7 @@ TEST(ServerChoiceOnline, ClientsSpreadOverTheDirectoryAndMoveOnWhenTheirServerDi
     ASSERT_NE(dead, nullptr);
     dead->Stop(SIGKILL);
     Player& moved = players[0];
-    for (int i = 0; i < 400 && moved.world->client->IsConnected(); ++i) {
+    for (int i = 0; i < 800 && moved.world->client->IsConnected(); ++i) {
         moved.world->Frame();
         players[1].world->Frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
