@@ -40,11 +40,12 @@ struct Socket {
         a.sin_port = htons(to);
         ::sendto(fd, &n, sizeof n, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
     }
-    // Datagrams received within ms (each a number), with the sender's port of the last one.
-    std::vector<std::uint32_t> Receive(int ms, std::uint16_t* from = nullptr) const {
+    // Datagrams received within ms (each a number), with the sender's port of the last one;
+    // returns as soon as `enough` have come (0: waits the whole time).
+    std::vector<std::uint32_t> Receive(int ms, std::uint16_t* from = nullptr, std::size_t enough = 0) const {
         std::vector<std::uint32_t> got;
         const auto until = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < until) {
+        while (Clock::now() < until && (enough == 0 || got.size() < enough)) {
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, 5) <= 0) continue;
             std::uint32_t n = 0;
@@ -79,14 +80,14 @@ TEST_F(RelayTest, CleanLinkCarriesBothWaysInOrder) {
     Open({});
     SendUp(50);
     std::uint16_t upstream = 0;
-    const auto up = server.Receive(300, &upstream);
+    const auto up = server.Receive(10000, &upstream, 50);
     std::vector<std::uint32_t> expected(50);
     for (std::uint32_t i = 0; i < 50; ++i) expected[i] = i;
     EXPECT_EQ(up, expected);
     // The server answers the relay's upstream socket; the client gets it from the relay's port.
     for (std::uint32_t i = 0; i < 5; ++i) server.SendTo(upstream, 100 + i);
     std::uint16_t from = 0;
-    EXPECT_EQ(client.Receive(300, &from), (std::vector<std::uint32_t>{100, 101, 102, 103, 104}));
+    EXPECT_EQ(client.Receive(10000, &from, 5), (std::vector<std::uint32_t>{100, 101, 102, 103, 104}));
     EXPECT_EQ(from, relay->Port());
     const LinkStats s = relay->Stats();
     EXPECT_EQ(s.clients, 1u);
@@ -111,7 +112,19 @@ TEST_F(RelayTest, LossDuplicationAndReorderingAsAsked) {
         SCOPED_TRACE(k.c.Describe());
         Open(k.c);
         SendUp(100);
-        const auto got = server.Receive(400);
+        // Until the relay has let out or dropped every datagram and all that left arrived (a
+        // loaded machine only takes longer).
+        std::vector<std::uint32_t> got;
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            const auto more = server.Receive(20);
+            got.insert(got.end(), more.begin(), more.end());
+            const LinkStats now = relay->Stats();
+            if ((now.up.received == 100 && now.up.lost + now.up.delivered == 100 + now.up.duplicated &&
+                 got.size() == now.up.delivered) ||
+                Clock::now() > until)
+                break;
+        }
         EXPECT_GE(got.size(), k.minArrived);
         EXPECT_LE(got.size(), k.maxArrived);
         EXPECT_EQ(!std::is_sorted(got.begin(), got.end()), k.expectReordered);
@@ -128,14 +141,17 @@ TEST_F(RelayTest, DelayHoldsEachDirectionForHalfTheRoundTrip) {
     c.rttMs = 300;
     c.jitterMs = 20;
     Open(c);
+    // Each leg waits for its datagram (a loaded machine may take longer) and is timed from the
+    // sending: only a lower bound, which a slow machine cannot break.
     const auto sent = Clock::now();
     client.SendTo(relay->Port(), 7);
     std::uint16_t upstream = 0;
-    EXPECT_TRUE(server.Receive(100, &upstream).empty()) << "arrived before half the round trip";
-    ASSERT_EQ(server.Receive(400, &upstream), std::vector<std::uint32_t>{7});
+    ASSERT_EQ(server.Receive(10000, &upstream, 1), std::vector<std::uint32_t>{7});
+    EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(100)) << "arrived before half the round trip";
     server.SendTo(upstream, 8);
-    ASSERT_EQ(client.Receive(600), std::vector<std::uint32_t>{8});
+    ASSERT_EQ(client.Receive(10000, nullptr, 1), std::vector<std::uint32_t>{8});
     EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(260));
+    EXPECT_TRUE(server.Receive(100).empty() && client.Receive(100).empty()) << "one copy each";
 }
 
 TEST(LinkConditionsTest, RefusesUnusableValues) {

@@ -524,29 +524,38 @@ TEST_F(Loopback, StreamingClientsCarryAcknowledgementsInStatesAndRepeatStandingS
         for (PlayerId p : {ida, idb}) server.Show(v, p);
     ASSERT_TRUE(WaitUntil([&] { return a.net.Object(vb) && b.net.Object(va); }));
     float xa = 0, xb = 0;
-    auto streamFor = [&](int ms, bool aMoves) {
-        const auto until = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < until) {
+    // Streams for at least `ms` and until `enough` holds (a loaded machine that holds this
+    // thread up only makes it longer); the time it took, in ms. The bounds below follow it.
+    auto streamFor = [&](int ms, bool aMoves, const std::function<bool()>& enough) {
+        const auto from = Clock::now();
+        const auto atLeast = from + std::chrono::milliseconds(ms), atMost = from + std::chrono::seconds(20);
+        while (Clock::now() < atMost && (Clock::now() < atLeast || !enough())) {
             if (aMoves) xa += 1;
             xb += 1;
             a.net.SendState(va, {Value(xa)});
             b.net.SendState(vb, {Value(xb)});
             Pump();
         }
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
     };
-    streamFor(800, true);  // past the first quick clock pings
+    streamFor(800, true, [] { return true; });  // past the first quick clock pings
     const ClientStats before = a.net.Stats();
-    streamFor(1000, true);
+    const auto movedMs = streamFor(1000, true, [&] {
+        const ClientStats now = a.net.Stats();
+        return now.batchesIn - before.batchesIn >= 12 && now.statesOut - before.statesOut >= 12;
+    });
     const ClientStats moving = a.net.Stats();
     EXPECT_GE(moving.batchesIn - before.batchesIn, 12u);
     EXPECT_GE(moving.statesOut - before.statesOut, 12u);
-    // Besides states, at most a clock ping or two: the acknowledgements rode on the states.
-    EXPECT_LE((moving.messagesOut - before.messagesOut) - (moving.statesOut - before.statesOut), 3u);
+    // Besides states, at most a clock ping or two (they go every 2 s): the acknowledgements rode
+    // on the states.
+    EXPECT_LE((moving.messagesOut - before.messagesOut) - (moving.statesOut - before.statesOut),
+              3u + static_cast<std::uint64_t>(movedMs / 2000));
 
-    streamFor(1500, false);
+    const auto stoodMs = streamFor(1500, false, [&] { return a.net.Stats().batchesIn - moving.batchesIn >= 20; });
     const ClientStats standing = a.net.Stats();
     // Once again at the normal rate, then every half second.
-    EXPECT_LE(standing.statesOut - moving.statesOut, 6u);
+    EXPECT_LE(standing.statesOut - moving.statesOut, 3u + static_cast<std::uint64_t>(stoodMs / 500));
     EXPECT_GE(standing.batchesIn - moving.batchesIn, 20u) << "the other client still moves";
     ASSERT_NE(b.Last<StateReceivedEvent>(), nullptr);
     EXPECT_EQ(b.Last<StateReceivedEvent>()->values, Values{Value(xa)}) << "the standing state arrived";
