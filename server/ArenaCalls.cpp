@@ -56,7 +56,12 @@ void GameServer::EnterArena(Player& p) {
             names += q->who.name;
         }
     }
-    if (names.size() > kMaxRoomInfoBytes) names.resize(kMaxRoomInfoBytes);
+    if (names.size() > kMaxRoomInfoBytes) {
+        // Cut between letters: a cut inside a letter would make the text invalid and the call unreadable.
+        std::size_t cut = kMaxRoomInfoBytes;
+        while (cut > 0 && (static_cast<unsigned char>(names[cut]) & 0xC0) == 0x80) --cut;
+        names.resize(cut);
+    }
     host_.SendCall(others, room->View(), wire::kUpdateLog,
                    {Value(p.who.name), Value(p.who.tag), Value(wire::kLogJoined), Value(p.who.colour)});
     host_.SendCall(p.id, room->View(), wire::kUpdateLogSelf,

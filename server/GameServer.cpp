@@ -291,6 +291,7 @@ void GameServer::OnLogin(engine::net::LoginRequest& e) {
     line.Num("player", player.id).Text("name", player.who.name).Word("addr", player.address);
     line.Num("guest", player.who.guest ? 1 : 0).Num("privilege", player.who.privilege);
     if (!v.ticketNote.empty()) line.Text("ticket", v.ticketNote);
+    if (!v.nameNote.empty()) line.Text("note", v.nameNote);
 }
 
 void GameServer::OnPeerLeft(const engine::net::PeerLeft& e) {

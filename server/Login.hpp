@@ -27,10 +27,13 @@ struct LoginVerdict {
     std::string reason;                                                 ///< for the log and the refusal
     Identity identity;                                                  ///< when accepted
     std::string ticketNote;  ///< why a ticket was not taken, if one was given
+    std::string nameNote;    ///< why a guest's chosen name was not taken, if one was given
 };
 
-/// Reads ["1", name, privilege, ticket, colour, ranking]. Name, privilege and ranking come only
-/// from a valid ticket; without one the player is "Guest" + its player id with privilege 0.
+/// Reads ["1", name, privilege, ticket, colour, ranking]. Privilege and ranking come only from a
+/// valid ticket, and so does the name of a registered player. Without one the player is a guest
+/// with privilege 0 under the name it sent (spaces around it trimmed), or "Guest" + its player id
+/// when that name is empty, longer than 20 letters or holds control characters.
 LoginVerdict ReadLogin(const engine::net::Values& values, engine::net::PlayerId player,
                        const TicketVerifier& verifier, std::int64_t nowUnix);
 

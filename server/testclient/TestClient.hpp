@@ -26,7 +26,7 @@ using engine::net::ViewId;
 /// The six login values and the connection password.
 struct LoginData {
     std::string gameVersion = "1";  ///< login value 1
-    std::string name = "bot";       ///< login value 2 (a claim the server ignores)
+    std::string name;               ///< login value 2: a guest's chosen name (empty: "Guest" + id)
     int privilege = 0;              ///< login value 3 (a claim the server ignores)
     std::string ticket;             ///< login value 4: session ticket, empty for a guest
     int colour = 0;                 ///< login value 5

@@ -17,6 +17,7 @@
 #include "NetworkTestSupport.hpp"
 #include "ServerProcess.hpp"
 #include "fighter/BasePlayerInstance.hpp"
+#include "fighter/ControllerRenderer.hpp"
 #include "fighter/PlayerConfiguration.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "network/ArenaChat.hpp"
@@ -272,7 +273,7 @@ TEST_F(OnlineFlowTest, TwoPlayersMeetInAProtectedRoomFightAndChat) {
     auto aliceMenu = MakeMenu(alice);
     auto bobMenu = MakeMenu(bob);
     bob.Run([](ClientWorld& w) {
-        w.SignIn("ImpostorAdmin", "", 99, 1);  // claims without a ticket count for nothing
+        w.SignIn("ImpostorAdmin", "", 2, 1);  // without a ticket only the chosen name counts
         return 0;
     });
 
@@ -340,9 +341,17 @@ TEST_F(OnlineFlowTest, TwoPlayersMeetInAProtectedRoomFightAndChat) {
     const std::string line = bob.Run([](ClientWorld& w) { return ArenaLine(w, "hey"); });
     EXPECT_EQ(line.find("<color=red>hey"), std::string::npos) << line;
     EXPECT_NE(line.find("&lt;color=red>hey"), std::string::npos) << line;
-    // Bob's own claims were not believed: his join line names him as a guest.
-    EXPECT_TRUE(alice.WaitFor([](ClientWorld& w) { return !ArenaLine(w, "Guest", true).empty(); }));
-    EXPECT_TRUE(alice.Run([](ClientWorld& w) { return w.ArenaChatPanel() && ArenaLine(w, "ImpostorAdmin", true).empty(); }));
+    // Bob is a guest: shown under the name he chose, but his claimed privilege and ranking were
+    // not believed, so his name tag carries neither the admin prefix nor a ranking badge.
+    EXPECT_TRUE(alice.WaitFor([](ClientWorld& w) { return !ArenaLine(w, "ImpostorAdmin", true).empty(); }));
+    const std::string bobTag = alice.Run([bobId](ClientWorld& w) {
+        for (PlayerInstance* p : w.Fighters())
+            if (p->NetworkID() == bobId && p->Renderer()) return p->Renderer()->nickname;
+        return std::string();
+    });
+    EXPECT_NE(bobTag.find("ImpostorAdmin"), std::string::npos) << bobTag;
+    EXPECT_EQ(bobTag.find("[ADM]"), std::string::npos) << bobTag;
+    EXPECT_EQ(bobTag.find("[#"), std::string::npos) << bobTag;
 
     // Bob defeats Alice: Alice's defeat is confirmed, Bob is paid, both logs carry the kill.
     ASSERT_TRUE(alice.Run([bobId](ClientWorld&) {

@@ -2,6 +2,7 @@
 // chat, gadgets), leaving and disconnects.
 #include "ServerFixture.hpp"
 #include "platform/net/Codec.hpp"
+#include "platform/net/Value.hpp"
 #include "platform/signin/ScoreReceipt.hpp"
 #include "platform/signin/SessionTicket.hpp"
 
@@ -368,6 +369,37 @@ TEST_F(ServerFixture, GadgetsAppearAndTheFirstPickUpWins) {
     CreateAndEnter(c, TeamRoom(false));
     c.PumpFor(600);
     EXPECT_EQ(c.FindObject("Gadget"), 0u);
+}
+
+TEST_F(ServerFixture, GuestsAreShownToTheRoomUnderTheirChosenNames) {
+    StartServer();
+    // Nine guests with names of twenty three-byte letters: the room's player list passes its size
+    // bound in the middle of a letter, and must still arrive as readable text.
+    std::string euros;
+    for (int i = 0; i < 20; ++i) euros += "\xE2\x82\xAC";
+    std::vector<TestClient*> players;
+    for (int i = 0; i < 9; ++i) {
+        LoginData l;
+        l.name = euros;
+        players.push_back(&LoggedIn("p" + std::to_string(i), l));
+    }
+    const int room = CreateAndEnter(*players[0], TeamRoom());
+    for (int i = 1; i < 9; ++i) JoinAndEnter(*players[i], room);
+    const auto joined = players[0]->WaitCallWhere(
+        "UpdateLog", [](const engine::net::CallReceivedEvent& c) { return c.args.size() == 4; }, 2000,
+        players[0]->RoomView());
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->args[0].AsString(), euros);
+    const auto info = players[8]->WaitCall("RoomInfo", 2000, players[8]->RoomView());
+    ASSERT_TRUE(info) << "the list of players arrives";
+    const std::string names = info->args[2].AsString();
+    EXPECT_TRUE(names.starts_with(euros + ", ")) << names;
+    EXPECT_LE(names.size(), 512u);
+    EXPECT_TRUE(engine::net::IsValidUtf8(names));
+    const ViewId fighter = players[0]->Respawn();
+    ASSERT_NE(fighter, 0u);
+    ASSERT_TRUE(WaitAll([&] { return players[1]->HasObject(fighter); }));
+    EXPECT_EQ(players[1]->Objects().at(fighter).initialData[0].AsString(), euros) << "the name tag's name";
 }
 
 TEST_F(ServerFixture, TeamsStayBalancedAsPlayersComeAndGo) {

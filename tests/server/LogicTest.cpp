@@ -201,19 +201,53 @@ TEST(Login, AValidTicketGivesNamePrivilegeAndRanking) {
     EXPECT_EQ(v.lastNow, 1000);
 }
 
-TEST(Login, WithoutAValidTicketThePlayerIsAnUnprivilegedGuest) {
+TEST(Login, WithoutAValidTicketThePlayerIsAnUnprivilegedGuestUnderItsChosenName) {
     FakeVerifier v;
     for (const char* ticket : {"", "forged", "control"}) {
-        const LoginVerdict r = ReadLogin(LoginValues("1", "Admin", 55, ticket, 2, 1), 9, v, 1000);
+        const LoginVerdict r = ReadLogin(LoginValues("1", "Kai", 55, ticket, 2, 1), 9, v, 1000);
         ASSERT_TRUE(r.accepted) << ticket;
-        EXPECT_EQ(r.identity.name, "Guest9") << ticket;
+        EXPECT_EQ(r.identity.name, "Kai") << ticket;
         EXPECT_EQ(r.identity.privilege, 0) << ticket;
         EXPECT_EQ(r.identity.ranking, 0) << ticket;
+        EXPECT_TRUE(r.identity.accountId.empty()) << ticket;
         EXPECT_TRUE(r.identity.guest) << ticket;
         EXPECT_EQ(r.ticketNote.empty(), std::string(ticket).empty()) << ticket;
     }
     GuestOnlyVerifier guests;
-    EXPECT_TRUE(ReadLogin(LoginValues("1", "x", 0, "good", 0, 0), 3, guests, 0).identity.guest);
+    EXPECT_TRUE(ReadLogin(LoginValues("1", "Kai", 0, "good", 0, 0), 3, guests, 0).identity.guest);
+}
+
+TEST(Login, AGuestNameThatCannotBeShownBecomesGuestAndItsId) {
+    FakeVerifier v;
+    struct Case {
+        std::string chosen;
+        std::string shown;
+        bool noted;  // the login line says why the chosen name was not taken
+    };
+    const Case cases[] = {
+        {"  Kai  ", "Kai", false},                                  // spaces around it trimmed
+        {"Jo\xC3\xA3o Concei\xC3\xA7\xC3\xA3o", "Jo\xC3\xA3o Concei\xC3\xA7\xC3\xA3o", false},
+        {"<color=red>Kai", "<color=red>Kai", false},                // clients show it escaped
+        {std::string(20, 'n'), std::string(20, 'n'), false},
+        {"", "Guest9", false},
+        {"   ", "Guest9", false},
+        {std::string(21, 'n'), "Guest9", true},                     // over 20 letters
+        {"a\nb", "Guest9", true},
+        {"tab\there", "Guest9", true},
+        {"c1\xC2\x85", "Guest9", true},                            // U+0085 next line
+        {"line\xE2\x80\xA8", "Guest9", true},                     // U+2028 line separator
+        {"bad\xFF", "Guest9", true},                                // not UTF-8
+    };
+    for (const Case& c : cases) {
+        const LoginVerdict r = ReadLogin(LoginValues("1", c.chosen.c_str(), 0, "", 0, 0), 9, v, 0);
+        ASSERT_TRUE(r.accepted) << c.chosen;
+        EXPECT_EQ(r.identity.name, c.shown) << c.chosen;
+        EXPECT_EQ(!r.nameNote.empty(), c.noted) << c.chosen;
+    }
+    // Twenty letters of two bytes each are twenty letters, not forty.
+    std::string accented;
+    for (int i = 0; i < 20; ++i) accented += "\xC3\xA9";
+    EXPECT_EQ(ReadLogin(LoginValues("1", accented.c_str(), 0, "", 0, 0), 9, v, 0).identity.name, accented);
 }
 
 TEST(Login, MalformedValuesAreRefused) {

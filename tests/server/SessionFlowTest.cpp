@@ -38,9 +38,8 @@ TEST_F(ServerFixture, GuestLoginGetsCoinRateAndAGuestIdentity) {
     TestClient& c = LoggedIn("guest", claims);
     EXPECT_EQ(c.CoinRate(), 3);
     ASSERT_TRUE(c.WaitCall("GetServerInfos", 2000));
-    // The claimed name and privilege are not believed: the player is a guest.
-    EXPECT_TRUE(server_.WaitForLine(
-        {"event=login", "name=\"Guest" + std::to_string(c.Id()) + "\"", "guest=1", "privilege=0"}));
+    // A guest keeps the name it chose, but its claimed privilege is not believed.
+    EXPECT_TRUE(server_.WaitForLine({"event=login", "name=\"Admin\"", "guest=1", "privilege=0"}));
     ASSERT_TRUE(c.Call(kSessionView, "SetCoinRate", {Value(5)}));
     c.PumpFor(200);
     EXPECT_EQ(c.CountCalls("CoinEventFeedback"), 0);

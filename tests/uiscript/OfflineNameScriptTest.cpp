@@ -1,0 +1,46 @@
+// A player who skips registration plays online under the name typed for the offline profile: the
+// menu, the arena's HUD and the room's log all show it (the log line is made from the name the game
+// server gives the player, the one every member's name tags and log lines show), and no "Guest"
+// name stands in for it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "UiScriptPlayer.hpp"
+
+namespace {
+
+constexpr const char* kOfflineRoom = R"(
+click Registration Skip/PlayOffline
+click Input
+type Kai
+key Return
+scene Game
+expect Player: Kai
+click Menu Screen/CreateRoom
+click Room name/Input
+type Duel
+click Settings Form/Window/Buttons/Apply
+click Buttons/Apply
+click Slots/Slot 0
+click Settings Form/Window/Buttons/Apply
+scene Multiplayer
+click Tap to respaw..
+expect GameHud/Item 0
+expect GameHud/Fighter/Name
+expect Kai joined the fight
+expect-not Guest
+dump
+)";
+
+TEST(OfflineNameScript, TheOfflineNameIsTheOneTheRoomSees) {
+    test_support::UiScriptPlayer player;
+    const auto r = player.Play(kOfflineRoom, {}, 120);
+    ASSERT_EQ(r.exitCode, 0) << r.Explain();
+    bool hud = false;
+    for (const engine::Json& c : r.LastDump())
+        if (c["path"].get<std::string>().ends_with("GameHud/Fighter/Name")) hud = c["text"].get<std::string>() == "Kai";
+    EXPECT_TRUE(hud) << "the HUD names the player";
+}
+
+}  // namespace
