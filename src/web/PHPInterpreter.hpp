@@ -31,6 +31,10 @@ public:
     static engine::HttpForm GetForm(const PHPForm& data);
     /// Opens an http or https address in the system's browser.
     static bool OpenURL(const std::string& url);
+
+private:
+    /// `onFinish`, run only while this component and its object are not on their way out.
+    Callback WhileHere(Callback onFinish);
 };
 
 }  // namespace arena

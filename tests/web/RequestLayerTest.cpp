@@ -84,6 +84,16 @@ TEST_F(RequestLayerTest, ACallbackNeverRunsOnceItsRunnerIsGone) {
     EXPECT_EQ(backend_.RequestsTo("/echo").size(), 1u);
 }
 
+TEST_F(RequestLayerTest, AReplyReadyInTheFrameItsRunnerGoesIsDropped) {
+    // The outcome is there before the next frame (the address is refused at once), the frame
+    // that ends the runner's object: the callback must not run in it.
+    bool called = false;
+    php_->Execute("not an address", PHPForm{}, [&](const std::string&) { called = true; });
+    client_.engine.Destroy(&php_->gameObject());
+    client_.Frames(3);
+    EXPECT_FALSE(called);
+}
+
 TEST_F(RequestLayerTest, SignedRequestsCarryAValidSignatureForTheirOperationOnly) {
     ASSERT_TRUE(client_.SignIn());
     backend_.Reply("/login", "ok");
