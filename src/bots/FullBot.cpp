@@ -28,6 +28,7 @@
 #include "platform/physics/Rigidbody2D.hpp"
 #include "remote/DefeatController.hpp"
 #include "remote/DefeatEnemyController.hpp"
+#include "web/SocialManager.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/SceneList.hpp"
 
@@ -72,6 +73,9 @@ bool FullBot::Start(double nowMs) {
     }
     client_->MakeCurrent();
     StaticComponents* registry = client_->StartRegistry();
+    // Without an account a bot plays as a guest; the room sees it under a bot's name of its own.
+    if (registry && registry->socialManager)
+        registry->socialManager->RegisterWithoutLogin("Bot " + std::to_string(index_ + 1));
     try {
         SceneSettings settings = AuthoredSceneSettings(client_->data());
         settings.web.baseAddress = kNoBackend;

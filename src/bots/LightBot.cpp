@@ -99,7 +99,7 @@ void LightBot::Start(double nowMs, double measureFromMs) {
     };
     client_ = std::make_unique<server::testclient::TestClient>("bot " + std::to_string(index_), co);
     server::testclient::LoginData login;
-    login.name = "bot" + std::to_string(index_);
+    login.name = "Bot " + std::to_string(index_ + 1);  // the name the room sees (a guest's chosen name)
     login.password = options_.password;
     if (!client_->StartConnect(options_.host, options_.port, login))
         return Fail("cannot connect to " + options_.host + ":" + std::to_string(options_.port));

@@ -81,6 +81,7 @@ TEST(LightBots, FightInTheirRoomsAndReport) {
 
     // The server saw the same: rooms opened for the bots, fighters spawned, deaths as reported.
     EXPECT_EQ(server.CountLines({"event=room-created", "name=\"bots "}), 2);
+    EXPECT_GE(server.CountLines({"event=login", "name=\"Bot 1\"", "guest=1"}), 1) << "bots play under bots' names";
     EXPECT_EQ(server.CountLines({"event=spawn"}), j["respawns"].get<int>());
     EXPECT_EQ(server.CountLines({"event=refused"}), 0) << "the bots broke no rule of the server";
     server.Stop();
@@ -117,6 +118,8 @@ TEST(FullBots, JoinTheArenaFightAndLeave) {
     EXPECT_GT(j["statesSent"].get<int>(), 0) << "the fighters streamed their state";
     EXPECT_GE(server.CountLines({"event=spawn"}), 2);
     EXPECT_EQ(server.CountLines({"event=arena-enter"}), 2);
+    EXPECT_GE(server.CountLines({"event=login", "name=\"Bot 1\"", "guest=1"}), 1) << "bots play under bots' names";
+    EXPECT_GE(server.CountLines({"event=login", "name=\"Bot 2\""}), 1);
     EXPECT_EQ(server.CountLines({"event=room-leave"}), 2) << "both left when the time was up";
     EXPECT_EQ(server.CountLines({"event=refused"}), 0);
     server.Stop();

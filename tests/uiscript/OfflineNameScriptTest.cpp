@@ -33,6 +33,30 @@ expect-not Guest
 dump
 )";
 
+// The same room for a player who registers a nickname instead: the game server takes the name
+// from the backend's ticket, and it is the registered one.
+constexpr const char* kRegisteredRoom = R"(
+scene Cadastro
+expect Choose Google Play nickname
+click Input
+type Ryoko
+key Return
+scene Game
+expect Player: Ryoko
+click Menu Screen/CreateRoom
+click Room name/Input
+type Duel
+click Settings Form/Window/Buttons/Apply
+click Buttons/Apply
+click Slots/Slot 0
+click Settings Form/Window/Buttons/Apply
+scene Multiplayer
+click Tap to respaw..
+expect GameHud/Item 0
+expect Ryoko joined the fight
+expect-not Guest
+)";
+
 TEST(OfflineNameScript, TheOfflineNameIsTheOneTheRoomSees) {
     test_support::UiScriptPlayer player;
     const auto r = player.Play(kOfflineRoom, {}, 120);
@@ -41,6 +65,12 @@ TEST(OfflineNameScript, TheOfflineNameIsTheOneTheRoomSees) {
     for (const engine::Json& c : r.LastDump())
         if (c["path"].get<std::string>().ends_with("GameHud/Fighter/Name")) hud = c["text"].get<std::string>() == "Kai";
     EXPECT_TRUE(hud) << "the HUD names the player";
+}
+
+TEST(OfflineNameScript, ARegisteredPlayerKeepsTheRegisteredNickname) {
+    test_support::UiScriptPlayer player;
+    const auto r = player.Play(kRegisteredRoom, {}, 120);
+    ASSERT_EQ(r.exitCode, 0) << r.Explain();
 }
 
 }  // namespace
