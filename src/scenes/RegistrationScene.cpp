@@ -5,7 +5,9 @@
 #include "core/IdiomaConfig.hpp"
 #include "core/LocalisationLoader.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/prefs/Prefs.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/InputField.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/SceneBuilders.hpp"
 #include "scenes/SceneKit.hpp"
@@ -31,6 +33,9 @@ void AskOfflineName(NoticeMotor* notice, LoginManager* manager, LoginGooglePlay*
         [notice, manager](const std::string& name) {
             notice->Close([manager, name] { manager->RegisterOfflineUser(name); });
         });
+    // A player who played offline before finds the name they chose then, ready to confirm.
+    const std::string saved = engine::Prefs::GetString(LoginManager::kUserNameKey);
+    if (engine::InputField* field = notice->_ui.Input(); field && !saved.empty()) field->SetText(saved);
     notice->Open({});
 }
 

@@ -631,6 +631,18 @@ TEST_F(SceneFlowTest, RegistrationCanBeSkippedAndThePromptTakesReturn) {
     kai->Tap(engine::KeyCode::Return);
     ASSERT_TRUE(kai->WaitForScene("Game")) << kai->Scene();
     EXPECT_EQ(kai->Run([](GameClient&) { return StaticComponents::instance->socialManager->Name(); }), "Joe");
+
+    // The next start offers the name chosen last time, ready to confirm.
+    kai.reset();
+    auto again = Client("kai", folder);
+    ASSERT_TRUE(again->WaitForScene("Cadastro")) << again->Scene();
+    ASSERT_TRUE(again->Press("Registration Skip/PlayOffline"));
+    ASSERT_TRUE(again->WaitFor([](GameClient& c) { return NoticeShows(c, "Play offline"); }));
+    EXPECT_EQ(again->Run([field](GameClient& c) { return field(c)->text(); }), "Joe");
+    ASSERT_TRUE(again->WaitFor([field](GameClient& c) { return field(c)->isFocused(); }));
+    again->Tap(engine::KeyCode::Return);
+    ASSERT_TRUE(again->WaitForScene("Game")) << again->Scene();
+    EXPECT_EQ(again->Run([](GameClient&) { return StaticComponents::instance->socialManager->Name(); }), "Joe");
 }
 
 // A player who chose to play offline before the backend answered the login keeps the offline
