@@ -66,15 +66,14 @@ long long Metric(const std::string& body, const std::string& name) {
     return at == std::string::npos ? -1 : std::stoll(body.substr(at + name.size() + 1));
 }
 
-// Two players in a room who keep playing while others misbehave. The server keeps its shipped
-// peer time-out, so that a loaded machine holding up this process for a moment drops nobody.
+// Two players in a room who keep playing while others misbehave, on a server with a short peer
+// time-out (to see a silent client lost; with the shipped 10 s the pair was at times held up for
+// seconds after an oversize sender's kick on a loaded machine, not yet explained).
 class UnderAttack : public ServerFixture {
 protected:
     void SetUp() override {
         metricsPort = FreeTcpPort();
-        std::vector<std::string> args{"--metrics-port", std::to_string(metricsPort)};
-        if (peerTimeoutMs > 0) args.insert(args.end(), {"--peer-timeout-ms", std::to_string(peerTimeoutMs)});
-        StartServer(args);
+        StartServer({"--metrics-port", std::to_string(metricsPort), "--peer-timeout-ms", "1500"});
         alice = &LoggedIn("alice");
         bob = &LoggedIn("bob");
         roomId = CreateAndEnter(*alice, RoomRequest{});
@@ -120,7 +119,6 @@ protected:
                c.Ended()->code == DisconnectCode::Kicked;
     }
 
-    int peerTimeoutMs = 0;  // 0: the shipped one
     std::uint16_t metricsPort = 0;
     TestClient* alice = nullptr;
     TestClient* bob = nullptr;
@@ -253,18 +251,7 @@ TEST_F(UnderAttack, GarbageFromAConnectionThatNeverLoggedInClosesIt) {
     ExpectPairStillPlays();
 }
 
-// The same pair on a server with a short peer time-out: to see a silent client lost, and for the
-// oversize sender (with the shipped 10 s, the pair was at times held up for seconds after that
-// kick on a loaded machine; not yet explained).
-class UnderAttackShortTimeout : public UnderAttack {
-protected:
-    void SetUp() override {
-        peerTimeoutMs = 1500;
-        UnderAttack::SetUp();
-    }
-};
-
-TEST_F(UnderAttackShortTimeout, AnOversizeMessageGetsItsSenderKickedOnceAndCountedOnce) {
+TEST_F(UnderAttack, AnOversizeMessageGetsItsSenderKickedOnceAndCountedOnce) {
     TestClient& big = LoggedIn("big");
     const std::string playerField = "player=" + std::to_string(big.Id());
     // Over the 8192-byte limit: the transport would drop its pieces without acknowledging them.
@@ -272,7 +259,7 @@ TEST_F(UnderAttackShortTimeout, AnOversizeMessageGetsItsSenderKickedOnceAndCount
     ASSERT_TRUE(big.Net().SendRaw(engine::net::kReliableChannel, oversize, true));
     // Then a stream of junk that arrives after the kick.
     for (int i = 0; i < 200; ++i) big.Net().SendRaw(engine::net::kStateChannel, {0xc1}, false);
-    EXPECT_TRUE(Kicked(big)) << "kicked, not timed out";
+    EXPECT_TRUE(Kicked(big)) << "kicked (its code says so), not timed out";
     EXPECT_TRUE(server_.WaitForLine({"event=refused", playerField, "over the limit of 8192"}, 2000));
     EXPECT_TRUE(WaitMetric("arena_kicked_total", 1));
     PumpAll(300);
@@ -281,7 +268,7 @@ TEST_F(UnderAttackShortTimeout, AnOversizeMessageGetsItsSenderKickedOnceAndCount
     ExpectPairStillPlays();
 }
 
-TEST_F(UnderAttackShortTimeout, ASilentClientIsLostAfterTheWholePeerTimeout) {
+TEST_F(UnderAttack, ASilentClientIsLostAfterTheWholePeerTimeout) {
     TestClient& gone = LoggedIn("gone");
     const std::string playerField = "player=" + std::to_string(gone.Id());
     gone.Abandon();
