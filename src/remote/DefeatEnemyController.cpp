@@ -18,6 +18,7 @@
 #include "fighter/RPCS.hpp"
 #include "missions/GlobalMissionManager.hpp"
 #include "network/ArenaChat.hpp"
+#include "platform/ui/TextLocaliser.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
@@ -87,7 +88,8 @@ void DefeatEnemyController::ShowBanner(const KillProps& reward) {
     const CoinManager* coins = CoinManager::Registered();
     const CoinData* coin = coins ? coins->GetData(reward.coinType) : nullptr;
     defeatDiamondImg = coin ? coin->Property().icon : std::string();
-    defeatMessageTxt.Set(reward.killMessage);
+    // The kill messages are the game's own texts: they follow the player's language.
+    defeatMessageTxt.Set(engine::Localise(engine(), reward.killMessage, engine::TextKind::Message));
     defeatValueTxt.Set(std::to_string(reward.value.Get()));
     PlayNamedSound(reward.killSound);
 }

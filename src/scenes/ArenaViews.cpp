@@ -275,7 +275,9 @@ void BuildKillBannerView(engine::Transform* banner, const ArenaViewContext& c) {
     group->alpha = 0.0f;
     group->blocksRaycasts = false;
     group->interactable = false;
-    GameObject* panel = UiPlaced(banner, "Banner", {0.5f, 1.0f}, {560.0f, 96.0f}, {0.0f, -150.0f});
+    // Low over the item bar: the top of the screen holds the fighter's panel, its transformation
+    // hint and the match log, which a kill banner there would hide.
+    GameObject* panel = UiPlaced(banner, "Banner", {0.5f, 0.0f}, {560.0f, 96.0f}, {0.0f, 168.0f});
     AddPanel(*panel, {0.2f, 0.05f, 0.05f, 0.85f}, theme.cornerRadius, 2.0f, {1.0f, 0.8f, 0.4f, 0.8f})->raycastTarget = false;
     engine::Transform* p = &panel->transform();
     engine::Text* message = PlaceLabel(p, "Message", "", {0.5f, 1.0f}, {520.0f, 44.0f}, {0.0f, -28.0f}, 30.0f, theme.title,

@@ -22,14 +22,23 @@ namespace arena {
 
 namespace {
 
-/// The offline profile's prompt: a name within the nickname limits, then the offline start.
-void AskOfflineName(NoticeMotor* notice, LoginManager* manager, LoginGooglePlay* online, const CustomInputSettings& limits) {
+/// The offline profile's prompt: a name within the nickname limits, then the offline start. The
+/// "Play offline" button (`skip`) leaves while the prompt is open and is back once it was closed;
+/// a chosen name goes on to the welcome notice and the menu without it.
+void AskOfflineName(NoticeMotor* notice, LoginManager* manager, LoginGooglePlay* online, const CustomInputSettings& limits,
+                    engine::GameObject* skip) {
     // While the player types an offline name, the online login keeps out of the notice window.
     online->StandDown();
+    skip->SetActive(false);
     notice->ConfigureTittle("Play offline");
     notice->ConfigureInput(
         "Choose a name to play with on this device", limits,
-        [notice, online] { notice->Close([online] { online->Resume(); }); },
+        [notice, online, skip = engine::Handle<engine::GameObject>(skip)] {
+            notice->Close([online, skip] {
+                if (engine::GameObject* button = skip.get()) button->SetActive(true);
+                online->Resume();
+            });
+        },
         [notice, manager](const std::string& name) {
             notice->Close([manager, name] { manager->RegisterOfflineUser(name); });
         });
@@ -67,11 +76,12 @@ void BuildRegistrationScene(engine::Engine& e, const SceneContext& context) {
     if (const SceneLocalisation* tables = data.localisation ? data.localisation->Scene("Cadastro") : nullptr)
         language->Configure(*tables);
 
-    // "Play offline" stays in reach over the nickname prompt: registration can always be skipped.
+    // "Play offline" stays in reach over the online nickname prompt: registration can always be
+    // skipped. Over its own name prompt it has no place, and leaves while that is open.
     engine::GameObject* skip = BuildToolkitCanvas(e, "Registration Skip", kNoticeCanvasOrder + 1);
     ThemedButton offline = PlaceButton(&skip->transform(), "PlayOffline", "Play offline", {0.5f, 0.0f}, {300.0f, 60.0f}, {0.0f, 90.0f},
-                                       theme.neutral, theme, [notice, manager, google, limits = web.nicknameLimits] {
-                                           AskOfflineName(notice, manager, google, limits);
+                                       theme.neutral, theme, [notice, manager, google, limits = web.nicknameLimits, skip] {
+                                           AskOfflineName(notice, manager, google, limits, skip);
                                        });
     language->BindLabel("playOffline", [label = engine::Handle<engine::Text>(offline.label)](const std::string& text) {
         if (engine::Text* t = label.get()) t->text = text;

@@ -1,11 +1,13 @@
 // Kills this player makes: the reward sequence, the extra pay and bet mode, the score badge, the
 // counters, and the kill banner.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "MatchFixture.hpp"
 #include "arena/RankingCharacter.hpp"
 #include "arena/ScoreManager.hpp"
+#include "core/LocalisationLoader.hpp"
 #include "fighter/ControllerAnimation.hpp"
 #include "fighter/PlayerInstance.hpp"
 #include "fighter/RPCS.hpp"
@@ -14,6 +16,9 @@
 #include "network/ArenaChat.hpp"
 #include "network/Room.hpp"
 #include "platform/prefs/Prefs.hpp"
+#include "platform/ui/TextLocaliser.hpp"
+#include "remote/KillProps.hpp"
+#include "remote/MatchSetup.hpp"
 #include "web/GlobalRankingInsert.hpp"
 
 namespace arena::test {
@@ -144,6 +149,33 @@ TEST_F(KillRewardTest, AKillDuringTheBannerOnlyUpdatesIt) {
     EXPECT_FLOAT_EQ(Banner().bannerAlpha, 0.0f);
     MyKill();
     EXPECT_TRUE(Banner().IsPlayingAnimation());
+}
+
+TEST_F(KillRewardTest, TheShippedKillMessagesShowInThePlayersLanguage) {
+    const auto shipped = LoadArenaMatchData(ARENA_SOURCE_DIR "/data");
+    const auto shared = std::make_shared<const LocalisationData>(LoadLocalisation(ARENA_SOURCE_DIR "/data"));
+    const LocalisationData& tables = *shared;
+    auto chosen = std::make_shared<int>(0);
+    e.AddSubsystem(std::make_unique<engine::TextLocaliser>(
+        [shared, chosen](const std::string& source, engine::TextKind kind) {
+            return kind == engine::TextKind::Message ? shared->Message(source, *chosen) : shared->Text(source, *chosen);
+        }));
+    Banner().defeatConfig = shipped->killRewards.defeatConfig;
+    ASSERT_FALSE(Banner().defeatConfig.empty());
+    for (int language = 0; language < 3; ++language) {
+        *chosen = language;
+        Banner().ResetDefeatCount();
+        for (const KillProps& reward : shipped->killRewards.defeatConfig) {
+            MyKill();
+            const std::string shown = Banner().defeatMessageTxt.Text();
+            if (language == 0)
+                EXPECT_EQ(shown, reward.killMessage);
+            else
+                EXPECT_NE(shown, reward.killMessage) << "\"" << reward.killMessage << "\" has no text in language "
+                                                     << language;
+            EXPECT_EQ(shown, tables.Message(reward.killMessage, language));
+        }
+    }
 }
 
 TEST_F(KillRewardTest, AKillWithoutRewardsIsStillCounted) {

@@ -57,6 +57,31 @@ expect Ryoko joined the fight
 expect-not Guest
 )";
 
+// "Play offline" leaves while its own name prompt is open (it would sit bright over the prompt's
+// dimmed backdrop), comes back when the prompt is closed, and opens the prompt again.
+constexpr const char* kPromptClosedAndReopened = R"(
+click Registration Skip/PlayOffline
+expect Choose a name to play with on this device
+expect-not Registration Skip/PlayOffline
+click Buttons/Close
+expect-not Choose a name to play with on this device
+expect Registration Skip/PlayOffline
+click Registration Skip/PlayOffline
+expect Choose a name to play with on this device
+expect-not Registration Skip/PlayOffline
+click Input
+type Kai
+key Return
+scene Game
+expect Player: Kai
+)";
+
+TEST(OfflineNameScript, PlayOfflineLeavesWhileItsPromptIsOpenAndComesBackWhenItCloses) {
+    test_support::UiScriptPlayer player;
+    const auto r = player.Play(kPromptClosedAndReopened, {}, 120);
+    ASSERT_EQ(r.exitCode, 0) << r.Explain();
+}
+
 TEST(OfflineNameScript, TheOfflineNameIsTheOneTheRoomSees) {
     test_support::UiScriptPlayer player;
     const auto r = player.Play(kOfflineRoom, {}, 120);
